@@ -1,0 +1,48 @@
+// Buffered console output: the only path by which the program writes text to the user.
+// Characters collect in one line buffer that is written with one system write at each end
+// of line. A failing write is treated as a full disk and ends the process with status 2.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace Console_Out {
+
+inline constexpr int Buffer_Max = 8192;  // characters of a line before it is broken
+
+// Receives each flushed line (without its terminator) instead of the descriptor.
+using Output_Hook_Procedure = void (*)(std::string_view Line);
+
+void Put_Char(char C);
+void Put_Text(std::string_view S);
+void Put_Text_Line(std::string_view S);
+void End_Line();
+// The decimal image of N, with "-" for a negative value.
+void Put_Integer(std::int32_t N);
+// Writes the pending text; callers never need it (End_Line and the switches call it).
+void Flush();
+// Where the next character goes; 1 for an empty line.
+int Current_Column();
+
+void Use_Standard_Output();
+void Use_Standard_Error();
+// The descriptor written to: 1 or 2.
+int Current_Descriptor();
+
+void Install_Output_Hook(Output_Hook_Procedure P);
+void Remove_Output_Hook();
+
+// Debug writers.
+void Trace_Integer_Line(std::int32_t N);
+void Trace_Text_Line(std::string_view S);
+void Trace_Boolean_Line(bool B);
+void Trace_Labelled_Integer(std::string_view Label, std::int32_t Value);
+void Trace_Labelled_Text(std::string_view Label, std::string_view Value);
+void Trace_Labelled_Boolean(std::string_view Label, bool Value);
+void Trace_Quoted_Char_Line(char C);
+void Trace_Labelled_Char(std::string_view Label, char C);
+
+// Empties the buffer without writing and makes standard output current (tests only).
+void Reset_For_Test();
+
+}  // namespace Console_Out

@@ -1,0 +1,107 @@
+// The names table: every identifier, file name, path, switch and string value of a run is
+// kept once and known by a small integer reference. Two texts interned get the same
+// reference exactly when they are equal character for character. Texts are built and read
+// through the one shared work buffer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/table.hpp"
+#include "core/types.hpp"
+
+namespace Namet {
+
+using Name_Ref = std::int32_t;
+
+inline constexpr Name_Ref Null_Name_Ref = 300000000;       // no name
+inline constexpr Name_Ref Erroneous_Name_Ref = 300000001;  // the erroneous name
+inline constexpr Name_Ref First_Name_Ref = 300000002;      // the name of character code 0
+inline constexpr Name_Ref First_Predefined_Name_Ref = 300000258;
+
+inline constexpr int Hash_Bucket_Count = 4096;
+inline constexpr int Max_Buffer_Length = 16384;
+
+struct Name_Table_Entry {
+  std::int32_t Char_Offset;  // index in Name_Chars of the character before the first
+  std::int16_t Length;
+  std::uint8_t Tag_Byte;     // free for any unit; the scanner keeps token kinds here
+  std::uint8_t Spare_Byte;
+  Name_Ref Chain_Next;       // next entry of the same hash bucket
+  std::int32_t Tag_Int;
+};
+
+// The shared buffer: Chars(1 .. Length) hold the text (index 0 is unused).
+struct Name_Buffer {
+  std::array<char, Max_Buffer_Length + 1> Chars;
+  std::int32_t Length = 0;
+
+  std::string_view Text() const { return std::string_view(Chars.data() + 1, Length); }
+  // Replaces the contents by S (characters beyond the buffer are dropped).
+  void Set(std::string_view S);
+};
+
+inline Name_Buffer Name_Work_Buffer;
+
+// The tables behind the names (exposed for the tree file and for tests).
+extern Table::Instance<Name_Table_Entry> Name_Entries;
+extern Table::Instance<char> Name_Chars;
+
+// The unit's start-up: empties both tables.
+void Initialize();
+// Empties the tables, enters the 256 one-character names and clears the buckets.
+void Setup();
+
+// Find-or-add for the buffer text.
+Name_Ref Intern_Buffer();
+// Adds a new entry for the buffer text that no lookup ever finds.
+Name_Ref Enter_Unique();
+// The bucket of the buffer text, 0 .. 4095.
+int Hash_Buffer();
+
+// Convenience: Set the buffer to S, then Intern_Buffer.
+Name_Ref Intern(std::string_view S);
+
+// Reading a name; a reference outside the table is an internal error.
+void Fetch_Into_Buffer(Name_Ref Name);
+std::string Text_Of(Name_Ref Name);
+std::uint8_t Tag_Byte_Of(Name_Ref Name);
+void Set_Tag_Byte(Name_Ref Name, std::uint8_t Value);
+// Writes the name to the console without an end of line; nothing for the two references
+// below First_Name_Ref.
+void Output_Name(Name_Ref Name);
+void Output_Decoded_Name(Name_Ref Name);
+void Output_Name_Line(Name_Ref Name);
+
+// Building a text in the buffer; characters beyond the buffer are dropped.
+void Buffer_Append_Char(char C);
+void Buffer_Append_Text(std::string_view S);
+void Buffer_Append_Number(std::uint32_t N);
+void Buffer_Append_Name(Name_Ref Name);
+void Buffer_Append_Encoded(Types::Code_Point Code);
+void Load_Char_Literal_Name(Types::Code_Point Code);
+
+// Decoded forms, for names shown to the user.
+void Fetch_Decoded(Name_Ref Name);
+void Fetch_Plain_Decoded(Name_Ref Name);
+void Fetch_Plain(Name_Ref Name);
+void Fetch_Bracketed(Name_Ref Name);
+
+std::int32_t Name_Count();
+std::int32_t Name_Length(Name_Ref Name);
+std::int32_t Tag_Int_Of(Name_Ref Name);
+void Set_Tag_Int(Name_Ref Name, std::int32_t Value);
+void Reset_All_Tags();
+bool Is_Operator_Name(Name_Ref Name);
+bool Is_Internal_Name(Name_Ref Name);
+bool Is_Internal_Name_In_Buffer();
+// The last two characters, or two NULs for a name shorter than 2.
+std::array<char, 2> Last_Two_Chars(Name_Ref Name);
+void Lock();
+void Unlock();
+// Under debug flag 'h': the chain statistics of the buckets.
+void Write_Hash_Statistics();
+
+}  // namespace Namet

@@ -1,0 +1,91 @@
+#include "core/types.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Types {
+
+namespace {
+
+constexpr int Seconds_Per_Hour = 3600;
+constexpr int Seconds_Per_Minute = 60;
+constexpr int Same_Time_Tolerance = 2;  // file systems keep times in two-second units
+constexpr int Date_Length = 8;
+
+void Put_Digits(File_Stamp& Stamp, int At, int Value, int Count) {
+  for (int k = Count - 1; k >= 0; --k) {
+    Stamp[At + k] = static_cast<char>('0' + Value % 10);
+    Value /= 10;
+  }
+}
+
+int Second_Of_Day(const File_Stamp& S) {
+  return Seconds_Per_Hour * Stamp_Digits_At(S, 9) + Seconds_Per_Minute * Stamp_Digits_At(S, 11) +
+         Stamp_Digits_At(S, 13);
+}
+
+int Compare_Text(const File_Stamp& A, const File_Stamp& B) {
+  return std::memcmp(A.data(), B.data(), A.size());  // memcmp compares as unsigned bytes
+}
+
+}  // namespace
+
+File_Stamp Compose_Stamp(int Year, int Month, int Day, int Hour, int Minute, int Second) {
+  File_Stamp s{};
+  Put_Digits(s, 0, Year, 4);
+  Put_Digits(s, 4, Month, 2);
+  Put_Digits(s, 6, Day, 2);
+  Put_Digits(s, 8, Hour, 2);
+  Put_Digits(s, 10, Minute, 2);
+  Put_Digits(s, 12, Second, 2);
+  return s;
+}
+
+int Stamp_Digits_At(const File_Stamp& Stamp, int P) {
+  return 10 * (Stamp[P - 1] - '0') + (Stamp[P] - '0');
+}
+
+Stamp_Parts Decompose_Stamp(const File_Stamp& S) {
+  return {100 * Stamp_Digits_At(S, 1) + Stamp_Digits_At(S, 3), Stamp_Digits_At(S, 5),
+          Stamp_Digits_At(S, 7),  Stamp_Digits_At(S, 9),
+          Stamp_Digits_At(S, 11), Stamp_Digits_At(S, 13)};
+}
+
+bool Stamps_Match(const File_Stamp& A, const File_Stamp& B) {
+  if (A == B) return true;
+  if (A[0] == ' ' || B[0] == ' ') return false;
+  if (!std::equal(A.begin(), A.begin() + Date_Length, B.begin())) return false;
+  const int difference = Second_Of_Day(A) - Second_Of_Day(B);
+  return difference >= -Same_Time_Tolerance && difference <= Same_Time_Tolerance;
+}
+
+bool Stamp_Later(const File_Stamp& A, const File_Stamp& B) {
+  return !Stamps_Match(A, B) && Compare_Text(A, B) > 0;
+}
+
+bool Stamp_Earlier(const File_Stamp& A, const File_Stamp& B) {
+  return !Stamps_Match(A, B) && Compare_Text(A, B) < 0;
+}
+
+bool Stamp_Not_Later(const File_Stamp& A, const File_Stamp& B) { return !Stamp_Later(A, B); }
+bool Stamp_Not_Earlier(const File_Stamp& A, const File_Stamp& B) { return !Stamp_Earlier(A, B); }
+
+std::string Stamp_Text(const File_Stamp& Stamp) { return std::string(Stamp.data(), Stamp.size()); }
+
+File_Stamp Stamp_From_Text(const std::string& Text) {
+  File_Stamp s = Blank_Stamp;
+  std::copy_n(Text.begin(), std::min(Text.size(), s.size()), s.begin());
+  return s;
+}
+
+char Checked_Char_Of_Code(Code_Point C) {
+  Internal_Check(Is_Byte_Code(C), "character code above 255 where a character was expected");
+  return Char_Of_Code(C);
+}
+
+char16_t Checked_Wide_Char_Of_Code(Code_Point C) {
+  Internal_Check(Is_Two_Byte_Code(C), "character code above 65535 where a wide character was expected");
+  return static_cast<char16_t>(C);
+}
+
+}  // namespace Types
