@@ -1,10 +1,10 @@
 // The main procedure: starts the units in the order in which each comes after the units it
-// uses, then runs the driver.
-#include "core/console_out.hpp"
+// uses, then runs the driver. An exception that no unit handles ends the run with the
+// report of the host interface and status 1.
 #include "core/host.hpp"
 #include "core/options.hpp"
+#include "core/osint.hpp"
 #include "core/restriction_ids.hpp"
-#include "core/types.hpp"
 
 namespace {
 
@@ -12,20 +12,15 @@ void Start_Units() {
   Host::Ignore_Broken_Pipe();
   Options::Set_Defaults();
   Restriction_Ids::Initialize();
+  Osint::Init_Settings_At_Start();
+  Osint::Init_Tables_At_Start();
 }
+
+void Run() { Start_Units(); }
 
 }  // namespace
 
-int main(int, char**) {
-  try {
-    Start_Units();
-  } catch (const Types::Named_Exception& e) {
-    Console_Out::Use_Standard_Error();
-    Console_Out::Put_Text("raised ");
-    Console_Out::Put_Text(e.Name());
-    Console_Out::Put_Text(" : ");
-    Console_Out::Put_Text_Line(e.Message());
-    return 1;
-  }
-  return 0;
+int main(int Argument_Count, char** Arguments) {
+  Host::Set_Arguments(Argument_Count, Arguments);
+  return Osint::Run_Main_Program(Run);
 }
