@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "core/console_out.hpp"
+#include "core/debug_switches.hpp"
+#include "core/options.hpp"
+#include "core/wide_char_io.hpp"
 
 namespace Namet {
 
@@ -92,6 +95,256 @@ Name_Ref Append_Entry(std::string_view Text) {
   if (!Text.empty()) std::memcpy(target, Text.data(), Text.size());
   target[Text.size()] = '\0';
   return Name_Entries.Last_Index();
+}
+
+
+// ---- Decoding ---------------------------------------------------------------------------
+
+// A text of at most Max_Buffer_Length characters; what goes beyond is dropped.
+class Work_Area {
+ public:
+  void Put(char C) {
+    if (length_ < chars_.size()) chars_[length_++] = C;
+  }
+  void Put(std::string_view S) {
+    for (char c : S) Put(c);
+  }
+  std::string_view Text() const { return std::string_view(chars_.data(), length_); }
+
+ private:
+  std::array<char, Max_Buffer_Length> chars_;
+  std::size_t length_ = 0;
+};
+
+bool Is_Upper(char C) { return C >= 'A' && C <= 'Z'; }
+bool Is_Lower(char C) { return C >= 'a' && C <= 'z'; }
+bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+
+int Lower_Hex_Value(char C) {
+  if (Is_Digit(C)) return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  return -1;
+}
+
+// The letter at P opens an encoding: it is not last and is followed by neither an
+// upper-case letter nor "_".
+bool Opens_Encoding(std::string_view T, std::size_t P) {
+  return P + 1 < T.size() && !Is_Upper(T[P + 1]) && T[P + 1] != '_';
+}
+
+bool Read_Hex(std::string_view T, std::size_t From, int Digits, Types::Code_Point& Code) {
+  if (From + static_cast<std::size_t>(Digits) > T.size()) return false;
+  Code = 0;
+  for (int k = 0; k < Digits; ++k) {
+    const int digit = Lower_Hex_Value(T[From + static_cast<std::size_t>(k)]);
+    if (digit < 0) return false;
+    Code = Code * 16 + static_cast<Types::Code_Point>(digit);
+  }
+  return true;
+}
+
+// An encoded character ("U" and two digits, "W" and four, "WW" and eight) at a position.
+struct Encoded_Char {
+  std::size_t Length;  // 0: no encoded character there
+  int Digits;          // the digits are the last Digits characters
+  Types::Code_Point Code;
+  bool Byte_Code;      // written with "U"
+};
+
+Encoded_Char Encoded_At(std::string_view T, std::size_t P) {
+  Types::Code_Point code = 0;
+  if (T[P] == 'U' && Opens_Encoding(T, P) && Read_Hex(T, P + 1, 2, code)) {
+    return {3, 2, code, true};
+  }
+  if (T[P] == 'W') {
+    if (P + 1 < T.size() && T[P + 1] == 'W' && Read_Hex(T, P + 2, 8, code)) {
+      return {10, 8, code, false};
+    }
+    if (Opens_Encoding(T, P) && Read_Hex(T, P + 1, 4, code)) return {5, 4, code, false};
+  }
+  return {0, 0, 0, false};
+}
+
+// Decodes one character at P into Out; returns the position after it. A letter that opens
+// no valid encoding is copied as it stands.
+std::size_t Decode_One(std::string_view T, std::size_t P, Work_Area& Out) {
+  const Encoded_Char e = Encoded_At(T, P);
+  if (e.Length == 0) {
+    Out.Put(T[P]);
+    return P + 1;
+  }
+  if (e.Byte_Code && !Options::Upper_Half_Encoding) {
+    Out.Put(static_cast<char>(e.Code));
+    return P + e.Length;
+  }
+  std::string encoded;
+  try {
+    Wide_Char_IO::Encode_Into_String(e.Code, encoded);
+  } catch (const Wide_Char_IO::Encoding_Error&) {
+    // A name is only being shown: a code that the encoding in force cannot represent
+    // stays in its encoded form rather than ending the run.
+    encoded.assign(T.substr(P, e.Length));
+  }
+  Out.Put(encoded);
+  return P + e.Length;
+}
+
+struct Operator_Code {
+  char First, Second;
+  const char* Symbol;  // none for a word operator, which is written as it stands
+};
+
+constexpr Operator_Code Operator_Codes[] = {
+    {'a', 'b', nullptr}, {'a', 'd', "+"},   {'a', 'n', nullptr}, {'c', 'o', "&"},
+    {'d', 'i', "/"},     {'e', 'q', "="},   {'e', 'x', "**"},    {'g', 't', ">"},
+    {'g', 'e', ">="},    {'l', 'e', "<="},  {'l', 't', "<"},     {'m', 'o', nullptr},
+    {'m', 'u', "*"},     {'n', 'e', "/="},  {'n', 'o', nullptr}, {'o', 'r', nullptr},
+    {'r', 'e', nullptr}, {'s', 'u', "-"},   {'x', 'o', nullptr},
+};
+
+const Operator_Code* Find_Operator(std::string_view T, std::size_t P) {
+  if (P + 2 >= T.size()) return nullptr;
+  for (const Operator_Code& op : Operator_Codes) {
+    if (op.First == T[P + 1] && op.Second == T[P + 2]) return &op;
+  }
+  return nullptr;
+}
+
+// An operator name "O" and its code: the operator in double quotes. Returns the position
+// after the run of lower-case letters, or P when no operator is coded there.
+std::size_t Decode_Operator(std::string_view T, std::size_t P, Work_Area& Out) {
+  const Operator_Code* op = Find_Operator(T, P);
+  if (op == nullptr) return P;
+  std::size_t end = P + 1;
+  while (end < T.size() && Is_Lower(T[end])) ++end;
+  Out.Put('"');
+  Out.Put(op->Symbol != nullptr ? std::string_view(op->Symbol) : T.substr(P + 1, end - P - 1));
+  Out.Put('"');
+  return end;
+}
+
+bool Is_Coding_Letter(char C) { return C == 'U' || C == 'W' || C == 'O' || C == 'Q'; }
+
+bool Needs_Decoding(std::string_view T) {
+  if (T.size() < 2) return false;
+  for (std::size_t p = 0; p + 1 < T.size(); ++p) {
+    if (Is_Coding_Letter(T[p])) return true;
+  }
+  return false;
+}
+
+void Decode_Buffer() {
+  const std::string_view t = Name_Work_Buffer.Text();
+  if (!Needs_Decoding(t)) return;
+  Work_Area out;
+  std::size_t p = 0;
+  while (p < t.size()) {
+    const bool not_last = p + 1 < t.size();
+    if (t[p] == 'Q' && not_last) {
+      out.Put('\'');
+      p = Decode_One(t, p + 1, out);
+      out.Put('\'');
+      continue;
+    }
+    if (t[p] == 'O' && Opens_Encoding(t, p)) {
+      const std::size_t after = Decode_Operator(t, p, out);
+      if (after != p) {
+        p = after;
+        continue;
+      }
+    }
+    p = Decode_One(t, p, out);
+  }
+  Name_Work_Buffer.Set(out.Text());
+}
+
+// ---- Stripping --------------------------------------------------------------------------
+
+bool Is_Marker_Letter(char C) { return C == 'b' || C == 'n' || C == 'p'; }
+
+// The opening quote of a character literal that ends at L, or 0.
+int Literal_Start(const char* B, int L) {
+  if (L < 3 || B[L] != '\'') return 0;
+  for (int k = L - 2; k >= 1; --k) {
+    if (B[k] == '\'') return k;
+  }
+  return 0;
+}
+
+// Cuts marker suffixes, serial numbers and a qualification prefix from the buffer text;
+// the buffer is 1-based, as its Chars are.
+void Strip_Buffer() {
+  char* b = Name_Work_Buffer.Chars.data();
+  int l = Name_Work_Buffer.Length;
+
+  int j = l;
+  while (j >= 2 && Is_Marker_Letter(b[j])) --j;
+  if (j >= 2 && b[j] == 'X') l = j - 1;
+
+  int e = l;
+  const int literal = Literal_Start(b, l);
+  j = literal != 0 ? literal - 1 : e - 1;
+  while (j >= 2) {
+    if (b[j] == '$') {
+      e = j - 1;
+      j -= 2;
+      continue;
+    }
+    if (b[j] == '_' && b[j + 1] == '_') {
+      if (j + 2 <= l && Is_Digit(b[j + 2])) {
+        e = j - 1;
+        j -= 2;
+        continue;
+      }
+      const int kept = e - (j + 1);
+      if (kept > 0) std::memmove(b + 1, b + j + 2, static_cast<std::size_t>(kept));
+      Name_Work_Buffer.Length = kept > 0 ? kept : 0;
+      return;
+    }
+    --j;
+  }
+  Name_Work_Buffer.Length = e;
+}
+
+bool Is_Internal_Text(std::string_view T) {
+  if (T.empty()) return false;
+  if (T.front() == '_' || T.back() == '_') return true;
+  for (std::size_t j = T.size(); j-- > 0;) {
+    const char c = T[j];
+    if (Is_Upper(c) && c != 'O' && c != 'Q' && c != 'U' && c != 'W' && c != 'X') return true;
+    if (c == '_' && j >= 1 && T[j - 1] == '_' && !(j >= 2 && T[j - 2] == '_')) return false;
+  }
+  return false;
+}
+
+// ---- Locking ----------------------------------------------------------------------------
+
+constexpr std::int32_t Chars_Reserve = 5000;
+constexpr std::int32_t Entries_Reserve = 100;
+
+// Trims a table to its used length plus Reserve, keeping its last index.
+template <typename T>
+void Trim_With_Reserve(Table::Instance<T>& Table_Instance, std::int32_t Reserve) {
+  const std::int32_t last = Table_Instance.Last_Index();
+  Table_Instance.Set_Last_Index(last + Reserve);
+  Table_Instance.Trim();
+  Table_Instance.Set_Last_Index(last);
+}
+
+// ---- Statistics -------------------------------------------------------------------------
+
+constexpr int Longest_Counted_Chain = 50;
+
+int Chain_Length(Name_Ref Head) {
+  int n = 0;
+  for (Name_Ref k = Head; k != Null_Name_Ref; k = Name_Entries[k].Chain_Next) ++n;
+  return n;
+}
+
+void Put_Line(std::string_view A, std::int64_t N, std::string_view B) {
+  Console_Out::Put_Text(A);
+  Console_Out::Put_Text(std::to_string(N));
+  Console_Out::Put_Text_Line(B);
 }
 
 }  // namespace
@@ -252,6 +505,101 @@ std::array<char, 2> Last_Two_Chars(Name_Ref Name) {
   const std::string_view text = View_Of(Name);
   if (text.size() < 2) return {'\0', '\0'};
   return {text[text.size() - 2], text[text.size() - 1]};
+}
+
+void Output_Decoded_Name(Name_Ref Name) {
+  if (Name == Null_Name_Ref || Name == Erroneous_Name_Ref) return;
+  Fetch_Decoded(Name);
+  Console_Out::Put_Text(Name_Work_Buffer.Text());
+}
+
+void Fetch_Decoded(Name_Ref Name) {
+  Fetch_Into_Buffer(Name);
+  Decode_Buffer();
+}
+
+void Fetch_Plain_Decoded(Name_Ref Name) {
+  Fetch_Decoded(Name);
+  Strip_Buffer();
+}
+
+void Fetch_Plain(Name_Ref Name) {
+  Fetch_Into_Buffer(Name);
+  Strip_Buffer();
+}
+
+void Fetch_Bracketed(Name_Ref Name) {
+  const std::string_view t = View_Of(Name);
+  if (!t.empty() && (t.front() == 'O' || t.front() == 'Q')) {
+    Fetch_Decoded(Name);
+    return;
+  }
+  Work_Area out;
+  for (std::size_t p = 0; p < t.size();) {
+    const Encoded_Char e = Encoded_At(t, p);
+    if (e.Length == 0) {
+      out.Put(t[p++]);
+      continue;
+    }
+    out.Put("[\"");
+    out.Put(t.substr(p + e.Length - static_cast<std::size_t>(e.Digits),
+                     static_cast<std::size_t>(e.Digits)));
+    out.Put("\"]");
+    p += e.Length;
+  }
+  Name_Work_Buffer.Set(out.Text());
+}
+
+bool Is_Internal_Name(Name_Ref Name) { return Is_Internal_Text(View_Of(Name)); }
+
+bool Is_Internal_Name_In_Buffer() { return Is_Internal_Text(Name_Work_Buffer.Text()); }
+
+// The reserves give room for a few more names without growing, since a locked table must
+// not move; the last indexes stay where they are, so that the reserve is never taken for
+// entries.
+void Lock() {
+  Trim_With_Reserve(Name_Chars, Chars_Reserve);
+  Trim_With_Reserve(Name_Entries, Entries_Reserve);
+  Name_Chars.Set_Locked(true);
+  Name_Entries.Set_Locked(true);
+}
+
+void Unlock() {
+  Name_Chars.Set_Locked(false);
+  Name_Entries.Set_Locked(false);
+  Name_Chars.Trim();
+  Name_Entries.Trim();
+}
+
+void Write_Hash_Statistics() {
+  if (!Debug_Switches::Flag('h')) return;
+  std::array<std::int64_t, Longest_Counted_Chain + 1> chains_of_length{};
+  std::int64_t probes = 0;
+  std::int64_t entries = 0;
+  for (int bucket = 0; bucket < Hash_Bucket_Count; ++bucket) {
+    const int n = Chain_Length(Name_Hash_Buckets[bucket]);
+    if (n != 0) {
+      Console_Out::Put_Text("Hash_Table (");
+      Console_Out::Put_Integer(bucket);
+      Put_Line(") has ", n, " entries");
+    }
+    ++chains_of_length[n < Longest_Counted_Chain ? n : Longest_Counted_Chain];
+    // Finding the k-th entry of a chain takes k probes.
+    probes += static_cast<std::int64_t>(n) * (n + 1) / 2;
+    entries += n;
+  }
+  for (int length = 0; length <= Longest_Counted_Chain; ++length) {
+    if (chains_of_length[length] == 0) continue;
+    Console_Out::Put_Text("Number of hash chains of length ");
+    if (length < 10) Console_Out::Put_Char(' ');
+    Console_Out::Put_Integer(length);
+    if (length == Longest_Counted_Chain) Console_Out::Put_Text(" or greater");
+    Put_Line(" = ", chains_of_length[length], "");
+  }
+  // The average in tenths, rounded to the nearest.
+  const std::int64_t tenths = entries == 0 ? 0 : (10 * probes + entries / 2) / entries;
+  Console_Out::Put_Text("Average number of probes for lookup = ");
+  Put_Line("", tenths / 10, "." + std::to_string(tenths % 10));
 }
 
 }  // namespace Namet

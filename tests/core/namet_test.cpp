@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/console_out.hpp"
+#include "core/debug_switches.hpp"
+#include "core/options.hpp"
 #include "core/types.hpp"
 
 namespace {
@@ -290,6 +292,212 @@ TEST_F(Names, TablesGrowAndKeepEveryName) {
   // The last entry's characters and NUL end the character table.
   const Namet::Name_Table_Entry& last = Namet::Name_Entries[refs.back()];
   EXPECT_EQ(last.Char_Offset + last.Length + 1, Namet::Name_Chars.Last_Index());
+}
+
+struct Text_Case {
+  const char* stored;
+  const char* shown;
+};
+
+// Stores a text under its own entry and applies Fetch to it.
+template <typename Fetch>
+std::string Fetched(std::string_view Stored, Fetch F) {
+  Namet::Name_Work_Buffer.Set(Stored);
+  const Name_Ref n = Namet::Enter_Unique();
+  Namet::Name_Work_Buffer.Set("garbage left in the buffer");
+  F(n);
+  return std::string(Namet::Name_Work_Buffer.Text());
+}
+
+TEST_F(Names, DecodedForms) {
+  const Text_Case cases[] = {
+      {"abc", "abc"},
+      {"", ""},
+      {"U", "U"},
+      {"xU", "xU"},                        // a coding letter in last position only
+      {"Ue9", "\xe9"},                     // a Latin-1 letter, as one byte
+      {"pkgUe9Uc9", "pkg\xe9\xc9"},
+      {"W03c0", "[\"03C0\"]"},             // wide codes take the encoding in force
+      {"aWW0001f600b", "a[\"01F600\"]b"},
+      {"WW7fffffff", "[\"7FFFFFFF\"]"},
+      {"Qa", "'a'"},
+      {"QU27", "'''"},
+      {"QW03c0", "'[\"03C0\"]'"},
+      {"Oadd", "\"+\""},
+      {"Osubtract", "\"-\""},
+      {"Oexpon", "\"**\""},
+      {"Oge", "\">=\""},
+      {"Ole", "\"<=\""},
+      {"One", "\"/=\""},
+      {"Oconcat", "\"&\""},
+      {"Oand", "\"and\""},
+      {"Oabs", "\"abs\""},
+      {"Oxor", "\"xor\""},
+      {"Omod", "\"mod\""},
+      {"Oand_then", "\"and\"_then"},       // only the lower-case run is consumed
+      // Letters that open no valid encoding stand as they are.
+      {"Oqq", "Oqq"},
+      {"Oa", "Oa"},
+      {"OAbc", "OAbc"},
+      {"O_x", "O_x"},
+      {"U4g", "U4g"},
+      {"U4", "U4"},
+      {"UAB", "UAB"},
+      {"U_a1", "U_a1"},
+      {"WabcX", "WabcX"},
+      {"WW12", "WW12"},
+      {"WWzz", "WWzz"},
+      {"WW03c0", "W[\"03C0\"]"},           // too few digits for WW: the first W stands
+      {"U4G1", "U4G1"},                    // the digits are lower case
+  };
+  for (const Text_Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(Fetched(c.stored, Namet::Fetch_Decoded), c.shown);
+  }
+}
+
+TEST_F(Names, UpperHalfEncodingWritesByteCodesInTheEncoding) {
+  Options::Upper_Half_Encoding = true;
+  Options::Wide_Character_Encoding_Method = 5;
+  EXPECT_EQ(Fetched("aUe9", Namet::Fetch_Decoded), "a\xc3\xa9");
+  EXPECT_EQ(Fetched("W03c0", Namet::Fetch_Decoded), "\xcf\x80");
+  // A code that the encoding cannot represent stays encoded instead of ending the run.
+  Options::Wide_Character_Encoding_Method = 1;
+  EXPECT_EQ(Fetched("xWW0001f600", Namet::Fetch_Decoded), "xWW0001f600");
+}
+
+TEST_F(Names, DecodingDropsWhatExceedsTheBuffer) {
+  std::string stored;
+  for (int k = 0; k < 3000; ++k) stored += "W03c0";  // 15000 characters, 24000 decoded
+  const std::string shown = Fetched(stored, Namet::Fetch_Decoded);
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(Namet::Max_Buffer_Length));
+  EXPECT_EQ(shown.substr(0, 16), "[\"03C0\"][\"03C0\"]");
+}
+
+TEST_F(Names, PlainDecodedForms) {
+  const Text_Case cases[] = {
+      {"lib__unit", "unit"},
+      {"name__2", "name"},
+      {"valueX", "value"},
+      {"main.c", "main.c"},
+      {"a__b__c", "c"},
+      {"x__1", "x"},
+      {"Uc9", "\xc9"},
+      {"a__b__1", "b"},
+      {"valueXbnp", "value"},
+      {"valueXa", "valueXa"},
+      {"X", "X"},
+      {"Xb", "Xb"},
+      {"obj$1", "obj"},
+      {"p__q$3", "q"},
+      {"pkg__Qa", "'a'"},                  // a character literal is kept whole
+      {"pkg__QU5f", "'_'"},
+      {"pkg__Oqq", "Oqq"},
+      {"pkg__Oadd", "\"+\""},
+      {"abc", "abc"},
+      {"", ""},
+  };
+  for (const Text_Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(Fetched(c.stored, Namet::Fetch_Plain_Decoded), c.shown);
+  }
+  // Without decoding the encoded forms stay.
+  EXPECT_EQ(Fetched("lib__Ue9X", Namet::Fetch_Plain), "Ue9");
+}
+
+TEST_F(Names, BracketedForms) {
+  const Text_Case cases[] = {
+      {"aUe9", "a[\"e9\"]"},
+      {"W03c0x", "[\"03c0\"]x"},
+      {"WW0001f600", "[\"0001f600\"]"},
+      {"UAB", "UAB"},
+      {"plain", "plain"},
+      {"Oadd", "\"+\""},
+      {"QW03c0", "'[\"03C0\"]'"},
+  };
+  for (const Text_Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    EXPECT_EQ(Fetched(c.stored, Namet::Fetch_Bracketed), c.shown);
+  }
+}
+
+TEST_F(Names, InternalNames) {
+  struct Case {
+    const char* text;
+    bool internal;
+  };
+  const Case cases[] = {
+      {"_abc", true},   {"abc_", true},   {"abc", false},     {"xTb", true},
+      {"abcX", false},  {"aUe9", false},  {"aOQUWX", false},  {"ada__Foo", true},
+      {"A__b", false},  {"A___b", false}, {"", false},        {"Main", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Namet::Name_Work_Buffer.Set(c.text);
+    const Name_Ref n = Namet::Enter_Unique();
+    EXPECT_EQ(Namet::Is_Internal_Name(n), c.internal);
+    Namet::Name_Work_Buffer.Set(c.text);
+    EXPECT_EQ(Namet::Is_Internal_Name_In_Buffer(), c.internal);
+  }
+}
+
+TEST_F(Output, OutputDecodedName) {
+  const Name_Ref n = Namet::Intern("pkgUe9");
+  Namet::Output_Decoded_Name(n);
+  Namet::Output_Decoded_Name(Namet::Null_Name_Ref);
+  Console_Out::End_Line();
+  EXPECT_EQ(Captured, (std::vector<std::string>{"pkg\xe9"}));
+}
+
+TEST_F(Names, LockedTablesTakeOnlyTheirReserve) {
+  const std::int32_t count = Namet::Name_Count();
+  Namet::Lock();
+  EXPECT_EQ(Namet::Name_Count(), count);
+  EXPECT_EQ(Namet::Name_Entries.Max(), Namet::Name_Entries.Last_Index() + 100);
+  EXPECT_EQ(Namet::Name_Chars.Max(), Namet::Name_Chars.Last_Index() + 5000);
+  for (int k = 0; k < 100; ++k) Namet::Intern("n" + std::to_string(k));
+  EXPECT_THROW(Namet::Intern("one more"), Types::Assert_Failure);
+  Namet::Unlock();
+  const Name_Ref later = Namet::Intern("after unlock");
+  EXPECT_EQ(Namet::Text_Of(later), "after unlock");
+  EXPECT_EQ(Namet::Intern("n42"), Namet::First_Predefined_Name_Ref + 42);
+}
+
+TEST_F(Output, HashStatisticsOnlyUnderTheirFlag) {
+  Namet::Intern("abcdefghijklm");
+  Namet::Intern("abcdefghijklz");
+  Namet::Intern("ab");
+  Namet::Write_Hash_Statistics();
+  EXPECT_TRUE(Captured.empty());
+
+  Debug_Switches::Set_Flag('h', true);
+  Namet::Write_Hash_Statistics();
+  const int shared = Bucket_Of("abcdefghijklm");
+  const int single = Bucket_Of("ab");
+  ASSERT_LT(single, shared);
+  EXPECT_EQ(Captured, (std::vector<std::string>{
+                          "Hash_Table (" + std::to_string(single) + ") has 1 entries",
+                          "Hash_Table (" + std::to_string(shared) + ") has 2 entries",
+                          "Number of hash chains of length  0 = 4094",
+                          "Number of hash chains of length  1 = 1",
+                          "Number of hash chains of length  2 = 1",
+                          "Average number of probes for lookup = 1.3",
+                      }));
+}
+
+TEST_F(Output, HashStatisticsCountLongChainsTogether) {
+  Debug_Switches::Set_Flag('h', true);
+  // Texts that differ only at an unhashed position share one bucket.
+  for (int k = 0; k < 60; ++k) {
+    std::string text = "aaaaaaaaaaaaaa";
+    text[1] = static_cast<char>('A' + k);
+    Namet::Intern(text);
+  }
+  Namet::Write_Hash_Statistics();
+  ASSERT_EQ(Captured.size(), 4u);
+  EXPECT_EQ(Captured[1], "Number of hash chains of length  0 = 4095");
+  EXPECT_EQ(Captured[2], "Number of hash chains of length 50 or greater = 1");
+  EXPECT_EQ(Captured[3], "Average number of probes for lookup = 30.5");
 }
 
 TEST(Names_Start, InitializeEmptiesTheTables) {
