@@ -49,7 +49,10 @@ int Hex_Value(int C) {
 }
 
 bool Is_JIS_Byte(int B) { return B >= JIS_Low && B <= JIS_High; }
-bool Is_JIS_Code(Code_Point C) { return C <= 0xFFFF && Is_JIS_Byte(C >> 8) && Is_JIS_Byte(C & 0xFF); }
+bool Is_JIS_Code(Code_Point C) {
+  return C <= 0xFFFF && Is_JIS_Byte(static_cast<int>(C >> 8)) &&
+         Is_JIS_Byte(static_cast<int>(C & 0xFF));
+}
 
 // Shift-JIS packs two JIS rows into each lead byte: 0x81 .. 0x9F for rows 0x21 .. 0x5E and
 // 0xE0 .. 0xEF for rows 0x5F .. 0x7E; the trail byte tells the odd row (0x40 .. 0x9E, with
@@ -240,10 +243,10 @@ void Encode_Brackets(Code_Point Code, std::string& Buffer) {
 }  // namespace
 
 Wide_Char_Encoding_Method Current_Method() {
+  constexpr auto first = static_cast<std::uint8_t>(Wide_Char_Encoding_Method::ENCODING_HEX_ESCAPE);
+  constexpr auto last = static_cast<std::uint8_t>(Wide_Char_Encoding_Method::ENCODING_BRACKETS);
   const std::uint8_t m = Options::Wide_Character_Encoding_Method;
-  Types::Internal_Check(m >= static_cast<std::uint8_t>(Wide_Char_Encoding_Method::ENCODING_HEX_ESCAPE) &&
-                            m <= static_cast<std::uint8_t>(Wide_Char_Encoding_Method::ENCODING_BRACKETS),
-                        "unknown wide character encoding method");
+  Types::Internal_Check(m >= first && m <= last, "unknown wide character encoding method");
   return static_cast<Wide_Char_Encoding_Method>(m);
 }
 
@@ -328,7 +331,9 @@ Code_Point Shift_JIS_To_JIS(std::uint8_t Lead, std::uint8_t Trail) {
 }
 
 Code_Point EUC_To_JIS(std::uint8_t Lead, std::uint8_t Trail) {
-  if (!Is_EUC_Byte(Lead) || !Is_EUC_Byte(Trail)) throw Encoding_Error("not a two-byte EUC sequence");
+  if (!Is_EUC_Byte(Lead) || !Is_EUC_Byte(Trail)) {
+    throw Encoding_Error("not a two-byte EUC sequence");
+  }
   return EUC_Pair_To_JIS(Lead, Trail);
 }
 

@@ -44,7 +44,8 @@ class Wide_Chars : public ::testing::Test {
 const std::string ESC = "\x1b";
 
 TEST_F(Wide_Chars, BracketsAreTheMethodInForce) {
-  EXPECT_EQ(Wide_Char_IO::Current_Method(), Wide_Char_IO::Wide_Char_Encoding_Method::ENCODING_BRACKETS);
+  EXPECT_EQ(Wide_Char_IO::Current_Method(),
+            Wide_Char_IO::Wide_Char_Encoding_Method::ENCODING_BRACKETS);
 }
 
 TEST_F(Wide_Chars, DecodesEveryMethod) {
