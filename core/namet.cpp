@@ -356,7 +356,7 @@ std::array<Name_Ref, Hash_Bucket_Count> Name_Hash_Buckets;
 
 void Name_Buffer::Set(std::string_view S) {
   const std::size_t n = S.size() < Max_Buffer_Length ? S.size() : Max_Buffer_Length;
-  if (n != 0) std::memcpy(Chars.data() + 1, S.data(), n);
+  if (n != 0) std::memmove(Chars.data() + 1, S.data(), n);  // S may lie in the buffer
   Length = static_cast<std::int32_t>(n);
 }
 

@@ -196,6 +196,9 @@ TEST_F(Names, FetchReplacesTheBuffer) {
   Namet::Name_Work_Buffer.Set("a much longer text than the name");
   Namet::Fetch_Into_Buffer(n);
   EXPECT_EQ(Namet::Name_Work_Buffer.Text(), "source.adb");
+  // A part of the buffer's own text may be set back into it.
+  Namet::Name_Work_Buffer.Set(Namet::Name_Work_Buffer.Text().substr(7));
+  EXPECT_EQ(Namet::Name_Work_Buffer.Text(), "adb");
 }
 
 TEST_F(Names, BufferAppends) {
