@@ -2,6 +2,7 @@
 // uses, then runs the driver. An exception that no unit handles ends the run with the
 // report of the host interface and status 1.
 #include "core/host.hpp"
+#include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
 #include "core/restriction_ids.hpp"
@@ -13,6 +14,7 @@ void Start_Units() {
   Options::Set_Defaults();
   Restriction_Ids::Initialize();
   Osint::Init_Settings_At_Start();
+  Namet::Initialize();
   Osint::Init_Tables_At_Start();
 }
 
