@@ -78,6 +78,14 @@ Directory_Text Permanent_Copy(std::string_view Text) {
   return copy;
 }
 
+constexpr std::int32_t Primary_Directory_Index = 0;
+constexpr std::int32_t Search_Table_Initial_Length = 10;
+constexpr std::int32_t Search_Table_Growth_Percent = 100;  // doubles when full
+
+constexpr std::string_view Runtime_Directory_Prefix = "rts-";
+constexpr std::string_view Runtime_Source_Subdirectory = "adainclude/";
+constexpr std::string_view Runtime_Object_Subdirectory = "adalib/";
+
 std::size_t Path_Walk_Cursor = 0;
 
 bool Is_Quote(char C) { return C == '\'' || C == '"'; }
@@ -204,7 +212,8 @@ Name_Ref Find_In_Directory(std::string_view Dir, const std::string& Name) {
 
 Name_Ref Search_Directories(const std::string& Name, Search_File_Kind Kind) {
   const Table::Instance<Directory_Text>& table = Table_For(Kind);
-  const std::int32_t first = Options::Look_In_Primary_Dir ? 0 : 1;
+  const std::int32_t first =
+      Options::Look_In_Primary_Dir ? Primary_Directory_Index : Primary_Directory_Index + 1;
   for (std::int32_t k = first; k <= table.Last_Index(); ++k) {
     const Name_Ref found = Find_In_Directory(table[k], Name);
     if (found != Namet::Null_Name_Ref) return found;
@@ -324,10 +333,14 @@ int Run_Main_Program(void (*Body)()) {
 // -----------------------------------------------------------------------------------------
 // File names and paths
 
-Table::Instance<Directory_Text> Src_Search_Directories("Osint.Src_Search_Directories", 0, 10,
-                                                       100);
-Table::Instance<Directory_Text> Lib_Search_Directories("Osint.Lib_Search_Directories", 0, 10,
-                                                       100);
+Table::Instance<Directory_Text> Src_Search_Directories("Osint.Src_Search_Directories",
+                                                       Primary_Directory_Index,
+                                                       Search_Table_Initial_Length,
+                                                       Search_Table_Growth_Percent);
+Table::Instance<Directory_Text> Lib_Search_Directories("Osint.Lib_Search_Directories",
+                                                       Primary_Directory_Index,
+                                                       Search_Table_Initial_Length,
+                                                       Search_Table_Growth_Percent);
 
 void Init_Settings_At_Start() { Options::Identifier_Character_Set = 'p'; }
 
@@ -578,7 +591,7 @@ Name_Ref Look_Up_File(Name_Ref Name, Search_File_Kind Kind) {
   const std::string text = Namet::Text_Of(Name);
   if (Options::Debug_Generated_Code && text.ends_with(Debug_Generated_Suffix)) return Name;
   if (Name == Lookup.Current_Main && Lookup.Main_In_Primary_Only) {
-    return Find_In_Directory(Src_Search_Directories[0], text);
+    return Find_In_Directory(Src_Search_Directories[Primary_Directory_Index], text);
   }
   if (Mapped_Path_Of_File != nullptr) {
     const Name_Ref mapped = Mapped_Path_Of_File(Name);
@@ -674,7 +687,8 @@ Name_Ref Next_Main_File() {
   if (!text.empty() && Is_Dir_Break_Char(text.back())) Fatal_Stop("File name missing");
   std::size_t simple = text.size();
   while (simple > 0 && !Is_Dir_Break_Char(text[simple - 1])) --simple;
-  Src_Search_Directories[0] = Permanent_Copy(std::string_view(text).substr(0, simple));
+  Src_Search_Directories[Primary_Directory_Index] =
+      Permanent_Copy(std::string_view(text).substr(0, simple));
   Lookup.Main_In_Primary_Only = simple > 0;
   Lookup.Current_Main = Namet::Intern(std::string_view(text).substr(simple));
   return Lookup.Current_Main;
@@ -683,8 +697,10 @@ Name_Ref Next_Main_File() {
 Name_Ref Current_Main_File() { return Lookup.Current_Main; }
 
 std::optional<std::string> Runtime_Search_Dir(std::string_view Name, Search_File_Kind Kind) {
-  const std::string runtime = "rts-" + std::string(Name) + Host::Directory_Separator;
-  const std::string below = Kind == Search_File_Kind::LIBRARY ? "adalib/" : "adainclude/";
+  const std::string runtime =
+      std::string(Runtime_Directory_Prefix) + std::string(Name) + Host::Directory_Separator;
+  const std::string below(Kind == Search_File_Kind::LIBRARY ? Runtime_Object_Subdirectory
+                                                            : Runtime_Source_Subdirectory);
   const std::string root = Map_Component_Path(Install_Dirs::Library_Root());
   for (const std::string& candidate : {runtime + below, root + runtime + below}) {
     if (Host::Is_Directory(candidate)) return candidate;

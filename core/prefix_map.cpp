@@ -33,7 +33,8 @@ bool Is_Parent_Reference_At(const std::string& Text, std::size_t I) {
          Is_Slash(Text[I + 2]) && Is_Slash(Text[I - 1]);
 }
 
-// Removes "dir/../" (and further separators) where dir cannot be searched: such a path can only be meant textually.
+// Removes "dir/../" (and further separators) where dir cannot be searched: such a path
+// can only be meant textually.
 // The first parent reference below a directory that exists ends the folding, since from
 // there on the file system itself resolves the path.
 std::string Fold_Parent_References(std::string Text) {

@@ -118,7 +118,7 @@ TEST(Program_Name_Command_Line, PendingOutputComesBeforeTheFatalLine) {
 
 TEST(Unhandled_Exception_Command_Line, EndsWithTheReportAndStatusOne) {
   const std::pair<const char*, const char*> cases[] = {
-      {"named", "\nraised TYPES.UNRECOVERABLE_ERROR : table Names: storage could not be allocated\n"},
+      {"named", "\nraised TYPES.UNRECOVERABLE_ERROR : table Names: no storage\n"},
       {"bad_alloc", "\nraised STORAGE_ERROR : heap exhausted\n"},
       {"standard", "\nraised PROGRAM_ERROR : index 7 of 3\n"},
       {"other", "\nraised PROGRAM_ERROR : unknown exception\n"},

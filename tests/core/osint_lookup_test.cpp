@@ -246,7 +246,8 @@ TEST_F(Lookup, LibraryInfoNamesItsObjectAndReportsAsAsked) {
   EXPECT_EQ(*text, std::string("V \"lib v1\"\n") + '\x1a');
   EXPECT_EQ(Namet::Text_Of(Osint::Current_Object_File_Name()), tree.Path("obj/main.o"));
   EXPECT_FALSE(Osint::Read_Library_Info(Namet::Intern("other.ali"), false).has_value());
-  const auto outcome = Run_In_Child([] { Osint::Read_Library_Info(Namet::Intern("other.ali"), true); });
+  const auto outcome =
+      Run_In_Child([] { Osint::Read_Library_Info(Namet::Intern("other.ali"), true); });
   EXPECT_EQ(outcome.Status, 4);
   EXPECT_EQ(outcome.Err, "zizerav: Cannot find: other.ali\n");
 }

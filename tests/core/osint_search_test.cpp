@@ -59,7 +59,9 @@ Strings Table_Texts(const Table::Instance<Osint::Directory_Text>& Table) {
 Strings Walk(std::string_view List) {
   Strings elements;
   Osint::Start_Path_Walk(List);
-  while (const std::optional<std::string> e = Osint::Next_Path_Element(List)) elements.push_back(*e);
+  while (const std::optional<std::string> e = Osint::Next_Path_Element(List)) {
+    elements.push_back(*e);
+  }
   return elements;
 }
 
@@ -254,7 +256,8 @@ TEST_F(Search, TablesFromListFilesPathsAndDefaultsInOrder) {
   const std::string root = tree.Path("inst/lib/kcc/dpmix/4.12/");
   tree.Write_File("inst/lib/kcc/dpmix/4.12/ada_source_path", "rel\n/abs/src\n");
   Set_Command_Name(tree.Path("inst/bin/zizerav"));
-  ::setenv("ADA_PRJ_INCLUDE_FILE", tree.Write_File("include.txt", "inc1\r\ninc2\n\n\finc3").c_str(), 1);
+  const std::string include_file = tree.Write_File("include.txt", "inc1\r\ninc2\n\n\finc3");
+  ::setenv("ADA_PRJ_INCLUDE_FILE", include_file.c_str(), 1);
   ::setenv("ADA_PRJ_OBJECTS_FILE", tree.Write_File("objects.txt", "obj1").c_str(), 1);
   ::setenv("ADA_OBJECTS_PATH", "o2;'o 3'", 1);
   ::setenv("ADA_INCLUDE_PATH", "src;;lib2", 1);

@@ -191,7 +191,7 @@ TEST_F(Osint_Names, SetProgramTwiceIsFatal) {
 // ---------------------------------------------------------------------------------------
 // Exceptions that no unit handles
 
-void Throw_Named() { throw Types::Unrecoverable_Error("table Names: storage could not be allocated"); }
+void Throw_Named() { throw Types::Unrecoverable_Error("table Names: no storage"); }
 void Throw_Named_Without_Message() { throw Types::Named_Exception("PRJ.TREE.BAD_NODE", ""); }
 void Throw_Bad_Alloc() { throw std::bad_alloc(); }
 void Throw_Standard() { throw std::out_of_range("index 7 of 3"); }
@@ -206,7 +206,7 @@ struct Unhandled_Case {
 
 TEST_F(Osint_Names, RunMainProgramReportsWhatEscapesWithStatusOne) {
   const Unhandled_Case cases[] = {
-      {Throw_Named, 1, "\nraised TYPES.UNRECOVERABLE_ERROR : table Names: storage could not be allocated\n"},
+      {Throw_Named, 1, "\nraised TYPES.UNRECOVERABLE_ERROR : table Names: no storage\n"},
       {Throw_Named_Without_Message, 1, "\nraised PRJ.TREE.BAD_NODE\n"},
       {Throw_Bad_Alloc, 1, "\nraised STORAGE_ERROR : heap exhausted\n"},
       {Throw_Standard, 1, "\nraised PROGRAM_ERROR : index 7 of 3\n"},

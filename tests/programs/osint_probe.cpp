@@ -33,7 +33,7 @@ void Run() {
     Console_Out::Put_Text("pending");
     Osint::Fatal_Stop("missing source directory name");
   }
-  if (action == "named") throw Types::Unrecoverable_Error("table Names: storage could not be allocated");
+  if (action == "named") throw Types::Unrecoverable_Error("table Names: no storage");
   if (action == "bad_alloc") throw std::bad_alloc();
   if (action == "standard") throw std::out_of_range("index 7 of 3");
   if (action == "other") throw 7;
