@@ -23,8 +23,6 @@ constexpr int Fatal_Status = 4;
 constexpr int Errors_Status = 5;
 constexpr int No_Code_Status = 6;
 
-constexpr std::string_view Executable_Suffix_Text = Host::Executable_Suffix;
-
 std::optional<Tool_Kind> Recorded_Tool;
 
 bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
@@ -42,7 +40,7 @@ bool Equal_Ignoring_Case(std::string_view A, std::string_view B) {
 // The program's simple name within the command name: without its directory, without a
 // version suffix such as ";12" or ".3", and without the executable suffix.
 std::string_view Simple_Program_Name(std::string_view Command) {
-  std::size_t first = 0;        // of the name
+  std::size_t first = 0;              // the name's first character
   std::size_t last = Command.size();  // one past its last character
   for (std::size_t j = last; j > 0; --j) {
     if (Is_Dir_Break_Char(Command[j - 1])) {
@@ -60,16 +58,16 @@ std::string_view Simple_Program_Name(std::string_view Command) {
       if (!Is_Digit(c)) break;
     }
   }
-  const std::size_t suffix = Executable_Suffix_Text.size();
+  const std::size_t suffix = Host::Executable_Suffix.size();
   if (last - first > suffix &&
-      Equal_Ignoring_Case(Command.substr(last - suffix, suffix), Executable_Suffix_Text)) {
+      Equal_Ignoring_Case(Command.substr(last - suffix, suffix), Host::Executable_Suffix)) {
     last -= suffix;
   }
   return Command.substr(first, last - first);
 }
 
 // ---------------------------------------------------------------------------------------
-// Names and search tables
+// File names and search tables
 
 Directory_Text Permanent_Copy(std::string_view Text) {
   char* copy = new char[Text.size() + 1];
@@ -143,7 +141,7 @@ void Add_Default_Dirs(bool Is_Source) {
 // ---------------------------------------------------------------------------------------
 // Installation prefix
 
-std::optional<std::string> Program_Path;      // the command name, fetched once
+std::optional<std::string> Program_Path;         // the command name, fetched once
 std::optional<std::string> Installation_Prefix;  // computed on the first relocation
 
 const std::string& Kept_Program_Path() {
