@@ -4,12 +4,16 @@
 #include "core/host.hpp"
 #include "core/options.hpp"
 #include "core/types.hpp"
+#include "core/uintp.hpp"
+#include "core/urealp.hpp"
 
 namespace {
 
 void Start_Units() {
   Host::Ignore_Broken_Pipe();
   Options::Set_Defaults();
+  Uintp::Initialize();
+  Urealp::Initialize();
 }
 
 }  // namespace
