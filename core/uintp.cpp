@@ -17,6 +17,9 @@ Table::Instance<std::int32_t> Udigits("Udigits", 0, 10000, 100);
 namespace {
 
 constexpr std::int64_t B = Base;
+constexpr int Digit_Bits = 15;  // Base is 2 ** Digit_Bits
+constexpr int Hex_Digit_Bits = 4;
+constexpr std::uint32_t Hex_Digit_Mask = (1u << Hex_Digit_Bits) - 1;
 constexpr int Cache_Buckets = 1023;
 constexpr int Max_Cached_Power = 64;
 constexpr std::int32_t Largest_Residue_Divisor = 12;  // divisors with a division-free remainder
@@ -172,8 +175,7 @@ std::int32_t Short_Divide(Digit_Vector& Digits, std::int32_t Divisor) {
   return static_cast<std::int32_t>(rest);
 }
 
-// Multiplies Digits (most significant first) by a single digit Factor into Result, one
-// digit longer.
+// Digits times a single digit Factor, with one more digit for the carry out.
 std::vector<std::int64_t> Scale(const Digit_Vector& Digits, std::int64_t Factor) {
   std::vector<std::int64_t> result(Digits.size() + 1, 0);
   std::int64_t carry = 0;
@@ -357,13 +359,14 @@ void Lehmer_Step(Uint_Ref& U, Uint_Ref& V) {
 // ---- Images ----
 
 std::string Decimal_Digits(Digit_Vector Digits) {
-  constexpr std::int32_t Group = 10000;
+  constexpr std::int32_t Group = 10000;  // four decimal digits per short division
+  constexpr int Group_Digits = 4;
   std::string text;
   while (!(Digits.size() == 1 && Digits[0] == 0)) {
     std::int32_t group = Short_Divide(Digits, Group);
     while (Digits.size() > 1 && Digits[0] == 0) Digits.erase(Digits.begin());
     const bool last = Digits.size() == 1 && Digits[0] == 0;
-    for (int k = 0; k < 4 && !(last && group == 0); ++k) {
+    for (int k = 0; k < Group_Digits && !(last && group == 0); ++k) {
       text.push_back(static_cast<char>('0' + group % 10));
       group /= 10;
     }
@@ -373,27 +376,30 @@ std::string Decimal_Digits(Digit_Vector Digits) {
   return text;
 }
 
+// An underscore goes after every fourth digit counted from the most significant one, but
+// only between digits, so that the image stays a valid based literal.
 std::string Hex_Digits(const Digit_Vector& Digits) {
+  constexpr std::size_t Underscore_Every = 4;
   static constexpr char Hex[] = "0123456789ABCDEF";
   std::string reversed;
   std::uint32_t bits = 0;
   int held = 0;
   for (std::size_t k = Digits.size(); k-- > 0;) {
     bits |= static_cast<std::uint32_t>(Digits[k]) << held;
-    held += 15;
-    while (held >= 4) {
-      reversed.push_back(Hex[bits & 15]);
-      bits >>= 4;
-      held -= 4;
+    held += Digit_Bits;
+    while (held >= Hex_Digit_Bits) {
+      reversed.push_back(Hex[bits & Hex_Digit_Mask]);
+      bits >>= Hex_Digit_Bits;
+      held -= Hex_Digit_Bits;
     }
   }
-  if (held > 0) reversed.push_back(Hex[bits & 15]);
+  if (held > 0) reversed.push_back(Hex[bits & Hex_Digit_Mask]);
   while (reversed.size() > 1 && reversed.back() == '0') reversed.pop_back();
   std::string text;
   const std::size_t count = reversed.size();
   for (std::size_t k = 0; k < count; ++k) {
     text.push_back(reversed[count - 1 - k]);
-    if ((k + 1) % 4 == 0 && k + 1 < count) text.push_back('_');
+    if ((k + 1) % Underscore_Every == 0 && k + 1 < count) text.push_back('_');
   }
   return text;
 }
@@ -484,8 +490,8 @@ Uint_Ref Of_Integer(std::int32_t N) {
   }
   const std::uint32_t magnitude = N < 0 ? 0u - static_cast<std::uint32_t>(N)
                                         : static_cast<std::uint32_t>(N);
-  const Digit_Vector digits = {static_cast<std::int32_t>(magnitude >> 30),
-                               static_cast<std::int32_t>((magnitude >> 15) & (Base - 1)),
+  const Digit_Vector digits = {static_cast<std::int32_t>(magnitude >> (2 * Digit_Bits)),
+                               static_cast<std::int32_t>((magnitude >> Digit_Bits) & (Base - 1)),
                                static_cast<std::int32_t>(magnitude & (Base - 1))};
   const Uint_Ref value = Of_Digit_Vector(digits, N < 0);
   bucket.push_front({N, value});
@@ -501,7 +507,7 @@ Uint_Ref Of_Long_Integer(std::int64_t N) {
   Digit_Vector digits(Long_Digits, 0);
   for (int k = Long_Digits; k-- > 0;) {
     digits[k] = static_cast<std::int32_t>(magnitude & (Base - 1));
-    magnitude >>= 15;
+    magnitude >>= Digit_Bits;
   }
   return Of_Digit_Vector(digits, N < 0);
 }
@@ -580,7 +586,7 @@ std::int32_t Low_Digit(Uint_Ref U) {
 
 std::int32_t Bit_Count(Uint_Ref U) {
   const Signed_Magnitude m = Magnitude_Of(U);
-  std::int32_t bits = static_cast<std::int32_t>(m.Digits.size() - 1) * 15;
+  std::int32_t bits = static_cast<std::int32_t>(m.Digits.size() - 1) * Digit_Bits;
   for (std::int32_t top = m.Digits[0]; top != 0; top >>= 1) ++bits;
   return bits;
 }

@@ -52,14 +52,16 @@ bool In_Direct(i128 V) { return V >= Min_Direct && V <= Max_Direct; }
 // A value in the direct range has a direct handle; any other has a table entry of at least
 // two digits without a leading zero.
 void Expect_Canonical(Uint_Ref U) {
-  const i128 v = To_I128(U);
-  if (In_Direct(v)) {
-    EXPECT_TRUE(Is_Direct(U)) << Text(v);
-    EXPECT_EQ(U, static_cast<Uint_Ref>(v + Uint_Bias)) << Text(v);
-    return;
-  }
-  ASSERT_GE(U, Uint_Table_Start) << Text(v);
   const Digit_Vector d = To_Digit_Vector(U);
+  if (d.size() <= 2) {
+    const i128 v = To_I128(U);
+    if (In_Direct(v)) {
+      EXPECT_TRUE(Is_Direct(U)) << Text(v);
+      EXPECT_EQ(U, static_cast<Uint_Ref>(v + Uint_Bias)) << Text(v);
+      return;
+    }
+  }
+  EXPECT_GE(U, Uint_Table_Start);
   EXPECT_GE(d.size(), 2u);
   EXPECT_NE(d[0], 0);
 }
@@ -535,7 +537,7 @@ TEST_F(UintpTest, PowersAndTheirCaches) {
   i128 ten = 1;
   for (int n = 0; n <= 38; ++n) {
     EXPECT_EQ(To_I128(Int_Power_Int(10, n)), ten) << n;
-    ten *= 10;
+    if (n < 38) ten *= 10;
   }
   const Uint_Ref ten_64 = Int_Power_Int(10, 64);
   EXPECT_EQ(Int_Power_Int(10, 64), ten_64);
