@@ -3,6 +3,7 @@
 #include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/options.hpp"
+#include "core/restriction_ids.hpp"
 #include "core/types.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
@@ -12,6 +13,7 @@ namespace {
 void Start_Units() {
   Host::Ignore_Broken_Pipe();
   Options::Set_Defaults();
+  Restriction_Ids::Initialize();
   Uintp::Initialize();
   Urealp::Initialize();
 }
