@@ -1,21 +1,31 @@
 // The main procedure: starts the units in the order in which each comes after the units it
 // uses, then runs the driver. An exception that no unit handles ends the run with the
 // report of the host interface and status 1.
+#include "core/char_tables.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
 #include "core/restriction_ids.hpp"
+#include "core/snames.hpp"
+#include "core/stringt.hpp"
+#include "core/uintp.hpp"
+#include "core/urealp.hpp"
 
 namespace {
 
 void Start_Units() {
   Host::Ignore_Broken_Pipe();
   Options::Set_Defaults();
+  Char_Tables::Initialize();
   Restriction_Ids::Initialize();
   Osint::Init_Settings_At_Start();
   Namet::Initialize();
+  Stringt::Initialize();
+  Snames::Initialize();
   Osint::Init_Tables_At_Start();
+  Uintp::Initialize();
+  Urealp::Initialize();
 }
 
 void Run() { Start_Units(); }
