@@ -2,6 +2,7 @@
 // uses, then runs the driver.
 #include "core/console_out.hpp"
 #include "core/host.hpp"
+#include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/restriction_ids.hpp"
 #include "core/types.hpp"
@@ -12,6 +13,7 @@ void Start_Units() {
   Host::Ignore_Broken_Pipe();
   Options::Set_Defaults();
   Restriction_Ids::Initialize();
+  Namet::Initialize();
 }
 
 }  // namespace
