@@ -1,0 +1,860 @@
+#include "project/reader/prj-part.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "core/console_out.hpp"
+#include "core/host.hpp"
+#include "core/osint.hpp"
+#include "core/snames.hpp"
+#include "core/types.hpp"
+#include "project/processor/prj.hpp"
+#include "project/reader/err_vars.hpp"
+#include "project/reader/erroutc.hpp"
+#include "project/reader/errutil.hpp"
+#include "project/reader/prj-externals.hpp"
+#include "project/reader/scan_support.hpp"
+#include "project/reader/scng.hpp"
+#include "project/reader/tokens.hpp"
+
+namespace Prj::Part {
+
+Table::Instance<Project_Stack_Entry> Project_Stack("Prj.Part.Project_Stack", 1, 10, 50);
+Table::Instance<With_Record> Withs("Prj.Part.Withs", 1, 10, 50);
+Node_Set Virtual_Candidates;
+Node_Set Processed_Nodes;
+
+namespace {
+
+using namespace Prj::Tree;
+using Prj::Value_Kind;
+using Tokens::Token_Kind;
+
+bool Token_Is(Token_Kind Kind) { return Tokens::Current_Kind == Kind; }
+
+void Post_At_Token(std::string_view Text) { Errutil::Post_Message(Text, Tokens::Token_Start); }
+
+void Post_With(std::string_view Text, Text_Position Location, Name_Ref First,
+               Name_Ref Second = Namet::Null_Name_Ref) {
+  Err_Vars::Set_Pending_Names(First, Second);
+  Errutil::Post_Message(Text, Location);
+}
+
+bool Tracing(Prj::Trace_Level Level) { return Prj::Current_Trace >= Level; }
+
+bool Is_Separator(char C) { return C == '/' || C == Host::Directory_Separator; }
+
+std::string Text(Name_Ref Name) { return Namet::Text_Of(Name); }
+
+// ---- Paths ----
+
+// Path made absolute against Directory (the current directory when Directory is empty),
+// with repeated separators and the "." and ".." components taken out as text, without
+// looking at links; no final separator except for the root. Empty for an empty path.
+std::string Absolute_Path(std::string_view Path, std::string_view Directory) {
+  if (Path.empty()) return std::string();
+  std::string full(Path);
+  if (!Host::Is_Absolute_Path(full)) {
+    std::string base = Directory.empty() ? Host::Current_Directory() : std::string(Directory);
+    if (!Host::Is_Absolute_Path(base)) base = Host::Current_Directory() + Host::Directory_Separator + base;
+    full = base + Host::Directory_Separator + full;
+  }
+
+  // The root: a separator, or a drive letter and its colon in the target's own form.
+  std::string root(1, Host::Directory_Separator);
+  std::size_t position = 0;
+  if (!Is_Separator(full[0])) {
+    position = std::min(full.find(Host::Directory_Separator), full.size());
+    root = full.substr(0, position) + Host::Directory_Separator;
+  }
+  std::vector<std::string> components;
+  while (position < full.size()) {
+    while (position < full.size() && Is_Separator(full[position])) ++position;
+    const std::size_t end = std::min(full.find(Host::Directory_Separator, position), full.size());
+    const std::string component = full.substr(position, end - position);
+    position = end;
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+      continue;
+    }
+    components.push_back(component);
+  }
+  std::string result = root;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    if (i > 0) result += Host::Directory_Separator;
+    result += components[i];
+  }
+  return result;
+}
+
+// Path as Absolute_Path gives it, with the symbolic links of its existing part resolved.
+std::string Resolved_Path(std::string_view Path) {
+  std::string absolute = Absolute_Path(Path, "");
+  if (absolute.empty() || absolute[0] != Host::Directory_Separator) return absolute;
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
+  if (error) return absolute;
+  std::string text = resolved.generic_string();
+  while (text.size() > 1 && text.back() == Host::Directory_Separator) text.pop_back();
+  return text;
+}
+
+// Path with its letters folded as file names are compared on the host.
+std::string Folded(std::string Path) {
+  Osint::Fold_File_Name_Case(std::span<char>(Path.data(), Path.size()));
+  return Path;
+}
+
+// The platform's search of a regular file along a path list: an absolute name stands for
+// itself; a name with a directory in it is first tried from the current directory; then
+// each non-empty element of the list is tried in order.
+std::optional<std::string> Locate_Regular_File(const std::string& Name,
+                                               std::string_view Search_Path) {
+  if (Host::Is_Absolute_Path(Name)) {
+    if (Host::Is_Regular_File(Name)) return Name;
+    return std::nullopt;
+  }
+  if (Name.find(Host::Directory_Separator) != std::string::npos && Host::Is_Regular_File(Name)) {
+    return Name;
+  }
+  std::size_t start = 0;
+  while (start <= Search_Path.size()) {
+    const std::size_t end = std::min(Search_Path.find(Host::Path_Separator, start),
+                                     Search_Path.size());
+    std::string candidate(Search_Path.substr(start, end - start));
+    start = end + 1;
+    if (candidate.empty()) continue;
+    if (!Is_Separator(candidate.back())) candidate += Host::Directory_Separator;
+    candidate += Name;
+    if (Host::Is_Regular_File(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+// One try of the project-file search, traced at the detailed level.
+std::optional<std::string> Try_Candidate(const std::string& Candidate,
+                                         std::string_view Search_Path) {
+  if (Tracing(Prj::Trace_Level::HIGH)) Console_Out::Put_Text_Line("   Trying " + Candidate);
+  return Locate_Regular_File(Candidate, Search_Path);
+}
+
+bool Is_Latin_1_Letter(unsigned char C) {
+  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= 0xC0 && C != 0xD7 && C != 0xF7);
+}
+
+bool Is_Digit(unsigned char C) { return C >= '0' && C <= '9'; }
+
+unsigned char Latin_1_Lower(unsigned char C) {
+  if ((C >= 'A' && C <= 'Z') || (C >= 0xC0 && C <= 0xDE && C != 0xD7)) return C + 0x20;
+  return C;
+}
+
+// A simple project file name: a letter, then letters, digits, '_' and '-', with no '_'
+// after '_', a letter after every '-', and a letter or digit last.
+bool Is_Valid_Project_Simple_Name(std::string_view Name) {
+  if (Name.empty() || !Is_Latin_1_Letter(static_cast<unsigned char>(Name[0]))) return false;
+  for (std::size_t i = 1; i < Name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(Name[i]);
+    const bool last = i + 1 == Name.size();
+    const auto next = last ? '\0' : static_cast<unsigned char>(Name[i + 1]);
+    if (c == '_') {
+      if (last || next == '_') return false;
+    } else if (c == '-') {
+      if (last || !Is_Latin_1_Letter(next)) return false;
+    } else if (!Is_Latin_1_Letter(c) && !Is_Digit(c)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// ---- Reading names ----
+
+// The project name and the END name are gathered here.
+Prj::Text_Buffer Name_Buffer;
+
+// A dotted name, from the current token on, into Name_Buffer; a missing identifier empties
+// the buffer and ends the name.
+void Read_Dotted_Name(Syntax_Tree& Tree) {
+  Name_Buffer.Length = 0;
+  for (;;) {
+    Prj::Require_Token(Token_Kind::TOK_IDENTIFIER, "identifier");
+    if (!Token_Is(Token_Kind::TOK_IDENTIFIER)) {
+      Name_Buffer.Length = 0;
+      return;
+    }
+    Prj::Append_To_Text_Buffer(Text(Tokens::Spelling), Name_Buffer);
+    Advance_Token(Tree);
+    if (!Token_Is(Token_Kind::TOK_DOT)) return;
+    Prj::Append_To_Text_Buffer(".", Name_Buffer);
+    Advance_Token(Tree);
+  }
+}
+
+// The name's text as a message writes it: every character that the message language would
+// read as an insertion or a mark is made literal.
+std::string Literal_Text(std::string_view Name) {
+  std::string text;
+  for (const char c : Name) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
+                       c == '.' || c == '-' || c == ' ' || c == '/';
+    if (!plain) text += '\'';
+    text += c;
+  }
+  return text;
+}
+
+// ---- Messages about project files that are not there ----
+
+// After "unknown project file: {": the files that import the file being parsed, itself
+// first, when it is not the root.
+void Post_Import_Chain(Text_Position Location, bool Extended) {
+  const std::int32_t top = Project_Stack.Last_Index();
+  if (top <= 1) return;
+  for (std::int32_t i = top; i >= 1; --i) {
+    const char* text = Extended && i == top ? "\\extended by {" : "\\imported by {";
+    Post_With(text, Location, Project_Stack[i].Path_Name);
+  }
+}
+
+void Post_Unknown_Project_File(Name_Ref Path, Text_Position Location, bool Extended) {
+  Post_With("unknown project file: {", Location, Path);
+  Post_Import_Chain(Location, Extended);
+}
+
+// ---- The steps of one file ----
+
+// The state of the file being parsed, handed from step to step.
+struct File_State {
+  Name_Ref Normalised_Path = Namet::Null_Name_Ref;
+  Name_Ref Canonical_Path = Namet::Null_Name_Ref;
+  Name_Ref Name_From_File = Namet::Null_Name_Ref;
+  std::string Directory;  // the directory part of the normalised path
+  With_Ref First_With = No_With;
+  Tree_Node_Ref Project = No_Tree_Node;
+  Name_Ref Name_Of_Project = Namet::Null_Name_Ref;
+  bool Extends_Clause = false;
+  bool Extends_All = false;
+  Tree_Node_Ref Extended_Project = No_Tree_Node;
+};
+
+// Reports an import cycle when the file is one of the files being parsed.
+bool Is_Circular(Name_Ref Normalised_Path, Name_Ref Canonical_Path) {
+  bool on_stack = false;
+  for (std::int32_t i = 1; i <= Project_Stack.Last_Index(); ++i) {
+    if (Project_Stack[i].Canonical_Path == Canonical_Path) on_stack = true;
+  }
+  if (!on_stack) return false;
+  Post_At_Token("circular dependency detected");
+  Post_With("\\  { is imported by", Tokens::Token_Start, Normalised_Path);
+  for (std::int32_t i = Project_Stack.Last_Index(); i >= 1; --i) {
+    const Project_Stack_Entry entry = Project_Stack[i];
+    if (entry.Canonical_Path == Canonical_Path) {
+      Post_With("\\  {", Tokens::Token_Start, entry.Path_Name);
+      break;
+    }
+    Post_With("\\  { which itself is imported by", Tokens::Token_Start, entry.Path_Name);
+  }
+  return true;
+}
+
+// A file parsed already gives the project parsed then; an extension may not reach it.
+std::optional<Parse_Result> Already_Parsed(Syntax_Tree& Tree, Name_Ref Canonical_Path,
+                                           bool Extended, Extension_Origin From_Extended) {
+  Parsed_Project element = Tree.Parsed_Projects.Get_First();
+  while (element.Project_Node != No_Tree_Node && element.Resolved_Path != Canonical_Path) {
+    element = Tree.Parsed_Projects.Get_Next();
+  }
+  if (element.Project_Node == No_Tree_Node) return std::nullopt;
+
+  Parse_Result result;
+  result.Project = element.Project_Node;
+  if (Extended) {
+    Post_At_Token(element.Reached_By_Extends ? "cannot extend the same project file several times"
+                                             : "cannot extend an already imported project file");
+  } else if (element.Reached_By_Extends) {
+    result.Extends_All = Get_Extends_All(result.Project, Tree);
+    if (From_Extended == Extension_Origin::NONE) {
+      Post_At_Token("cannot import an already extended project file");
+    } else {
+      // Reached again from an extending project: what it stands for is the last project of
+      // the chain that extends it.
+      Tree_Node_Ref declaration = Get_Project_Decl(result.Project, Tree);
+      while (declaration != No_Tree_Node && Get_Extended_By(declaration, Tree) != No_Tree_Node) {
+        result.Project = Get_Extended_By(declaration, Tree);
+        declaration = Get_Project_Decl(result.Project, Tree);
+      }
+    }
+  }
+  return result;
+}
+
+// The with clauses before the project header, appended to Withs and chained from
+// State.First_With.
+void Parse_Context_Clause(Syntax_Tree& Tree, File_State& State) {
+  With_Ref last = No_With;
+  while (Token_Is(Token_Kind::TOK_WITH) || Token_Is(Token_Kind::TOK_LIMITED)) {
+    const bool limited = Token_Is(Token_Kind::TOK_LIMITED);
+    Tree_Node_Ref node = Append_Node(Tree, Tree_Node_Kind::N_WITH_CLAUSE, Value_Kind::UNDEFINED);
+    if (limited) {
+      Advance_Token(Tree);
+      Prj::Require_Token(Token_Kind::TOK_WITH, "WITH");
+      if (!Token_Is(Token_Kind::TOK_WITH)) return;
+    }
+    for (;;) {
+      Advance_Token(Tree);
+      Prj::Require_Token(Token_Kind::TOK_STRING_LITERAL, "literal string");
+      if (!Token_Is(Token_Kind::TOK_STRING_LITERAL)) return;
+      Withs.Push(With_Record{Tokens::Spelling, Tokens::Token_Start, limited, node, No_With});
+      const With_Ref added = Withs.Last_Index();
+      if (last == No_With) {
+        State.First_With = added;
+      } else {
+        Withs[last].Next = added;
+      }
+      last = added;
+      Advance_Token(Tree);
+      if (Token_Is(Token_Kind::TOK_SEMICOLON)) {
+        Set_Trailing_Owner(node);
+        Set_After_Owner(node);
+        Advance_Token(Tree);
+        break;
+      }
+      if (!Token_Is(Token_Kind::TOK_COMMA)) {
+        Post_At_Token("expected comma or semi colon");
+        break;
+      }
+      Set_Comma_Follows(node, Tree, true);
+      node = Append_Node(Tree, Tree_Node_Kind::N_WITH_CLAUSE, Value_Kind::UNDEFINED);
+    }
+  }
+}
+
+// PROJECT, the dotted name, and EXTENDS [ALL]: the N_PROJECT of the file.
+void Parse_Project_Header(Syntax_Tree& Tree, File_State& State) {
+  State.Project = Append_Node(Tree, Tree_Node_Kind::N_PROJECT, Value_Kind::UNDEFINED);
+  Set_Project_Dir(State.Project, Tree, Namet::Intern(State.Directory));
+  Set_File_Path(State.Project, Tree, State.Normalised_Path);
+  Set_Location(State.Project, Tree, Tokens::Token_Start);
+  Project_Stack[Project_Stack.Last_Index()].Node = State.Project;
+
+  Prj::Require_Token(Token_Kind::TOK_PROJECT, "PROJECT");
+  if (Token_Is(Token_Kind::TOK_PROJECT)) {
+    Advance_Token(Tree);
+    Set_Location(State.Project, Tree, Tokens::Token_Start);
+  }
+  Read_Dotted_Name(Tree);
+  if (Token_Is(Token_Kind::TOK_EXTENDS)) {
+    State.Extends_Clause = true;
+    Advance_Token(Tree);
+    if (Token_Is(Token_Kind::TOK_ALL)) {
+      Set_Extends_All(State.Project, Tree, true);
+      Advance_Token(Tree);
+      State.Extends_All = true;
+    }
+  }
+}
+
+// The project's name, checked against the name of its file.
+void Take_Project_Name(Syntax_Tree& Tree, File_State& State) {
+  State.Name_Of_Project = Namet::Intern(Name_Buffer.Text());
+  Set_Node_Name(State.Project, Tree, State.Name_Of_Project);
+  std::string file_name(Name_Buffer.Text());
+  std::replace(file_name.begin(), file_name.end(), '.', '-');
+  const Name_Ref expected_file = Namet::Intern(Folded(file_name));
+  if (State.Name_From_File != Namet::Null_Name_Ref && State.Name_From_File != expected_file) {
+    Post_With("?file name does not match unit name, should be `{" +
+                  Literal_Text(Project_File_Extension) + "`",
+              Tokens::Token_Start, expected_file);
+  }
+}
+
+// The project that one with clause imports, parsed now unless a limited import finds it
+// among the files being parsed.
+Parse_Result Import(Syntax_Tree& Tree, const std::string& Imported_Path,
+                    const std::string& Resolved, bool Limited, Extension_Origin Origin,
+                    Packages_To_Check Packages) {
+  if (Limited && Project_Stack.Last_Index() >= 2) {
+    const Name_Ref canonical = Namet::Intern(Folded(Resolved));
+    for (std::int32_t i = 1; i <= Project_Stack.Last_Index(); ++i) {
+      const Project_Stack_Entry entry = Project_Stack[i];
+      if (entry.Canonical_Path == canonical && entry.Node != No_Tree_Node) {
+        Parse_Result found;
+        found.Project = entry.Node;
+        found.Extends_All = Get_Extends_All(entry.Node, Tree);
+        return found;
+      }
+    }
+  }
+  return Parse_One_File(Tree, Imported_Path, false, Origin, Limited, Packages);
+}
+
+// Each with clause of the file: its file found and parsed, the clause linked into the
+// project's with list when it yields a project.
+void Parse_Imports(Syntax_Tree& Tree, File_State& State, bool Extended,
+                   Extension_Origin From_Extended, bool In_Limited, Packages_To_Check Packages) {
+  Extension_Origin origin = Extension_Origin::NONE;
+  if (From_Extended == Extension_Origin::EXTENDS_ALL || State.Extends_All) {
+    origin = Extension_Origin::EXTENDS_ALL;
+  } else if (Extended) {
+    origin = Extension_Origin::EXTENDED;
+  }
+
+  Tree_Node_Ref first = No_Tree_Node;
+  Tree_Node_Ref previous = No_Tree_Node;
+  for (With_Ref w = State.First_With; w != No_With; w = Withs[w].Next) {
+    const With_Record with = Withs[w];
+    const std::string imported_path = Project_Path_Name_Of(Text(with.Path), State.Directory);
+    if (imported_path.empty()) {
+      Post_Unknown_Project_File(with.Path, with.Location, false);
+      continue;
+    }
+    const std::string resolved = Resolved_Path(imported_path);
+    if (previous == No_Tree_Node) {
+      first = with.Node;
+    } else {
+      Set_Next_With(previous, Tree, with.Node);
+    }
+    Set_Text(with.Node, Tree, with.Path);
+    Set_Location(with.Node, Tree, with.Location);
+
+    const Parse_Result imported = Import(Tree, imported_path, resolved,
+                                         with.Limited_With || In_Limited, origin, Packages);
+    if (imported.Project == No_Tree_Node) {
+      if (previous == No_Tree_Node) {
+        first = No_Tree_Node;
+      } else {
+        Set_Next_With(previous, Tree, No_Tree_Node);
+      }
+      // A file that exists but cannot be read must not be left out silently: the build
+      // would go on without it.
+      if (imported.Unreadable) Post_Unknown_Project_File(with.Path, with.Location, false);
+      continue;
+    }
+    Set_Referenced_Project(with.Node, Tree, imported.Project, with.Limited_With);
+    Set_Node_Name(with.Node, Tree, Get_Node_Name(imported.Project, Tree));
+    Set_File_Path(with.Node, Tree, Namet::Intern(resolved));
+    if (imported.Extends_All) Set_Extends_All(with.Node, Tree, true);
+    previous = with.Node;
+  }
+  Set_With_List(State.Project, Tree, first);
+}
+
+// Enters the project in the parsed projects, unless another project has its name.
+void Enter_Parsed_Project(Syntax_Tree& Tree, const File_State& State, bool Extended) {
+  const Parsed_Project other = Tree.Parsed_Projects.Get(State.Name_Of_Project);
+  if (other.Project_Node != No_Tree_Node) {
+    const Text_Position location = Get_Location(State.Project, Tree);
+    Post_With("duplicate project name {", location, State.Name_Of_Project);
+    Post_With("\\already in {", location, Get_File_Path(other.Project_Node, Tree));
+    return;
+  }
+  Tree.Parsed_Projects.Set(State.Name_Of_Project,
+                           Parsed_Project{State.Name_Of_Project, State.Project,
+                                          State.Canonical_Path, Extended});
+}
+
+// The string after EXTENDS: the extended project's file found and parsed.
+void Parse_Extended_Project(Syntax_Tree& Tree, File_State& State, Extension_Origin From_Extended,
+                            bool In_Limited, Packages_To_Check Packages) {
+  Prj::Require_Token(Token_Kind::TOK_STRING_LITERAL, "literal string");
+  if (!Token_Is(Token_Kind::TOK_STRING_LITERAL)) return;
+  const Name_Ref written = Tokens::Spelling;
+  const Text_Position location = Tokens::Token_Start;
+  Set_Extends_Clause_Path(State.Project, Tree, written);
+  const std::string extended_path = Project_Path_Name_Of(Text(written), State.Directory);
+  if (extended_path.empty()) {
+    Post_Unknown_Project_File(written, location, true);
+  } else {
+    const Extension_Origin origin =
+        From_Extended == Extension_Origin::EXTENDS_ALL || State.Extends_All
+            ? Extension_Origin::EXTENDS_ALL
+            : Extension_Origin::NONE;
+    const Parse_Result extended =
+        Parse_One_File(Tree, extended_path, true, origin, In_Limited, Packages);
+    State.Extends_All = extended.Extends_All;
+    State.Extended_Project = extended.Project;
+    if (extended.Unreadable) Post_Unknown_Project_File(written, location, true);
+    if (State.Extended_Project != No_Tree_Node && Get_Extends_All(State.Extended_Project, Tree)) {
+      Set_Extends_All(State.Project, Tree, true);
+    }
+  }
+  Advance_Token(Tree);
+}
+
+// A project that does not extend all may not import one that does.
+void Check_Imports_Of_Extending_All(Syntax_Tree& Tree, const File_State& State) {
+  if (Get_Extends_All(State.Project, Tree)) return;
+  for (Tree_Node_Ref with = Get_With_List(State.Project, Tree); with != No_Tree_Node;
+       with = Get_Next_With(with, Tree)) {
+    if (Get_Extends_All(with, Tree)) {
+      Post_With("cannot import extending-all project {", Tokens::Token_Start,
+                Get_Node_Name(with, Tree));
+      return;
+    }
+  }
+}
+
+// A child project a.b must import or extend its parent a.
+void Check_Parent(Syntax_Tree& Tree, const File_State& State) {
+  const std::string name = Text(State.Name_Of_Project);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return;
+  const Name_Ref parent = Namet::Intern(std::string_view(name).substr(0, dot));
+  if (State.Extended_Project != No_Tree_Node &&
+      Get_Node_Name(State.Extended_Project, Tree) == parent) {
+    return;
+  }
+  for (Tree_Node_Ref with = Get_With_List(State.Project, Tree); with != No_Tree_Node;
+       with = Get_Next_With(with, Tree)) {
+    const Tree_Node_Ref imported = Get_Referenced_Project(with, Tree);
+    if (imported != No_Tree_Node && Get_Node_Name(imported, Tree) == parent) return;
+  }
+  Post_With("project { does not import or extend project {", Get_Location(State.Project, Tree),
+            State.Name_Of_Project, parent);
+}
+
+// IS, the declarations, END, the name again, ";" and the end of the file.
+void Parse_Project_Body(Syntax_Tree& Tree, const File_State& State, Packages_To_Check Packages) {
+  Prj::Require_Token(Token_Kind::TOK_IS, "IS");
+  Set_Trailing_Owner(State.Project);
+  Set_After_Owner(State.Project);
+  Push_Next_End_Node(State.Project);
+  const Tree_Node_Ref declaration =
+      Prj::Decls::Parse_Project_Declaration(Tree, State.Project, State.Extended_Project, Packages);
+  Set_Project_Decl(State.Project, Tree, declaration);
+  if (State.Extended_Project != No_Tree_Node) {
+    const Tree_Node_Ref extended_declaration = Get_Project_Decl(State.Extended_Project, Tree);
+    if (extended_declaration != No_Tree_Node) {
+      Set_Extended_By(extended_declaration, Tree, State.Project);
+    }
+  }
+
+  Prj::Require_Token(Token_Kind::TOK_END, "END");
+  Pop_Next_End_Node();
+  if (Token_Is(Token_Kind::TOK_END)) Advance_Token(Tree);
+  Read_Dotted_Name(Tree);
+  if (State.Name_Of_Project != Namet::Null_Name_Ref && Name_Buffer.Length > 0) {
+    std::string end_name(Name_Buffer.Text());
+    for (char& c : end_name) c = static_cast<char>(Latin_1_Lower(static_cast<unsigned char>(c)));
+    const std::string project_name = Text(State.Name_Of_Project);
+    if (end_name != project_name) {
+      Post_At_Token("expected \"" + Literal_Text(project_name) + "\"");
+    }
+  }
+
+  Prj::Require_Token(Token_Kind::TOK_SEMICOLON, "`;`");
+  if (Token_Is(Token_Kind::TOK_SEMICOLON)) {
+    Set_After_End_Owner(State.Project);
+    Advance_Token(Tree);
+    if (!Token_Is(Token_Kind::TOK_EOF)) Post_At_Token("unexpected text following end of project");
+  }
+}
+
+// The project and its closure, from the first token of the file on.
+Parse_Result Parse_Loaded_File(Syntax_Tree& Tree, File_State& State, std::string_view Path,
+                               bool Extended, Extension_Origin From_Extended, bool In_Limited,
+                               Packages_To_Check Packages) {
+  if (State.Name_From_File == Namet::Null_Name_Ref) {
+    Post_With("?{ is not a valid path name for a project file", Tokens::Token_Start,
+              State.Canonical_Path);
+  }
+  if (Tracing(Prj::Trace_Level::MEDIUM)) {
+    Console_Out::Put_Text_Line("Parsing \"" + std::string(Path) + "\"");
+  }
+
+  Parse_Context_Clause(Tree, State);
+  Parse_Project_Header(Tree, State);
+  if (Name_Buffer.Length > 0) {
+    Take_Project_Name(Tree, State);
+    Parse_Imports(Tree, State, Extended, From_Extended, In_Limited, Packages);
+    Enter_Parsed_Project(Tree, State, Extended);
+  }
+  if (State.Extends_Clause) Parse_Extended_Project(Tree, State, From_Extended, In_Limited, Packages);
+  Check_Imports_Of_Extending_All(Tree, State);
+  if (State.Name_Of_Project != Namet::Null_Name_Ref) Check_Parent(Tree, State);
+  Parse_Project_Body(Tree, State, Packages);
+
+  Parse_Result result;
+  result.Project = State.Project;
+  result.Extends_All = State.Extends_All;
+  return result;
+}
+
+// ---- Virtual extensions ----
+
+// The root extends all: every project of the closure of what it extends that extends
+// nothing itself gets a virtual extension, unless a project that the root imports already
+// extends it.
+void Add_Virtual_Extensions(Syntax_Tree& Tree, Tree_Node_Ref Root) {
+  Virtual_Candidates.Reset();
+  Processed_Nodes.Reset();
+  Processed_Nodes.Insert(Root);
+  const Tree_Node_Ref root_declaration = Get_Project_Decl(Root, Tree);
+  if (root_declaration == No_Tree_Node) return;
+  Mark_Virtual_Candidates(Get_Extended_Project(root_declaration, Tree), Tree, false);
+
+  for (Tree_Node_Ref with = Get_With_List(Root, Tree); with != No_Tree_Node;
+       with = Get_Next_With(with, Tree)) {
+    const Tree_Node_Ref imported = Get_Referenced_Project(with, Tree);
+    if (imported == No_Tree_Node) continue;
+    Tree_Node_Ref declaration = Get_Project_Decl(imported, Tree);
+    while (declaration != No_Tree_Node) {
+      const Tree_Node_Ref extended = Get_Extended_Project(declaration, Tree);
+      if (extended == No_Tree_Node) break;
+      Virtual_Candidates.Remove(extended);
+      declaration = Get_Project_Decl(extended, Tree);
+    }
+  }
+  for (const Tree_Node_Ref candidate : Virtual_Candidates.Elements()) {
+    Make_Virtual_Extension(candidate, Root, Tree);
+  }
+}
+
+}  // namespace
+
+// ---- Node sets ----
+
+void Node_Set::Reset() {
+  for (auto& bucket : buckets_) bucket.clear();
+}
+
+void Node_Set::Insert(Tree_Node_Ref Node) {
+  if (Contains(Node)) return;
+  buckets_[static_cast<std::size_t>(Prj::Tree::Node_Hash(Node))].push_back(Node);
+}
+
+void Node_Set::Remove(Tree_Node_Ref Node) {
+  auto& bucket = buckets_[static_cast<std::size_t>(Prj::Tree::Node_Hash(Node))];
+  bucket.erase(std::remove(bucket.begin(), bucket.end(), Node), bucket.end());
+}
+
+bool Node_Set::Contains(Tree_Node_Ref Node) const {
+  const auto& bucket = buckets_[static_cast<std::size_t>(Prj::Tree::Node_Hash(Node))];
+  return std::find(bucket.begin(), bucket.end(), Node) != bucket.end();
+}
+
+std::vector<Tree_Node_Ref> Node_Set::Elements() const {
+  std::vector<Tree_Node_Ref> elements;
+  for (const auto& bucket : buckets_) elements.insert(elements.end(), bucket.rbegin(), bucket.rend());
+  return elements;
+}
+
+// ---- Finding project files ----
+
+std::string Project_Path_Name_Of(std::string_view Name, std::string_view Directory) {
+  if (Tracing(Prj::Trace_Level::HIGH)) {
+    Console_Out::Put_Text_Line("Project_Path_Name_Of (\"" + std::string(Name) + "\", \"" +
+                               std::string(Directory) + "\");");
+  }
+  const std::string search_path = Prj::Externals::Project_Path_Copy();
+  const std::string name(Name);
+  const std::string extension(Project_File_Extension);
+  std::optional<std::string> found;
+  if (!Host::Is_Absolute_Path(Name)) {
+    const std::string in_directory = std::string(Directory) + Host::Directory_Separator + name;
+    found = Try_Candidate(in_directory + extension, search_path);
+    if (!found) found = Try_Candidate(in_directory, search_path);
+  }
+  if (!found) found = Try_Candidate(name + extension, search_path);
+  if (!found) found = Try_Candidate(name, search_path);
+  if (!found) return std::string();
+  return Absolute_Path(*found, "");
+}
+
+Name_Ref Project_Name_From(std::string_view Path) {
+  if (Tracing(Prj::Trace_Level::HIGH)) {
+    Console_Out::Put_Text_Line("Project_Name_From (\"" + std::string(Path) + "\")");
+  }
+  const std::string path = Folded(std::string(Path));
+  if (path.empty() || path.back() == '.') return Namet::Null_Name_Ref;
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || dot == 0) return Namet::Null_Name_Ref;
+  if (std::string_view(path).substr(dot) != Folded(std::string(Project_File_Extension))) {
+    return Namet::Null_Name_Ref;
+  }
+  std::size_t start = 0;
+  for (std::size_t i = dot; i > 0; --i) {
+    if (Is_Separator(path[i - 1])) {
+      start = i;
+      break;
+    }
+  }
+  std::string simple = path.substr(start, dot - start);
+  for (char& c : simple) c = static_cast<char>(Latin_1_Lower(static_cast<unsigned char>(c)));
+  if (!Is_Valid_Project_Simple_Name(simple)) return Namet::Null_Name_Ref;
+  return Namet::Intern(simple);
+}
+
+Name_Ref Directory_Part(Name_Ref Path) {
+  const std::string path = Text(Path);
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (!Is_Separator(path[i - 1])) continue;
+    if (i == 1) return Namet::Intern(path.substr(0, 1));
+    return Namet::Intern(path.substr(0, i - 1));
+  }
+  return Namet::Intern(std::string(".") + Host::Directory_Separator);
+}
+
+// ---- Parsing ----
+
+Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Extended,
+                            Extension_Origin From_Extended, bool In_Limited,
+                            Packages_To_Check Packages) {
+  File_State state;
+  const std::string normalised = Absolute_Path(Path, "");
+  state.Normalised_Path = Namet::Intern(normalised);
+  state.Canonical_Path = Namet::Intern(Folded(Resolved_Path(normalised)));
+  state.Name_From_File = Project_Name_From(Path);
+  state.Directory = Text(Directory_Part(state.Normalised_Path));
+
+  if (Is_Circular(state.Normalised_Path, state.Canonical_Path)) return Parse_Result{};
+  Project_Stack.Push(Project_Stack_Entry{state.Normalised_Path, state.Canonical_Path, No_Tree_Node});
+
+  if (const std::optional<Parse_Result> parsed =
+          Already_Parsed(Tree, state.Canonical_Path, Extended, From_Extended)) {
+    Project_Stack.Retreat();
+    return *parsed;
+  }
+
+  const Scan_Support::Source_Scan_Snapshot position = Scan_Support::Save_Position();
+  const Sinput::Source_Index source = Scan_Support::Load_Project_Source(Path);
+  const Comment_Snapshot comments = Take_Comment_Snapshot();
+  if (source == Sinput::No_Source) {
+    Project_Stack.Retreat();
+    Parse_Result unreadable;
+    unreadable.Unreadable = true;
+    return unreadable;
+  }
+  Scng::Begin_Source(-1, source);
+  Clear_Comment_State();
+  Advance_Token(Tree);
+
+  const Parse_Result result =
+      Parse_Loaded_File(Tree, state, Path, Extended, From_Extended, In_Limited, Packages);
+
+  Scan_Support::Restore_Position(position);
+  Project_Stack.Retreat();
+  Set_Lost_Comments(result.Project, Tree, Comments_Were_Lost());
+  Restore_Comment_Snapshot(comments);
+  return result;
+}
+
+Tree_Node_Ref Parse_Root_Project(Syntax_Tree& Tree, std::string_view Name, bool Always_Report,
+                                 Packages_To_Check Packages, bool Store_Comments) {
+  Tree_Node_Ref project = No_Tree_Node;
+  try {
+    std::string directory = Host::Current_Directory();
+    if (directory.empty() || !Is_Separator(directory.back())) directory += Host::Directory_Separator;
+    if (Tracing(Prj::Trace_Level::MEDIUM)) {
+      Console_Out::Put_Text_Line("ADA_PROJECT_PATH=\"" + Prj::Externals::Project_Path_Copy() + "\"");
+    }
+    const std::string path = Project_Path_Name_Of(Name, directory);
+
+    Errutil::Clear_Messages();
+    Scng::Set_Comment_Tokens(Store_Comments);
+    Scng::Set_Line_End_Tokens(Store_Comments);
+
+    if (path.empty()) {
+      Osint::Project_Fail_Hook("project file \"", Name, "\" not found");
+      return No_Tree_Node;
+    }
+    project = Parse_One_File(Tree, path, false, Extension_Origin::NONE, false, Packages).Project;
+    if (project != No_Tree_Node && Get_Extends_All(project, Tree)) {
+      Add_Virtual_Extensions(Tree, project);
+    }
+    if (Erroutc::Error_Total > 0) project = No_Tree_Node;
+    if (project == No_Tree_Node || Always_Report) Errutil::Report_Messages("project");
+  } catch (const Types::Named_Exception& E) {
+    // A parse cut short leaves files on the stack; the next reading starts afresh.
+    Project_Stack.Set_Last_Index(0);
+    std::string information = E.Name();
+    if (!E.Message().empty()) information += ": " + E.Message();
+    Console_Out::Put_Text_Line(information);
+    Console_Out::Put_Text_Line("Exception " + E.Name() +
+                               " raised, while processing project file");
+    project = No_Tree_Node;
+  }
+  return project;
+}
+
+void Mark_Virtual_Candidates(Tree_Node_Ref Project, Syntax_Tree& Tree, bool Potentially_Virtual) {
+  while (Project != No_Tree_Node && !Processed_Nodes.Contains(Project)) {
+    Processed_Nodes.Insert(Project);
+    const Tree_Node_Ref declaration = Get_Project_Decl(Project, Tree);
+    const Tree_Node_Ref extended =
+        declaration == No_Tree_Node ? No_Tree_Node : Get_Extended_Project(declaration, Tree);
+    if (Potentially_Virtual && extended == No_Tree_Node) Virtual_Candidates.Insert(Project);
+    for (Tree_Node_Ref with = Get_With_List(Project, Tree); with != No_Tree_Node;
+         with = Get_Next_With(with, Tree)) {
+      const Tree_Node_Ref imported = Get_Referenced_Project(with, Tree);
+      if (imported != No_Tree_Node) Mark_Virtual_Candidates(imported, Tree, true);
+    }
+    Project = extended;
+    Potentially_Virtual = false;
+  }
+}
+
+void Make_Virtual_Extension(Tree_Node_Ref For_Project, Tree_Node_Ref Root, Syntax_Tree& Tree) {
+  const Name_Ref virtual_name =
+      Namet::Intern(std::string(Virtual_Prefix) + Text(Get_Node_Name(For_Project, Tree)));
+  const Name_Ref root_path = Get_File_Path(Root, Tree);
+  const Name_Ref virtual_directory = Directory_Part(root_path);
+  const std::string root_text = Text(root_path);
+  std::string virtual_path;
+  for (std::size_t i = root_text.size(); i > 0; --i) {
+    if (Is_Separator(root_text[i - 1])) {
+      virtual_path = root_text.substr(0, i);
+      break;
+    }
+  }
+  virtual_path += Text(virtual_name);
+  const Name_Ref virtual_path_name = Namet::Intern(virtual_path);
+
+  const Tree_Node_Ref project = Append_Node(Tree, Tree_Node_Kind::N_PROJECT, Value_Kind::UNDEFINED);
+  const Tree_Node_Ref with = Append_Node(Tree, Tree_Node_Kind::N_WITH_CLAUSE, Value_Kind::UNDEFINED);
+  const Tree_Node_Ref declaration =
+      Append_Node(Tree, Tree_Node_Kind::N_PROJECT_DECLARATION, Value_Kind::UNDEFINED);
+  const Tree_Node_Ref item = Append_Node(Tree, Tree_Node_Kind::N_DECLARATIVE_ITEM, Value_Kind::UNDEFINED);
+  const Tree_Node_Ref attribute =
+      Append_Node(Tree, Tree_Node_Kind::N_ATTRIBUTE_DECLARATION, Value_Kind::LIST);
+  const Tree_Node_Ref expression = Append_Node(Tree, Tree_Node_Kind::N_EXPRESSION, Value_Kind::LIST);
+  const Tree_Node_Ref term = Append_Node(Tree, Tree_Node_Kind::N_TERM, Value_Kind::LIST);
+  const Tree_Node_Ref list = Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING_LIST, Value_Kind::LIST);
+
+  Set_Node_Name(with, Tree, virtual_name);
+  Set_File_Path(with, Tree, virtual_path_name);
+  Set_Referenced_Project(with, Tree, project, false);
+  Set_Next_With(with, Tree, Get_With_List(Root, Tree));
+  Set_With_List(Root, Tree, with);
+
+  Set_Node_Name(project, Tree, virtual_name);
+  Set_File_Path(project, Tree, virtual_path_name);
+  Set_Location(project, Tree, Get_Location(Root, Tree));
+  Set_Project_Dir(project, Tree, virtual_directory);
+  Set_Project_Decl(project, Tree, declaration);
+  Set_Extends_Clause_Path(project, Tree, Get_File_Path(For_Project, Tree));
+
+  Set_Item_List(declaration, Tree, item);
+  Set_Extended_Project(declaration, Tree, For_Project);
+  Set_Item_Content(item, Tree, attribute);
+  Set_Node_Name(attribute, Tree, Snames::Name_Source_Dirs);
+  Set_Value_Expr(attribute, Tree, expression);
+  Set_Term_List(expression, Tree, term);
+  Set_Term_Content(term, Tree, list);
+
+  Tree.Parsed_Projects.Set(virtual_name, Parsed_Project{virtual_name, project,
+                                                        Namet::Null_Name_Ref, false});
+}
+
+void Init_At_Start() {
+  Project_Stack.Reset();
+  Withs.Reset();
+  Virtual_Candidates.Reset();
+  Processed_Nodes.Reset();
+}
+
+}  // namespace Prj::Part
