@@ -234,6 +234,9 @@ Terminator_Step Pass_Line_Terminator(Text_Position P) {
 // ---- Building blocks of the loader ----
 
 Source_Index New_File_Slot() {
+  // The table holds its initial length from the first load on; only later lengthenings
+  // are growths (and traced as such).
+  if (Source_File.Length() == 0) Source_File.Reset();
   const Source_Index previous = Source_File.Last_Index();
   const Text_Position first = previous == 0 ? 0 : Source_File[previous].Last_Position + 1;
   Source_File_Entry e{};
