@@ -3,11 +3,13 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
 #include "core/options.hpp"
+#include "core/wide_char_io.hpp"
 
 namespace Sinput {
 
@@ -184,8 +186,8 @@ Namet::Name_Ref Message_Path_Of(Source_Index File) { return Entry(File).Message_
 Source_File_Kind Kind_Of(Source_Index File) {
   return static_cast<Source_File_Kind>(Entry(File).Kind_Code);
 }
-std::uint8_t Word_Case_Of(Source_Index File) { return Entry(File).Word_Case; }
-std::uint8_t Name_Case_Of(Source_Index File) { return Entry(File).Name_Case; }
+Name_Casing::Letter_Casing Word_Case_Of(Source_Index File) { return Entry(File).Word_Case; }
+Name_Casing::Letter_Casing Name_Case_Of(Source_Index File) { return Entry(File).Name_Case; }
 Text_Position Instance_Site_Of(Source_Index File) { return Entry(File).Instance_Site; }
 Source_Index Template_File_Of(Source_Index File) { return Entry(File).Template_File; }
 Types::File_Stamp Stamp_Of(Source_Index File) { return Entry(File).Stamp; }
@@ -200,8 +202,12 @@ Line_Number Line_Total_Of(Source_Index File) { return Entry(File).Line_Total; }
 std::int32_t Line_Capacity_Of(Source_Index File) { return Entry(File).Line_Capacity; }
 Source_Index File_Count() { return Source_File.Last_Index(); }
 
-void Set_Word_Case(Source_Index File, std::uint8_t Casing) { Entry(File).Word_Case = Casing; }
-void Set_Name_Case(Source_Index File, std::uint8_t Casing) { Entry(File).Name_Case = Casing; }
+void Set_Word_Case(Source_Index File, Name_Casing::Letter_Casing Casing) {
+  Entry(File).Word_Case = Casing;
+}
+void Set_Name_Case(Source_Index File, Name_Casing::Letter_Casing Casing) {
+  Entry(File).Name_Case = Casing;
+}
 void Set_Spare_Flag_2(Source_Index File, bool Value) { Entry(File).Spare_Flag_2 = Value; }
 
 // ---- Line ends ----
@@ -247,7 +253,7 @@ Source_Index New_File_Slot() {
   e.Last_Position = first;
   e.Stamp = Types::Blank_Stamp;
   e.Line_Total = 1;
-  e.Word_Case = e.Name_Case = Unknown_Casing;
+  e.Word_Case = e.Name_Case = Name_Casing::Letter_Casing::UNKNOWN;
   e.Instance_Site = No_Location;
   e.Template_File = No_Source;
   Source_File.Push(e);
@@ -384,9 +390,10 @@ void Register_Line_Mapping(Source_Index File, Line_Number Line, Line_Number Mapp
 namespace {
 
 Text_Position Step_Over_Encoded(Text_Position P) {
-  // Placeholder until the decoder of the encoding in force is available: a character of
-  // its own.
-  return P + 1;
+  const Source_File_Entry& e = Entry(Current_File);
+  const std::string_view text(e.Characters,
+                              static_cast<std::size_t>(e.Last_Position - e.First_Position + 1));
+  return Wide_Char_IO::Decode_In_Source(text, P, e.First_Position).Next_Position;
 }
 
 void Put_Location(Text_Position P, std::string& Out, const char* Before_Site,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "core/name_casing.hpp"
 #include "core/namet.hpp"
 #include "core/table.hpp"
 #include "core/types.hpp"
@@ -53,10 +54,6 @@ inline constexpr std::int32_t Source_File_Growth_Percent = 200;  // each growth 
 // What a loaded file is; the loader always records CONFIG and nothing reads it.
 enum class Source_File_Kind : std::uint8_t { SRC = 0, CONFIG = 1, DEF = 2, PREPROC = 3 };
 
-// The Letter_Casing value UNKNOWN, stored as the casing of words and names of a loaded
-// file so that messages use their default casing.
-inline constexpr std::uint8_t Unknown_Casing = 3;
-
 // A read-only view of one file's characters, indexed by Text_Position: Text[P] is the
 // character at P for First <= P <= Last + Guard_Chars.
 struct Source_Text {
@@ -88,8 +85,8 @@ struct Source_File_Entry {
   Types::File_Stamp Stamp;
   std::uint32_t Check_Sum;
   std::int32_t Line_Total;          // line starts recorded
-  std::uint8_t Word_Case;           // Letter_Casing of reserved words in messages
-  std::uint8_t Name_Case;           // Letter_Casing of names in messages
+  Name_Casing::Letter_Casing Word_Case;  // casing of reserved words in messages
+  Name_Casing::Letter_Casing Name_Case;  // casing of names in messages
   Text_Position Instance_Site;      // No_Location: not an instance
   Source_Index Template_File;
   std::int32_t Position_Bias;       // added to a position before its line is looked up
@@ -148,8 +145,9 @@ Namet::Name_Ref Base_Path_Of(Source_Index File);
 Namet::Name_Ref Listing_Path_Of(Source_Index File);
 Namet::Name_Ref Message_Path_Of(Source_Index File);
 Source_File_Kind Kind_Of(Source_Index File);
-std::uint8_t Word_Case_Of(Source_Index File);  // a Letter_Casing value
-std::uint8_t Name_Case_Of(Source_Index File);  // a Letter_Casing value
+// UNKNOWN from the loader: messages use their default casing.
+Name_Casing::Letter_Casing Word_Case_Of(Source_Index File);
+Name_Casing::Letter_Casing Name_Case_Of(Source_Index File);
 Text_Position Instance_Site_Of(Source_Index File);
 Source_Index Template_File_Of(Source_Index File);
 Types::File_Stamp Stamp_Of(Source_Index File);
@@ -165,8 +163,8 @@ std::int32_t Line_Capacity_Of(Source_Index File);
 // The last index of Source_File.
 Source_Index File_Count();
 
-void Set_Word_Case(Source_Index File, std::uint8_t Casing);
-void Set_Name_Case(Source_Index File, std::uint8_t Casing);
+void Set_Word_Case(Source_Index File, Name_Casing::Letter_Casing Casing);
+void Set_Name_Case(Source_Index File, Name_Casing::Letter_Casing Casing);
 void Set_Spare_Flag_2(Source_Index File, bool Value);
 
 // ---- Line ends, as the scanner meets them ----
