@@ -10,7 +10,8 @@ namespace Console_Out {
 
 inline constexpr int Buffer_Max = 8192;  // characters of a line before it is broken
 
-// Receives each flushed line (without its terminator) instead of the descriptor.
+// Receives each flushed piece of text instead of the descriptor: the buffered characters as
+// they would have been written, so a line ended by End_Line arrives with its line feed.
 using Output_Hook_Procedure = void (*)(std::string_view Line);
 
 void Put_Char(char C);

@@ -19,7 +19,7 @@ inline bool Brief_Messages = false;     // brief form of project messages
 inline bool Full_Listing = false;       // full listing of a project file with its messages
 inline bool Full_Path_Messages = false; // path instead of simple name in brief messages
 inline bool Error_Prefix_Messages = false;  // "error: " before error texts
-inline int Message_Limit = 9999;        // messages after which the reading stops
+inline int Message_Limit = 9999;        // message total at which reading stops as fatal
 
 // Warnings: 0 suppressed, 1 normal, 2 treated as errors.
 enum class Warning_Mode_Kind : std::uint8_t { SUPPRESS = 0, NORMAL = 1, TREAT_AS_ERROR = 2 };

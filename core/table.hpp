@@ -3,6 +3,7 @@
 // beyond it is used. Storage may move when it grows, so users keep indexes, never addresses.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -55,15 +56,13 @@ class Instance {
   void Reset() {
     locked_ = false;
     last_ = first_ - 1;
-    const std::int32_t old_length = length_;
-    length_ = Scaled_Initial_Length();
-    max_ = first_ + length_ - 1;
-    if (length_ != old_length || storage_ == nullptr) Reallocate_Or_Report();
+    const std::int32_t length = Scaled_Initial_Length();
+    if (length != length_ || storage_ == nullptr) Resize_Or_Report(length);
   }
 
   void Advance() {
+    if (last_ >= max_) Grow(static_cast<std::int64_t>(last_) + 1);
     ++last_;
-    if (last_ > max_) Grow();
   }
 
   void Push(const T& Element) {
@@ -74,11 +73,13 @@ class Instance {
 
   void Retreat() { --last_; }
 
+  // A smaller N keeps the storage; a larger one grows it when N is beyond Max.
   void Set_Last_Index(std::int32_t N) {
+    if (N > max_) Grow(N);
     last_ = N;
-    if (last_ > max_) Grow();
   }
 
+  // Beyond Max, Last moves to N first; between Last and Max, Last stays where it is.
   void Put_At(std::int32_t N, const T& Element) {
     const T copy = Element;
     if (N > max_) Set_Last_Index(N);
@@ -93,20 +94,20 @@ class Instance {
   // The storage, or none while the length is 0.
   T* Storage() { return length_ == 0 ? nullptr : storage_; }
 
-  void Trim() {
-    max_ = last_;
-    length_ = last_ - first_ + 1;
-    Reallocate_Or_Report();
-  }
+  // Shrinks the storage to exactly the elements in use.
+  void Trim() { Resize_Or_Report(last_ - first_ + 1); }
 
+  // Hands out the storage and indexes and starts afresh with new storage.
   Saved_Table<T> Detach() {
     Saved_Table<T> saved{last_, max_, storage_};
     storage_ = nullptr;
     length_ = 0;
+    max_ = first_ - 1;
     Reset();
     return saved;
   }
 
+  // Frees the current storage and takes back a detached one.
   void Reattach(const Saved_Table<T>& Saved) {
     std::free(storage_);
     last_ = Saved.Last;
@@ -115,19 +116,21 @@ class Instance {
     length_ = max_ - first_ + 1;
   }
 
+  // Frees the storage. The instance is then empty and without storage, so that a later
+  // Advance allocates afresh instead of writing through the freed block.
   void Dispose() {
     std::free(storage_);
     storage_ = nullptr;
     length_ = 0;
+    max_ = first_ - 1;
+    last_ = first_ - 1;
   }
 
   // Makes room for exactly Count used elements (Last := First + Count - 1), as a tree read
   // does before it fills the storage.
   void Load_Count(std::int32_t Count) {
-    last_ = first_ + Count - 1;
-    max_ = last_;
-    length_ = Count;
-    Reallocate_Or_Report();
+    Resize_Or_Report(Count);
+    last_ = max_;
   }
 
  private:
@@ -141,49 +144,52 @@ class Instance {
     return static_cast<std::size_t>(static_cast<std::int64_t>(N) - first_);
   }
 
-  // Called with Last beyond Max: lengthens by the growth percentage until Last fits. The
-  // product is taken in 64 bits, since a 32-bit one overflows for large tables, and every
-  // step adds at least one element, so that a short table with a small percentage cannot
-  // stay at its length for ever.
-  void Grow() {
+  // Makes room up to New_Last (beyond Max): starting from the larger of the current and
+  // the unscaled initial length, lengthens by the growth percentage at least once and until
+  // New_Last fits. The product is taken in 64 bits, since a 32-bit one overflows for large
+  // tables; the length stops where the last index or the length itself would pass the
+  // largest 32-bit integer; and every step adds at least one element, so that a short table
+  // with a small percentage cannot stay at its length for ever. Length and Max change only
+  // once the storage is obtained.
+  void Grow(std::int64_t New_Last) {
     if (locked_) {
       throw Types::Assert_Failure(std::string("growing the locked table ") + name_);
     }
+    const std::int64_t needed = New_Last - first_ + 1;
+    const std::int64_t top = static_cast<std::int64_t>(INT32_MAX) - first_ + 1;
+    const std::int64_t largest = top < INT32_MAX ? top : INT32_MAX;
+    if (needed > largest) Report_Memory_Exhausted(name_);
     std::int64_t length = length_ > initial_ ? length_ : initial_;
-    const std::int64_t needed = static_cast<std::int64_t>(last_) - first_ + 1;
-    while (length < needed) {
+    do {
       const std::int64_t next = length * (100 + growth_) / 100;
       length = next > length ? next : length + 1;
-    }
-    if (first_ + length - 1 > INT32_MAX) Report_Memory_Exhausted(name_);
-    const std::int32_t old_length = length_;
-    length_ = static_cast<std::int32_t>(length);
-    max_ = static_cast<std::int32_t>(first_ + length - 1);
-    if (Debug_Switches::Flag('d')) Trace_Allocation(name_, static_cast<std::int64_t>(max_) - first_ + 1);
-    if (!Reallocate()) {
-      length_ = old_length;
-      max_ = first_ + old_length - 1;
-      Report_Memory_Exhausted(name_);
-    }
+    } while (length < needed);
+    if (length > largest) length = largest;
+    if (Debug_Switches::Flag('d')) Trace_Allocation(name_, length);
+    Resize_Or_Report(static_cast<std::int32_t>(length));
   }
 
-  // Makes the storage hold Length elements, keeping its contents; false when no storage
-  // could be obtained, in which case the old storage stays as it was.
-  [[nodiscard]] bool Reallocate() {
-    const std::size_t bytes = static_cast<std::size_t>(length_) * sizeof(T);
+  // Makes the storage hold Length elements, keeping its contents, and sets Length and Max;
+  // false when no storage could be obtained, in which case nothing changes.
+  [[nodiscard]] bool Resize(std::int32_t Length) {
+    const std::int64_t max = static_cast<std::int64_t>(first_) + Length - 1;
+    if (max > INT32_MAX || static_cast<std::uint64_t>(Length) > SIZE_MAX / sizeof(T)) return false;
+    const std::size_t bytes = static_cast<std::size_t>(Length) * sizeof(T);
     if (storage_ == nullptr) {
       storage_ = static_cast<T*>(std::malloc(bytes == 0 ? 1 : bytes));
-      return storage_ != nullptr || length_ == 0;
+      if (storage_ == nullptr && Length != 0) return false;
+    } else if (bytes != 0) {
+      T* moved = static_cast<T*>(std::realloc(storage_, bytes));
+      if (moved == nullptr) return false;
+      storage_ = moved;
     }
-    if (bytes == 0) return true;
-    T* moved = static_cast<T*>(std::realloc(storage_, bytes));
-    if (moved == nullptr) return false;
-    storage_ = moved;
+    length_ = Length;
+    max_ = static_cast<std::int32_t>(max);
     return true;
   }
 
-  void Reallocate_Or_Report() {
-    if (!Reallocate()) Report_Memory_Exhausted(name_);
+  void Resize_Or_Report(std::int32_t Length) {
+    if (!Resize(Length)) Report_Memory_Exhausted(name_);
   }
 
   const char* name_;

@@ -3,6 +3,7 @@
 #include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/options.hpp"
+#include "core/restriction_ids.hpp"
 #include "core/types.hpp"
 
 namespace {
@@ -10,6 +11,7 @@ namespace {
 void Start_Units() {
   Host::Ignore_Broken_Pipe();
   Options::Set_Defaults();
+  Restriction_Ids::Initialize();
 }
 
 }  // namespace
