@@ -7,13 +7,13 @@
 #include <cstdint>
 
 #include "core/namet.hpp"
+#include "core/uintp.hpp"
+#include "project/reader/sinput.hpp"
 
 namespace Err_Vars {
 
-// A handle of an arbitrary-precision integer (600000000 is none).
-using Uint_Ref = std::int32_t;
-// A position in the loaded project sources (-1 is none).
-using Text_Position = std::int32_t;
+using Uintp::Uint_Ref;
+using Sinput::Text_Position;
 
 inline constexpr int Name_Slot_Count = 3;
 inline constexpr int Number_Slot_Count = 2;

@@ -12,12 +12,12 @@
 #include "core/namet.hpp"
 #include "core/table.hpp"
 #include "project/reader/err_vars.hpp"
+#include "project/reader/sinput.hpp"
 
 namespace Erroutc {
 
-using Text_Position = Err_Vars::Text_Position;
-// A loaded source file (0 is none).
-using Source_Index = std::int32_t;
+using Sinput::Source_Index;
+using Sinput::Text_Position;
 
 // Index of a message in table "Error", from 1; No_Message ends every chain.
 using Message_Ref = std::int32_t;
@@ -34,7 +34,7 @@ struct Message_Record {
   Text_Position Sptr;    // the flagged position
   Text_Position Optr;    // the position as first given (equal to Sptr)
   std::int32_t Line;     // physical line of Sptr in its file
-  std::int16_t Col;      // column of Sptr, from 1, tabs to 8k + 1
+  std::int32_t Col;      // column of Sptr, from 1, tabs to 8k + 1
   bool Warn;             // a warning
   bool Style;            // a style message
   bool Serious;          // a serious error
@@ -98,7 +98,7 @@ void Classify_Message(std::string_view Text);
 // Appending to the text being built; each is a no-op beyond Max_Message_Length.
 void Text_Append_Char(char C);
 void Text_Append_String(std::string_view S);
-void Text_Append_Int(std::int32_t N);  // a natural number in decimal
+void Text_Append_Int(std::int64_t N);  // decimal, most significant digit first
 void Text_Append_Name_Buffer();        // the characters of Name_Work_Buffer
 void Text_Append_Quote();              // '"' unless in manual-quote mode
 // One blank unless the text is empty, ends in ' ', '(' or '"', or quotes are manual.
@@ -116,8 +116,8 @@ std::size_t Put_Word_Insertion(std::string_view Text, std::size_t Position);
 void Put_Number_Insertion();        // '^'
 // '#': where Location lies, as seen from Flag.
 void Put_Location_Insertion(Text_Position Location, Text_Position Flag);
-// The column insertion: " in column " and Pending_Column + 1, while the style options that
-// govern it are on.
+// The column insertion: " in column " and Pending_Column + 1. The text scan calls it only
+// while style checking with an indentation level is on.
 void Put_Column_Insertion();
 
 // Output pieces of the report, written to the console's current destination.
@@ -138,6 +138,8 @@ void Drop_Duplicate_Pair(Message_Ref M1, Message_Ref M2);
 void Delete_Duplicate(Message_Ref D, Message_Ref K);
 
 // Table upkeep.
+// The unit's start-up: empties both tables.
+void Initialize();
 Message_Ref New_Message_Slot();  // raises the last index of "Error" by one
 std::int32_t Message_Count();    // the last index of "Error"
 void Reset_Message_Table();

@@ -11,7 +11,7 @@
 
 namespace Errutil {
 
-using Text_Position = Erroutc::Text_Position;
+using Sinput::Text_Position;
 
 // Empties the message store: both tables, the chain and the three counters.
 void Clear_Messages();
