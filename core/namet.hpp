@@ -45,9 +45,13 @@ struct Name_Buffer {
 
 inline Name_Buffer Name_Work_Buffer;
 
-// The tables behind the names (exposed for the tree file and for tests).
+// The tables behind the names (exposed for the tree file and for tests). Name_Entries is
+// indexed by Name_Ref from First_Name_Ref; Name_Chars from 0 holds each name's characters
+// followed by a NUL.
 extern Table::Instance<Name_Table_Entry> Name_Entries;
 extern Table::Instance<char> Name_Chars;
+// The heads of the hash chains, Null_Name_Ref for an empty bucket.
+extern std::array<Name_Ref, Hash_Bucket_Count> Name_Hash_Buckets;
 
 // The unit's start-up: empties both tables.
 void Initialize();

@@ -1,0 +1,605 @@
+#include "core/namet.hpp"
+
+#include <cstring>
+
+#include "core/console_out.hpp"
+#include "core/debug_switches.hpp"
+#include "core/options.hpp"
+#include "core/wide_char_io.hpp"
+
+namespace Namet {
+
+namespace {
+
+constexpr std::int32_t Entries_Initial_Length = 6000;
+constexpr std::int32_t Chars_Initial_Length = 50000;
+constexpr std::int32_t Doubling = 100;  // growth percentage of both tables
+constexpr int Character_Codes = 256;
+constexpr int Hash_Mask = Hash_Bucket_Count - 1;
+
+unsigned Code_At(const char* Chars, int K) { return static_cast<unsigned char>(Chars[K]); }
+
+// The weighted sums of the bucket hash. Short names weigh every character; longer ones
+// only twelve of them (six odd positions from the front, six even ones from the back), so
+// that the cost of hashing stays flat however long a path grows.
+unsigned Weighted_Sum(const char* B, int L) {
+  auto b = [B](int K) { return Code_At(B, K); };
+  switch (L) {
+    case 0: return 0;
+    case 1: return b(1);
+    case 2: return 64 * b(1) + b(2);
+    case 3: return 256 * b(1) + b(2) + 16 * b(3);
+    case 4: return 512 * b(1) + 64 * b(2) + 8 * b(3) + b(4);
+    case 5: return 128 * b(1) + b(2) + 32 * b(3) + 1024 * b(4) + 8 * b(5);
+    case 6: return 256 * b(1) + 16 * b(2) + b(3) + 64 * b(4) + 1024 * b(5) + 4 * b(6);
+    case 7:
+      return 32 * b(1) + 8 * b(2) + 128 * b(3) + 512 * b(4) + 4 * b(5) + b(6) + 2 * b(7);
+    case 8:
+      return 128 * b(1) + 512 * b(2) + 32 * b(3) + 2 * b(4) + 16 * b(5) + 4 * b(6) +
+             8 * b(7) + b(8);
+    case 9:
+      return 512 * b(1) + 2048 * b(2) + 128 * b(3) + 32 * b(4) + 4 * b(5) + 2 * b(6) +
+             8 * b(7) + 16 * b(8) + b(9);
+    case 10:
+      return 512 * b(1) + 256 * b(2) + 64 * b(3) + 32 * b(4) + 4 * b(5) + 8 * b(6) +
+             2 * b(7) + 128 * b(8) + 16 * b(9) + b(10);
+    case 11:
+      return 512 * b(1) + 8 * b(2) + 32 * b(3) + 2 * b(4) + 1024 * b(5) + 256 * b(6) +
+             64 * b(7) + 16 * b(8) + 128 * b(9) + 4 * b(10) + b(11);
+    case 12:
+      return 256 * b(1) + 1024 * b(2) + 2048 * b(3) + 64 * b(4) + 512 * b(5) + 128 * b(6) +
+             8 * b(7) + 32 * b(8) + 4 * b(9) + 2 * b(10) + 16 * b(11) + b(12);
+    default: {
+      const int e = L & ~1;  // the length rounded down to an even number
+      return 2048 * b(1) + 1024 * b(e - 10) + 512 * b(3) + 256 * b(e - 8) + 128 * b(5) +
+             64 * b(e - 6) + 32 * b(7) + 16 * b(e - 4) + 8 * b(9) + 4 * b(e - 2) +
+             2 * b(11) + b(e);
+    }
+  }
+}
+
+// The characters of an entry: Chars()[1 .. Length].
+const char* Chars_Of(const Name_Table_Entry& Entry) { return &Name_Chars[Entry.Char_Offset]; }
+
+const Name_Table_Entry& Checked_Entry(Name_Ref Name) {
+  Types::Internal_Check(Name >= First_Name_Ref && Name <= Name_Entries.Last_Index(),
+                        "name reference outside the names table");
+  return Name_Entries[Name];
+}
+
+Name_Table_Entry& Checked_Entry_For_Update(Name_Ref Name) {
+  Checked_Entry(Name);
+  return Name_Entries[Name];
+}
+
+std::string_view View_Of(Name_Ref Name) {
+  const Name_Table_Entry& entry = Checked_Entry(Name);
+  return std::string_view(Chars_Of(entry) + 1, static_cast<std::size_t>(entry.Length));
+}
+
+bool Same_Text(const Name_Table_Entry& Entry, const char* B, int L) {
+  if (L == 0) return true;
+  const char* chars = Chars_Of(Entry);
+  if (chars[1] != B[1]) return false;
+  return std::memcmp(chars + 2, B + 2, static_cast<std::size_t>(L - 1)) == 0;
+}
+
+// Appends an entry for Text with its characters and NUL; links nothing.
+Name_Ref Append_Entry(std::string_view Text) {
+  const Name_Table_Entry entry{Name_Chars.Last_Index(), static_cast<std::int16_t>(Text.size()),
+                               0, 0, Null_Name_Ref, 0};
+  Name_Entries.Push(entry);
+  const std::int32_t start = Name_Chars.Last_Index() + 1;
+  Name_Chars.Set_Last_Index(start + static_cast<std::int32_t>(Text.size()));
+  char* target = &Name_Chars[start];
+  if (!Text.empty()) std::memcpy(target, Text.data(), Text.size());
+  target[Text.size()] = '\0';
+  return Name_Entries.Last_Index();
+}
+
+
+// ---- Decoding ---------------------------------------------------------------------------
+
+// A text of at most Max_Buffer_Length characters; what goes beyond is dropped.
+class Work_Area {
+ public:
+  void Put(char C) {
+    if (length_ < chars_.size()) chars_[length_++] = C;
+  }
+  void Put(std::string_view S) {
+    for (char c : S) Put(c);
+  }
+  std::string_view Text() const { return std::string_view(chars_.data(), length_); }
+
+ private:
+  std::array<char, Max_Buffer_Length> chars_;
+  std::size_t length_ = 0;
+};
+
+bool Is_Upper(char C) { return C >= 'A' && C <= 'Z'; }
+bool Is_Lower(char C) { return C >= 'a' && C <= 'z'; }
+bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+
+int Lower_Hex_Value(char C) {
+  if (Is_Digit(C)) return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  return -1;
+}
+
+// The letter at P opens an encoding: it is not last and is followed by neither an
+// upper-case letter nor "_".
+bool Opens_Encoding(std::string_view T, std::size_t P) {
+  return P + 1 < T.size() && !Is_Upper(T[P + 1]) && T[P + 1] != '_';
+}
+
+bool Read_Hex(std::string_view T, std::size_t From, int Digits, Types::Code_Point& Code) {
+  if (From + static_cast<std::size_t>(Digits) > T.size()) return false;
+  Code = 0;
+  for (int k = 0; k < Digits; ++k) {
+    const int digit = Lower_Hex_Value(T[From + static_cast<std::size_t>(k)]);
+    if (digit < 0) return false;
+    Code = Code * 16 + static_cast<Types::Code_Point>(digit);
+  }
+  return true;
+}
+
+// An encoded character ("U" and two digits, "W" and four, "WW" and eight) at a position.
+struct Encoded_Char {
+  std::size_t Length;  // 0: no encoded character there
+  int Digits;          // the digits are the last Digits characters
+  Types::Code_Point Code;
+  bool Byte_Code;      // written with "U"
+};
+
+Encoded_Char Encoded_At(std::string_view T, std::size_t P) {
+  Types::Code_Point code = 0;
+  if (T[P] == 'U' && Opens_Encoding(T, P) && Read_Hex(T, P + 1, 2, code)) {
+    return {3, 2, code, true};
+  }
+  if (T[P] == 'W') {
+    if (P + 1 < T.size() && T[P + 1] == 'W' && Read_Hex(T, P + 2, 8, code)) {
+      return {10, 8, code, false};
+    }
+    if (Opens_Encoding(T, P) && Read_Hex(T, P + 1, 4, code)) return {5, 4, code, false};
+  }
+  return {0, 0, 0, false};
+}
+
+// Decodes one character at P into Out; returns the position after it. A letter that opens
+// no valid encoding is copied as it stands.
+std::size_t Decode_One(std::string_view T, std::size_t P, Work_Area& Out) {
+  const Encoded_Char e = Encoded_At(T, P);
+  if (e.Length == 0) {
+    Out.Put(T[P]);
+    return P + 1;
+  }
+  if (e.Byte_Code && !Options::Upper_Half_Encoding) {
+    Out.Put(static_cast<char>(e.Code));
+    return P + e.Length;
+  }
+  std::string encoded;
+  try {
+    Wide_Char_IO::Encode_Into_String(e.Code, encoded);
+  } catch (const Wide_Char_IO::Encoding_Error&) {
+    // A name is only being shown: a code that the encoding in force cannot represent
+    // stays in its encoded form rather than ending the run.
+    encoded.assign(T.substr(P, e.Length));
+  }
+  Out.Put(encoded);
+  return P + e.Length;
+}
+
+struct Operator_Code {
+  char First, Second;
+  const char* Symbol;  // none for a word operator, which is written as it stands
+};
+
+constexpr Operator_Code Operator_Codes[] = {
+    {'a', 'b', nullptr}, {'a', 'd', "+"},   {'a', 'n', nullptr}, {'c', 'o', "&"},
+    {'d', 'i', "/"},     {'e', 'q', "="},   {'e', 'x', "**"},    {'g', 't', ">"},
+    {'g', 'e', ">="},    {'l', 'e', "<="},  {'l', 't', "<"},     {'m', 'o', nullptr},
+    {'m', 'u', "*"},     {'n', 'e', "/="},  {'n', 'o', nullptr}, {'o', 'r', nullptr},
+    {'r', 'e', nullptr}, {'s', 'u', "-"},   {'x', 'o', nullptr},
+};
+
+const Operator_Code* Find_Operator(std::string_view T, std::size_t P) {
+  if (P + 2 >= T.size()) return nullptr;
+  for (const Operator_Code& op : Operator_Codes) {
+    if (op.First == T[P + 1] && op.Second == T[P + 2]) return &op;
+  }
+  return nullptr;
+}
+
+// An operator name "O" and its code: the operator in double quotes. Returns the position
+// after the run of lower-case letters, or P when no operator is coded there.
+std::size_t Decode_Operator(std::string_view T, std::size_t P, Work_Area& Out) {
+  const Operator_Code* op = Find_Operator(T, P);
+  if (op == nullptr) return P;
+  std::size_t end = P + 1;
+  while (end < T.size() && Is_Lower(T[end])) ++end;
+  Out.Put('"');
+  Out.Put(op->Symbol != nullptr ? std::string_view(op->Symbol) : T.substr(P + 1, end - P - 1));
+  Out.Put('"');
+  return end;
+}
+
+bool Is_Coding_Letter(char C) { return C == 'U' || C == 'W' || C == 'O' || C == 'Q'; }
+
+bool Needs_Decoding(std::string_view T) {
+  if (T.size() < 2) return false;
+  for (std::size_t p = 0; p + 1 < T.size(); ++p) {
+    if (Is_Coding_Letter(T[p])) return true;
+  }
+  return false;
+}
+
+void Decode_Buffer() {
+  const std::string_view t = Name_Work_Buffer.Text();
+  if (!Needs_Decoding(t)) return;
+  Work_Area out;
+  std::size_t p = 0;
+  while (p < t.size()) {
+    const bool not_last = p + 1 < t.size();
+    if (t[p] == 'Q' && not_last) {
+      out.Put('\'');
+      p = Decode_One(t, p + 1, out);
+      out.Put('\'');
+      continue;
+    }
+    if (t[p] == 'O' && Opens_Encoding(t, p)) {
+      const std::size_t after = Decode_Operator(t, p, out);
+      if (after != p) {
+        p = after;
+        continue;
+      }
+    }
+    p = Decode_One(t, p, out);
+  }
+  Name_Work_Buffer.Set(out.Text());
+}
+
+// ---- Stripping --------------------------------------------------------------------------
+
+bool Is_Marker_Letter(char C) { return C == 'b' || C == 'n' || C == 'p'; }
+
+// The opening quote of a character literal that ends at L, or 0.
+int Literal_Start(const char* B, int L) {
+  if (L < 3 || B[L] != '\'') return 0;
+  for (int k = L - 2; k >= 1; --k) {
+    if (B[k] == '\'') return k;
+  }
+  return 0;
+}
+
+// Cuts marker suffixes, serial numbers and a qualification prefix from the buffer text;
+// the buffer is 1-based, as its Chars are.
+void Strip_Buffer() {
+  char* b = Name_Work_Buffer.Chars.data();
+  int l = Name_Work_Buffer.Length;
+
+  int j = l;
+  while (j >= 2 && Is_Marker_Letter(b[j])) --j;
+  if (j >= 2 && b[j] == 'X') l = j - 1;
+
+  int e = l;
+  const int literal = Literal_Start(b, l);
+  j = literal != 0 ? literal - 1 : e - 1;
+  while (j >= 2) {
+    if (b[j] == '$') {
+      e = j - 1;
+      j -= 2;
+      continue;
+    }
+    if (b[j] == '_' && b[j + 1] == '_') {
+      if (j + 2 <= l && Is_Digit(b[j + 2])) {
+        e = j - 1;
+        j -= 2;
+        continue;
+      }
+      const int kept = e - (j + 1);
+      if (kept > 0) std::memmove(b + 1, b + j + 2, static_cast<std::size_t>(kept));
+      Name_Work_Buffer.Length = kept > 0 ? kept : 0;
+      return;
+    }
+    --j;
+  }
+  Name_Work_Buffer.Length = e;
+}
+
+bool Is_Internal_Text(std::string_view T) {
+  if (T.empty()) return false;
+  if (T.front() == '_' || T.back() == '_') return true;
+  for (std::size_t j = T.size(); j-- > 0;) {
+    const char c = T[j];
+    if (Is_Upper(c) && c != 'O' && c != 'Q' && c != 'U' && c != 'W' && c != 'X') return true;
+    if (c == '_' && j >= 1 && T[j - 1] == '_' && !(j >= 2 && T[j - 2] == '_')) return false;
+  }
+  return false;
+}
+
+// ---- Locking ----------------------------------------------------------------------------
+
+constexpr std::int32_t Chars_Reserve = 5000;
+constexpr std::int32_t Entries_Reserve = 100;
+
+// Trims a table to its used length plus Reserve, keeping its last index.
+template <typename T>
+void Trim_With_Reserve(Table::Instance<T>& Table_Instance, std::int32_t Reserve) {
+  const std::int32_t last = Table_Instance.Last_Index();
+  Table_Instance.Set_Last_Index(last + Reserve);
+  Table_Instance.Trim();
+  Table_Instance.Set_Last_Index(last);
+}
+
+// ---- Statistics -------------------------------------------------------------------------
+
+constexpr int Longest_Counted_Chain = 50;
+
+int Chain_Length(Name_Ref Head) {
+  int n = 0;
+  for (Name_Ref k = Head; k != Null_Name_Ref; k = Name_Entries[k].Chain_Next) ++n;
+  return n;
+}
+
+void Put_Line(std::string_view A, std::int64_t N, std::string_view B) {
+  Console_Out::Put_Text(A);
+  Console_Out::Put_Text(std::to_string(N));
+  Console_Out::Put_Text_Line(B);
+}
+
+}  // namespace
+
+Table::Instance<Name_Table_Entry> Name_Entries("Name_Entries", First_Name_Ref,
+                                               Entries_Initial_Length, Doubling);
+Table::Instance<char> Name_Chars("Name_Chars", 0, Chars_Initial_Length, Doubling);
+std::array<Name_Ref, Hash_Bucket_Count> Name_Hash_Buckets;
+
+void Name_Buffer::Set(std::string_view S) {
+  const std::size_t n = S.size() < Max_Buffer_Length ? S.size() : Max_Buffer_Length;
+  if (n != 0) std::memmove(Chars.data() + 1, S.data(), n);  // S may lie in the buffer
+  Length = static_cast<std::int32_t>(n);
+}
+
+void Initialize() {
+  Name_Entries.Reset();
+  Name_Chars.Reset();
+}
+
+void Setup() {
+  Initialize();
+  for (int code = 0; code < Character_Codes; ++code) {
+    const char c = static_cast<char>(code);
+    Append_Entry(std::string_view(&c, 1));
+  }
+  Name_Hash_Buckets.fill(Null_Name_Ref);
+}
+
+int Hash_Buffer() {
+  const int l = Name_Work_Buffer.Length;
+  const unsigned sum = Weighted_Sum(Name_Work_Buffer.Chars.data(), l);
+  return l == 1 ? static_cast<int>(sum) : static_cast<int>(sum & Hash_Mask);
+}
+
+Name_Ref Intern_Buffer() {
+  const char* b = Name_Work_Buffer.Chars.data();
+  const int l = Name_Work_Buffer.Length;
+  if (l == 1) return First_Name_Ref + static_cast<Name_Ref>(Code_At(b, 1));
+
+  const int bucket = Hash_Buffer();
+  Name_Ref last_in_chain = Null_Name_Ref;
+  for (Name_Ref n = Name_Hash_Buckets[bucket]; n != Null_Name_Ref;
+       n = Name_Entries[n].Chain_Next) {
+    const Name_Table_Entry& entry = Name_Entries[n];
+    if (entry.Length == l && Same_Text(entry, b, l)) return n;
+    last_in_chain = n;
+  }
+
+  const Name_Ref added = Append_Entry(Name_Work_Buffer.Text());
+  // New names go to the end of the chain, so that the names entered first (the predefined
+  // names and reserved words, looked up most often) are found first.
+  if (last_in_chain == Null_Name_Ref) {
+    Name_Hash_Buckets[bucket] = added;
+  } else {
+    Name_Entries[last_in_chain].Chain_Next = added;
+  }
+  return added;
+}
+
+Name_Ref Enter_Unique() { return Append_Entry(Name_Work_Buffer.Text()); }
+
+Name_Ref Intern(std::string_view S) {
+  Name_Work_Buffer.Set(S);
+  return Intern_Buffer();
+}
+
+void Fetch_Into_Buffer(Name_Ref Name) { Name_Work_Buffer.Set(View_Of(Name)); }
+
+std::string Text_Of(Name_Ref Name) { return std::string(View_Of(Name)); }
+
+std::uint8_t Tag_Byte_Of(Name_Ref Name) { return Checked_Entry(Name).Tag_Byte; }
+
+void Set_Tag_Byte(Name_Ref Name, std::uint8_t Value) {
+  Checked_Entry_For_Update(Name).Tag_Byte = Value;
+}
+
+std::int32_t Tag_Int_Of(Name_Ref Name) { return Checked_Entry(Name).Tag_Int; }
+
+void Set_Tag_Int(Name_Ref Name, std::int32_t Value) {
+  Checked_Entry_For_Update(Name).Tag_Int = Value;
+}
+
+std::int32_t Name_Length(Name_Ref Name) { return Checked_Entry(Name).Length; }
+
+std::int32_t Name_Count() { return Name_Entries.Last_Index() - Erroneous_Name_Ref; }
+
+void Reset_All_Tags() {
+  for (Name_Ref n = First_Name_Ref; n <= Name_Entries.Last_Index(); ++n) {
+    Name_Entries[n].Tag_Int = 0;
+    Name_Entries[n].Tag_Byte = 0;
+  }
+}
+
+void Output_Name(Name_Ref Name) {
+  if (Name == Null_Name_Ref || Name == Erroneous_Name_Ref) return;
+  Fetch_Into_Buffer(Name);
+  Console_Out::Put_Text(Name_Work_Buffer.Text());
+}
+
+void Output_Name_Line(Name_Ref Name) {
+  Output_Name(Name);
+  Console_Out::End_Line();
+}
+
+void Buffer_Append_Char(char C) {
+  if (Name_Work_Buffer.Length >= Max_Buffer_Length) return;
+  Name_Work_Buffer.Chars[++Name_Work_Buffer.Length] = C;
+}
+
+void Buffer_Append_Text(std::string_view S) {
+  for (char c : S) Buffer_Append_Char(c);
+}
+
+void Buffer_Append_Number(std::uint32_t N) {
+  if (N > 9) Buffer_Append_Number(N / 10);
+  Buffer_Append_Char(static_cast<char>('0' + N % 10));
+}
+
+void Buffer_Append_Name(Name_Ref Name) { Buffer_Append_Text(View_Of(Name)); }
+
+void Buffer_Append_Encoded(Types::Code_Point Code) {
+  static constexpr char Hex_Digits[] = "0123456789abcdef";
+  auto put_hex = [](Types::Code_Point Value, int Digits) {
+    for (int shift = 4 * (Digits - 1); shift >= 0; shift -= 4) {
+      Buffer_Append_Char(Hex_Digits[(Value >> shift) & 0xF]);
+    }
+  };
+  if (Code < 256) {
+    const char c = static_cast<char>(Code);
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      Buffer_Append_Char(c);
+    } else {
+      Buffer_Append_Char('U');
+      put_hex(Code, 2);
+    }
+  } else if (Code < 65536) {
+    Buffer_Append_Char('W');
+    put_hex(Code, 4);
+  } else {
+    Buffer_Append_Text("WW");
+    put_hex(Code, 8);
+  }
+}
+
+void Load_Char_Literal_Name(Types::Code_Point Code) {
+  Name_Work_Buffer.Length = 0;
+  Buffer_Append_Char('Q');
+  Buffer_Append_Encoded(Code);
+}
+
+bool Is_Operator_Name(Name_Ref Name) {
+  const std::string_view text = View_Of(Name);
+  return !text.empty() && text.front() == 'O';
+}
+
+std::array<char, 2> Last_Two_Chars(Name_Ref Name) {
+  const std::string_view text = View_Of(Name);
+  if (text.size() < 2) return {'\0', '\0'};
+  return {text[text.size() - 2], text[text.size() - 1]};
+}
+
+void Output_Decoded_Name(Name_Ref Name) {
+  if (Name == Null_Name_Ref || Name == Erroneous_Name_Ref) return;
+  Fetch_Decoded(Name);
+  Console_Out::Put_Text(Name_Work_Buffer.Text());
+}
+
+void Fetch_Decoded(Name_Ref Name) {
+  Fetch_Into_Buffer(Name);
+  Decode_Buffer();
+}
+
+void Fetch_Plain_Decoded(Name_Ref Name) {
+  Fetch_Decoded(Name);
+  Strip_Buffer();
+}
+
+void Fetch_Plain(Name_Ref Name) {
+  Fetch_Into_Buffer(Name);
+  Strip_Buffer();
+}
+
+void Fetch_Bracketed(Name_Ref Name) {
+  const std::string_view t = View_Of(Name);
+  if (!t.empty() && (t.front() == 'O' || t.front() == 'Q')) {
+    Fetch_Decoded(Name);
+    return;
+  }
+  Work_Area out;
+  for (std::size_t p = 0; p < t.size();) {
+    const Encoded_Char e = Encoded_At(t, p);
+    if (e.Length == 0) {
+      out.Put(t[p++]);
+      continue;
+    }
+    out.Put("[\"");
+    out.Put(t.substr(p + e.Length - static_cast<std::size_t>(e.Digits),
+                     static_cast<std::size_t>(e.Digits)));
+    out.Put("\"]");
+    p += e.Length;
+  }
+  Name_Work_Buffer.Set(out.Text());
+}
+
+bool Is_Internal_Name(Name_Ref Name) { return Is_Internal_Text(View_Of(Name)); }
+
+bool Is_Internal_Name_In_Buffer() { return Is_Internal_Text(Name_Work_Buffer.Text()); }
+
+// The reserves give room for a few more names without growing, since a locked table must
+// not move; the last indexes stay where they are, so that the reserve is never taken for
+// entries.
+void Lock() {
+  Trim_With_Reserve(Name_Chars, Chars_Reserve);
+  Trim_With_Reserve(Name_Entries, Entries_Reserve);
+  Name_Chars.Set_Locked(true);
+  Name_Entries.Set_Locked(true);
+}
+
+void Unlock() {
+  Name_Chars.Set_Locked(false);
+  Name_Entries.Set_Locked(false);
+  Name_Chars.Trim();
+  Name_Entries.Trim();
+}
+
+void Write_Hash_Statistics() {
+  if (!Debug_Switches::Flag('h')) return;
+  std::array<std::int64_t, Longest_Counted_Chain + 1> chains_of_length{};
+  std::int64_t probes = 0;
+  std::int64_t entries = 0;
+  for (int bucket = 0; bucket < Hash_Bucket_Count; ++bucket) {
+    const int n = Chain_Length(Name_Hash_Buckets[bucket]);
+    if (n != 0) {
+      Console_Out::Put_Text("Hash_Table (");
+      Console_Out::Put_Integer(bucket);
+      Put_Line(") has ", n, " entries");
+    }
+    ++chains_of_length[n < Longest_Counted_Chain ? n : Longest_Counted_Chain];
+    // Finding the k-th entry of a chain takes k probes.
+    probes += static_cast<std::int64_t>(n) * (n + 1) / 2;
+    entries += n;
+  }
+  for (int length = 0; length <= Longest_Counted_Chain; ++length) {
+    if (chains_of_length[length] == 0) continue;
+    Console_Out::Put_Text("Number of hash chains of length ");
+    if (length < 10) Console_Out::Put_Char(' ');
+    Console_Out::Put_Integer(length);
+    if (length == Longest_Counted_Chain) Console_Out::Put_Text(" or greater");
+    Put_Line(" = ", chains_of_length[length], "");
+  }
+  // The average in tenths, rounded to the nearest.
+  const std::int64_t tenths = entries == 0 ? 0 : (10 * probes + entries / 2) / entries;
+  Console_Out::Put_Text("Average number of probes for lookup = ");
+  Put_Line("", tenths / 10, "." + std::to_string(tenths % 10));
+}
+
+}  // namespace Namet
