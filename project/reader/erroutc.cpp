@@ -60,9 +60,7 @@ char Last_Char() { return Buffer[Buffer_Length - 1]; }
 // file has no casing of its own.
 Name_Casing::Letter_Casing Flag_File_Casing(bool Words) {
   if (Flag_Source == Sinput::No_Source) return Name_Casing::Letter_Casing::UNKNOWN;
-  const std::uint8_t casing =
-      Words ? Sinput::Word_Case_Of(Flag_Source) : Sinput::Name_Case_Of(Flag_Source);
-  return static_cast<Name_Casing::Letter_Casing>(casing);
+  return Words ? Sinput::Word_Case_Of(Flag_Source) : Sinput::Name_Case_Of(Flag_Source);
 }
 
 void Recase_Buffer(bool Words, Name_Casing::Letter_Casing Default) {
