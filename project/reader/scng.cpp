@@ -58,6 +58,40 @@ Wide_Char_IO::Scanned_Char Decode_At(Text_Position P) {
   return Wide_Char_IO::Scan_Source_Char(Whole_Text(), P, Text.First);
 }
 
+// Indentation and comment text make up much of a project file, so they are passed over in
+// runs before the per-character tests.
+void Skip_Blanks() {
+  constexpr int run = 8;
+  Text_Position p = Tokens::Scan_Position;
+  while (p + run <= Last) {
+    const char* c = Text.Chars + (p - Text.First);
+    if (c[0] != ' ' || c[1] != ' ' || c[2] != ' ' || c[3] != ' ' || c[4] != ' ' ||
+        c[5] != ' ' || c[6] != ' ' || c[7] != ' ') {
+      break;
+    }
+    p += run;
+  }
+  while (Ch(p) == ' ') ++p;
+  Tokens::Scan_Position = p;
+}
+
+bool Plain_Graphic(char C) { return C >= ' ' && C <= '~'; }
+
+// Passes over printable characters of a comment, five at a time.
+void Skip_Plain_Comment_Text() {
+  constexpr int run = 5;
+  Text_Position p = Tokens::Scan_Position;
+  while (p + run <= Last) {
+    const char* c = Text.Chars + (p - Text.First);
+    if (!Plain_Graphic(c[0]) || !Plain_Graphic(c[1]) || !Plain_Graphic(c[2]) ||
+        !Plain_Graphic(c[3]) || !Plain_Graphic(c[4])) {
+      break;
+    }
+    p += run;
+  }
+  Tokens::Scan_Position = p;
+}
+
 // ---- Character classes ----
 
 bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
@@ -1002,6 +1036,7 @@ bool Scan_Comment() {
   Tokens::Scan_Position += 2;
   const Text_Position text_start = Tokens::Scan_Position;
   for (;;) {
+    Skip_Plain_Comment_Text();
     const char c = Ch(Tokens::Scan_Position);
     if (Is_Line_Terminator(c) || c == EOF_Char) break;
     const unsigned char code = Code(Tokens::Scan_Position);
@@ -1204,7 +1239,7 @@ void Next_Token() {
   Tokens::Previous_Start = Tokens::Token_Start;
   Tokens::Spelling = Namet::Erroneous_Name_Ref;
   for (;;) {
-    while (Ch(Tokens::Scan_Position) == ' ') ++Tokens::Scan_Position;
+    Skip_Blanks();
     Tokens::Token_Start = Tokens::Scan_Position;
     if (Scan_At_Token_Start()) return;
   }

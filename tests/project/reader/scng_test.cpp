@@ -117,6 +117,19 @@ TEST_F(Scanner, WordsAndIdentifiers) {
   });
 }
 
+TEST_F(Scanner, KeywordsHaveNoSpellingAndIdentifiersTheirName) {
+  Begin("Project use Interface Blank_Line");
+  for (const Token_Kind kind : {Token_Kind::TOK_PROJECT, Token_Kind::TOK_USE}) {
+    Scng::Next_Token();
+    EXPECT_EQ(Tokens::Current_Kind, kind);
+    EXPECT_EQ(Tokens::Spelling, Namet::Null_Name_Ref);
+  }
+  Scng::Next_Token();
+  EXPECT_EQ(Tokens::Spelling, Snames::Name_Interface);
+  Scng::Next_Token();
+  EXPECT_EQ(Tokens::Spelling, Namet::Intern("blank_line"));
+}
+
 TEST_F(Scanner, AdaVersionDecidesTheNewerWords) {
   Options::Ada_Version = Options::Ada_Version_Kind::ADA_83;
   Expect_Scans({{"tagged until abort", "IDENTIFIER:tagged IDENTIFIER:until ABORT EOF", {}}});
