@@ -751,6 +751,10 @@ Uintp::Uint_Ref Scan_Exponent(bool Real, Uintp::Uint_Ref Scale) {
   return negative ? Uintp::Difference(Scale, value) : Uintp::Sum(Scale, value);
 }
 
+// The largest exponent whose power an integer literal computes. A literal beyond it, which
+// no program needs, gets no value: its power would take hours and most of the memory.
+constexpr std::int32_t Max_Integer_Exponent = 10000;
+
 bool Starts_Based_Part(char C, char Next) {
   return C == '#' || (C == ':' && (Next == '.' || Is_Digit(Next) || Is_Letter(Next)));
 }
@@ -811,8 +815,8 @@ void Scan_Number() {
     Real_Literal_Value = Urealp::Build_Value(kept.first, kept.second, base, false);
     Tokens::Current_Kind = Token_Kind::TOK_REAL_LITERAL;
   } else {
-    if (Uintp::Not_Equal_Int(scale, 0)) {
-      if (serious_errors_before) {
+    if (Uintp::Not_Equal_Int(scale, 0) && Uintp::Not_Equal_Int(value, 0)) {
+      if (serious_errors_before || Uintp::Greater_Int(scale, Max_Integer_Exponent)) {
         value = Uintp::Null_Uint_Ref;
       } else {
         value = Uintp::Product(value, Uintp::Power(Uintp::Of_Integer(base), scale));

@@ -259,6 +259,12 @@ TEST_F(Scanner, BasedLiterals) {
   });
 }
 
+TEST_F(Scanner, IntegerExponentTooLargeToComputeGivesNoValue) {
+  Expect_Scans({{"1E10000 1E10001 0E999999999999", "INTEGER_LITERAL:1" + std::string(10000, '0') +
+                                                     " INTEGER_LITERAL:<none> INTEGER_LITERAL:0 EOF",
+                 {}}});
+}
+
 TEST_F(Scanner, IntegerExponentIsDroppedAfterSeriousErrors) {
   Expect_Scans({{"#\n1E2 12", "INTEGER_LITERAL:<none> INTEGER_LITERAL:12 EOF",
                  {"1:1: illegal character"}}});
