@@ -116,7 +116,8 @@ bool Is_Ada_2005_Word(Token_Kind K) {
   return K == Token_Kind::TOK_INTERFACE || K == Token_Kind::TOK_OVERRIDING ||
          K == Token_Kind::TOK_SYNCHRONIZED;
 }
-// A word tagged as reserved that the language version in force leaves an identifier.
+// Whether a word tagged as reserved is reserved in the language version in force: the
+// words that a later version added are identifiers under the earlier ones.
 bool Reserved_In_Version(Token_Kind K) {
   using Options::Ada_Version_Kind;
   if (Options::Ada_Version == Ada_Version_Kind::ADA_2005) return true;
