@@ -124,7 +124,7 @@ Name_Ref Without_Suffix(Name_Ref Name);
 // Null_Name_Ref for Null_Name_Ref.
 Name_Ref With_Executable_Suffix(Name_Ref Name);
 
-// The canonical forms of a path list, a file and a directory specification; on this host
+// The canonical forms of a path list, a file name and a directory name; on this host
 // the text itself.
 std::string Canonical_Path_Spec(std::string_view Path);
 std::string Canonical_File_Spec(std::string_view File);

@@ -13,6 +13,7 @@
 #include "core/console_out.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
+#include "support/command_name.hpp"
 #include "support/descriptor_capture.hpp"
 #include "support/temp_tree.hpp"
 
@@ -23,14 +24,7 @@ using Osint::Search_File_Kind;
 using Test_Support::Run_In_Child;
 using Test_Support::Temp_Tree;
 
-void Set_Command_Name(const std::string& Name) {
-  static std::string kept;
-  static char* vector[2];
-  kept = Name;
-  vector[0] = kept.data();
-  vector[1] = nullptr;
-  Host::Set_Arguments(1, vector);
-}
+using Test_Support::Set_Command_Name;
 
 // Sets the modification time of Path to the given local time.
 void Set_Local_Time(const std::string& Path, int Year, int Month, int Day, int Hour,

@@ -15,6 +15,7 @@
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/prefix_map.hpp"
+#include "support/command_name.hpp"
 #include "support/descriptor_capture.hpp"
 #include "support/temp_tree.hpp"
 
@@ -23,14 +24,7 @@ namespace {
 using Test_Support::Temp_Tree;
 using Strings = std::vector<std::string>;
 
-void Set_Command_Name(const std::string& Name) {
-  static std::string kept;
-  static char* vector[2];
-  kept = Name;
-  vector[0] = kept.data();
-  vector[1] = nullptr;
-  Host::Set_Arguments(1, vector);
-}
+using Test_Support::Set_Command_Name;
 
 constexpr const char* Variables[] = {
     "ADA_PRJ_INCLUDE_FILE", "ADA_PRJ_OBJECTS_FILE", "ADA_OBJECTS_PATH", "ADA_INCLUDE_PATH",

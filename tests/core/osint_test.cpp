@@ -12,6 +12,7 @@
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
+#include "support/command_name.hpp"
 #include "support/descriptor_capture.hpp"
 
 namespace {
@@ -20,15 +21,7 @@ using Namet::Name_Ref;
 using Osint::Exit_Kind;
 using Test_Support::Run_In_Child;
 
-// Makes Name the command name of the run, as the main procedure would.
-void Set_Command_Name(const std::string& Name) {
-  static std::string kept;
-  static char* vector[2];
-  kept = Name;
-  vector[0] = kept.data();
-  vector[1] = nullptr;
-  Host::Set_Arguments(1, vector);
-}
+using Test_Support::Set_Command_Name;
 
 std::string Program_Name_Of(const std::string& Command) {
   Set_Command_Name(Command);
