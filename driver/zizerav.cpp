@@ -11,6 +11,7 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "project/reader/scng.hpp"
 
 namespace {
 
@@ -26,6 +27,7 @@ void Start_Units() {
   Osint::Init_Tables_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
+  Scng::Initialize();
 }
 
 void Run() { Start_Units(); }
