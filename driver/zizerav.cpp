@@ -11,6 +11,8 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "project/reader/prj-attr.hpp"
+#include "project/reader/prj-externals.hpp"
 
 namespace {
 
@@ -26,6 +28,8 @@ void Start_Units() {
   Osint::Init_Tables_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
+  Prj::Attr::Initialize();
+  Prj::Externals::Init_At_Start();
 }
 
 void Run() { Start_Units(); }
