@@ -8,8 +8,19 @@
 
 namespace Prj::Attr {
 
-Table::Instance<Attribute_Def> Attrs("Prj.Attr.Attrs", 1, 50, 50);
-Table::Instance<Package_Def> Packages("Prj.Attr.Packages", 1, 10, 50);
+namespace {
+
+constexpr std::int32_t First_Entry = 1;
+constexpr std::int32_t Attrs_Initial_Length = 50;
+constexpr std::int32_t Packages_Initial_Length = 10;
+constexpr std::int32_t Growth_Percent = 50;
+
+}  // namespace
+
+Table::Instance<Attribute_Def> Attrs("Prj.Attr.Attrs", First_Entry, Attrs_Initial_Length,
+                                     Growth_Percent);
+Table::Instance<Package_Def> Packages("Prj.Attr.Packages", First_Entry, Packages_Initial_Length,
+                                      Growth_Percent);
 
 namespace {
 
@@ -145,12 +156,13 @@ struct Load_State {
   Name_Ref Package_Name = Namet::Null_Name_Ref;
 };
 
-std::string Quoted(Name_Ref Name) { return '"' + Namet::Text_Of(Name) + '"'; }
+std::string Quoted(std::string_view Text) { return '"' + std::string(Text) + '"'; }
+std::string Quoted_Name(Name_Ref Name) { return Quoted(Namet::Text_Of(Name)); }
 
 void Load_Package_Item(std::string_view Name_Text, Load_State& State) {
   const Name_Ref name = Namet::Intern(Name_Text);
   if (Find_Package(name) != No_Package_Def) {
-    throw Types::Assert_Failure("duplicate name " + Quoted(name) + " in predefined packages.");
+    throw Types::Assert_Failure("duplicate name " + Quoted_Name(name) + " in predefined packages.");
   }
   State.Package = Append_Package(name, true);
   State.Package_Name = name;
@@ -163,8 +175,8 @@ void Check_Not_Yet_In_List(Name_Ref Name, Attribute_Def_Ref New_Entry, const Loa
     if (Attrs[a].Attribute_Name != Name) continue;
     const std::string owner = State.Package == No_Package_Def
                                   ? std::string("project level attributes")
-                                  : "attribute of package " + Quoted(State.Package_Name);
-    throw Types::Assert_Failure("duplicate attribute " + Quoted(Name) + " in " + owner);
+                                  : "attribute of package " + Quoted_Name(State.Package_Name);
+    throw Types::Assert_Failure("duplicate attribute " + Quoted_Name(Name) + " in " + owner);
   }
 }
 
@@ -213,8 +225,6 @@ std::string Lower_Case(std::string_view Name) {
   }
   return lower;
 }
-
-std::string Quoted(std::string_view Text) { return '"' + std::string(Text) + '"'; }
 
 [[noreturn]] void Raise_Project_Error(const std::string& Message) {
   throw Prj::Project_Error(Message);

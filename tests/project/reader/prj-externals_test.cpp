@@ -176,7 +176,8 @@ TEST_F(Externals_Test, SearchPathFollowsTheEnvironment) {
       {"dash last", "/a;-", std::nullopt, ".;/a", false},
       {"two dashes", "-;-", std::nullopt, ".", false},
       {"dash in fallback", std::nullopt, "/a;-", ".;/a", false},
-      {"dash within a name", "/a-b;-x", std::nullopt, ".;/a-b;" + Resolved_Current() + "/-x;<default>", false},
+      {"dash within a name", "/a-b;-x", std::nullopt,
+       ".;/a-b;" + Resolved_Current() + "/-x;<default>", false},
       {"empty entries", "/a;;/b;", std::nullopt, ".;/a;;/b;;<default>", false},
       {"leading separator", ";/a", std::nullopt, ".;;/a;<default>", false},
   };
