@@ -11,6 +11,8 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "project/reader/prj-attr.hpp"
+#include "project/reader/prj-externals.hpp"
 #include "project/reader/scng.hpp"
 
 namespace {
@@ -28,6 +30,8 @@ void Start_Units() {
   Uintp::Initialize();
   Urealp::Initialize();
   Scng::Initialize();
+  Prj::Attr::Initialize();
+  Prj::Externals::Init_At_Start();
 }
 
 void Run() { Start_Units(); }
