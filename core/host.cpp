@@ -3,9 +3,72 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace Host {
+
+namespace {
+
+// The machine's own separator between the entries of PATH. The target's path lists use
+// Path_Separator; PATH is the machine's and follows the machine's rule.
+constexpr char Machine_Path_Separator = ':';
+constexpr std::string_view Dev_Env_Prefix = "/dev/env/";
+constexpr char Dev_Env_Default_Mark = '~';
+constexpr std::size_t Read_Chunk = 65536;
+
+int Saved_Count = 0;
+char** Saved_Vector = nullptr;
+
+bool Is_Slash(char C) { return C == '/' || C == '\\'; }
+
+bool Is_Drive_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+
+bool Stat_Path(const std::string& Path, struct stat& Info) {
+  return ::stat(Path.c_str(), &Info) == 0;
+}
+
+bool Is_Executable_File(const std::string& Path) {
+  return Is_Regular_File(Path) && ::access(Path.c_str(), X_OK) == 0;
+}
+
+// "/dev/env/NAME..." with NAME's value (or its "~default~") in place of the first part.
+std::string Expand_Dev_Env(std::string_view Path) {
+  std::string_view rest = Path.substr(Dev_Env_Prefix.size());
+  std::size_t name_end = 0;
+  while (name_end < rest.size() && !Is_Slash(rest[name_end]) &&
+         rest[name_end] != Dev_Env_Default_Mark) {
+    ++name_end;
+  }
+  const std::string name(rest.substr(0, name_end));
+  rest.remove_prefix(name_end);
+  std::string fallback;
+  if (!rest.empty() && rest[0] == Dev_Env_Default_Mark) {
+    const std::size_t close = rest.find(Dev_Env_Default_Mark, 1);
+    const std::size_t stop = close == std::string_view::npos ? rest.size() : close;
+    fallback = std::string(rest.substr(1, stop - 1));
+    rest.remove_prefix(close == std::string_view::npos ? rest.size() : close + 1);
+  }
+  bool found = false;
+  std::string value = Get_Env(name.c_str(), found);
+  if (!found || value.empty()) value = fallback;
+  return value + std::string(rest);
+}
+
+// Splits off the root of an absolute path: "X:/" or "/"; the rest is left in Path.
+std::string Take_Root(std::string& Path) {
+  std::size_t length = 0;
+  if (Path.size() >= 2 && Is_Drive_Letter(Path[0]) && Path[1] == ':') length = 2;
+  std::string root = Path.substr(0, length) + '/';
+  while (length < Path.size() && Path[length] == '/') ++length;
+  Path.erase(0, length);
+  return root;
+}
+
+}  // namespace
 
 long Write(int Descriptor, const char* Data, std::size_t Length) {
   ssize_t written;
@@ -17,12 +80,145 @@ long Write(int Descriptor, const char* Data, std::size_t Length) {
 
 void Exit_Process(int Status) { ::_exit(Status); }
 
+void Exit_Normally(int Status) { std::exit(Status); }
+
+void Abort_Process() { ::_exit(Abort_Status); }
+
 void Ignore_Broken_Pipe() { std::signal(SIGPIPE, SIG_IGN); }
 
 std::string Get_Env(const char* Name, bool& Found) {
   const char* value = std::getenv(Name);
   Found = value != nullptr;
   return Found ? std::string(value) : std::string();
+}
+
+void Set_Arguments(int Count, char** Vector) {
+  Saved_Count = Count;
+  Saved_Vector = Vector;
+}
+
+int Argument_Count() { return Saved_Count > 0 ? Saved_Count - 1 : 0; }
+
+std::string Argument(int N) {
+  if (N < 0 || N >= Saved_Count || Saved_Vector == nullptr || Saved_Vector[N] == nullptr) {
+    return std::string();
+  }
+  return std::string(Saved_Vector[N]);
+}
+
+bool Is_Regular_File(const std::string& Path) {
+  struct stat info;
+  return Stat_Path(Path, info) && S_ISREG(info.st_mode);
+}
+
+bool Is_Directory(const std::string& Path) {
+  struct stat info;
+  return Stat_Path(Path, info) && S_ISDIR(info.st_mode);
+}
+
+bool Can_Search_Directory(const std::string& Path) {
+  return Is_Directory(Path) && ::access(Path.c_str(), X_OK) == 0;
+}
+
+bool Modification_Time(const std::string& Path, Calendar_Time& Time) {
+  struct stat info;
+  if (!Stat_Path(Path, info)) return false;
+  struct tm local;
+  if (::localtime_r(&info.st_mtime, &local) == nullptr) return false;
+  Time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+  return true;
+}
+
+bool Read_Whole_File(const std::string& Path, std::string& Text) {
+  const int descriptor = ::open(Path.c_str(), O_RDONLY);
+  if (descriptor < 0) return false;
+  Text.clear();
+  std::vector<char> chunk(Read_Chunk);
+  for (;;) {
+    const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    Text.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+  ::close(descriptor);
+  return true;
+}
+
+int Create_File(const std::string& Path) {
+  return ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }
+
+bool Delete_File(const std::string& Path) { return ::unlink(Path.c_str()) == 0; }
+
+std::string Current_Directory() {
+  std::vector<char> buffer(256);
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
+    if (errno != ERANGE) return std::string();
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool Is_Absolute_Path(std::string_view Path) {
+  if (!Path.empty() && Is_Slash(Path[0])) return true;
+  return Path.size() >= 3 && Is_Drive_Letter(Path[0]) && Path[1] == ':' && Is_Slash(Path[2]);
+}
+
+std::optional<std::string> Locate_Executable(std::string_view Name) {
+  if (Name.empty()) return std::nullopt;
+  const std::string name(Name);
+  if (name.find('/') != std::string::npos) {
+    if (Is_Executable_File(name)) return name;
+    return std::nullopt;
+  }
+  bool found = false;
+  const std::string path = Get_Env("PATH", found);
+  std::size_t start = 0;
+  while (found && start <= path.size()) {
+    std::size_t stop = path.find(Machine_Path_Separator, start);
+    if (stop == std::string::npos) stop = path.size();
+    std::string directory = path.substr(start, stop - start);
+    if (directory.empty()) directory = ".";
+    for (const std::string& candidate :
+         {directory + '/' + name, directory + '/' + name + std::string(Executable_Suffix)}) {
+      if (Is_Executable_File(candidate)) return candidate;
+    }
+    start = stop + 1;
+  }
+  return std::nullopt;
+}
+
+std::string Canonical_Path(std::string_view Path) {
+  std::string text = Path.substr(0, Dev_Env_Prefix.size()) == Dev_Env_Prefix
+                         ? Expand_Dev_Env(Path)
+                         : std::string(Path);
+  for (char& c : text) {
+    if (c == '\\') c = '/';
+  }
+  if (!Is_Absolute_Path(text)) text = Current_Directory() + '/' + text;
+  const std::string root = Take_Root(text);
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t stop = text.find('/', start);
+    if (stop == std::string::npos) stop = text.size();
+    const std::string component = text.substr(start, stop - start);
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      components.push_back(component);
+    }
+    start = stop + 1;
+  }
+  std::string result = root;
+  for (std::size_t k = 0; k < components.size(); ++k) {
+    if (k > 0) result += '/';
+    result += components[k];
+  }
+  return result;
 }
 
 }  // namespace Host

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,10 +17,15 @@ inline constexpr char Path_Separator = ';';                // between path-list 
 inline constexpr std::string_view Executable_Suffix = ".exe";
 inline constexpr std::string_view Object_Suffix = ".o";
 inline constexpr std::string_view Archive_Suffix = "";      // the target has none
+inline constexpr bool Long_File_Names_Supported = true;     // names beyond 8.3 are kept
 
 // Standard descriptors.
 inline constexpr int Standard_Output = 1;
 inline constexpr int Standard_Error = 2;
+
+// The status of an aborted run: a plain end of the process that no other end uses, so that
+// an abort leaves neither a signal death nor a core image behind.
+inline constexpr int Abort_Status = 3;
 
 // Writes Length bytes with one system write; returns the number written, -1 on failure.
 long Write(int Descriptor, const char* Data, std::size_t Length);
@@ -27,10 +33,69 @@ long Write(int Descriptor, const char* Data, std::size_t Length);
 // Ends the process at once with Status, without any flushing or clean-up.
 [[noreturn]] void Exit_Process(int Status);
 
+// Ends the process with Status through the C library's normal exit, which flushes its
+// buffers and runs the exit handlers.
+[[noreturn]] void Exit_Normally(int Status);
+
+// Ends the process with Abort_Status at once, as an abort would, but cleanly.
+[[noreturn]] void Abort_Process();
+
 // Makes a write to a closed pipe fail with an error instead of killing the process.
 void Ignore_Broken_Pipe();
 
 // The value of an environment variable; Found is false when it is not set.
 std::string Get_Env(const char* Name, bool& Found);
+
+// The start-up argument vector, kept once by the main procedure.
+void Set_Arguments(int Count, char** Vector);
+// The number of arguments after the command name.
+int Argument_Count();
+// Argument N; 0 is the command name as the program was started. Empty beyond the last.
+std::string Argument(int N);
+
+// A calendar time split as the host's clock reads it, in local time.
+struct Calendar_Time {
+  int Year, Month, Day, Hour, Minute, Second;
+};
+
+// Whether Path names an existing regular file (a directory is not one).
+bool Is_Regular_File(const std::string& Path);
+// Whether Path names an existing directory.
+bool Is_Directory(const std::string& Path);
+// Whether Path is a directory that may be searched (entered).
+bool Can_Search_Directory(const std::string& Path);
+// The modification time of the file Path in local time; false when it cannot be read.
+bool Modification_Time(const std::string& Path, Calendar_Time& Time);
+
+// The whole contents of the file Path; false when it cannot be opened. A failing read ends
+// the text where it failed.
+bool Read_Whole_File(const std::string& Path, std::string& Text);
+
+// Creates (or empties) the file Path for writing; returns its descriptor, or -1.
+int Create_File(const std::string& Path);
+// Closes a descriptor; false when the close fails.
+bool Close_File(int Descriptor);
+// Deletes the file Path; false when it cannot be deleted.
+bool Delete_File(const std::string& Path);
+
+// The current directory, ending without a separator (except for the root); empty when it
+// cannot be read.
+std::string Current_Directory();
+
+// The target's absolute-path test: a path beginning with '/' or '\', or with a drive
+// letter, ':' and one of those separators.
+bool Is_Absolute_Path(std::string_view Path);
+
+// The full path of the executable Name: Name itself when it holds a directory part,
+// otherwise the first directory of the machine's PATH that holds an executable regular
+// file Name or Name with the executable suffix. None when there is none.
+std::optional<std::string> Locate_Executable(std::string_view Name);
+
+// The platform library's canonical form of a path: a leading "/dev/env/NAME" (or
+// "/dev/env/NAME~default~") is replaced by the value of the environment variable NAME (or
+// the default when it is unset or empty), the result is made absolute against the current
+// directory, every '\' becomes '/', "." and ".." components are removed and a final
+// separator is dropped (the root keeps its '/').
+std::string Canonical_Path(std::string_view Path);
 
 }  // namespace Host

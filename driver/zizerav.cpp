@@ -1,14 +1,14 @@
 // The main procedure: starts the units in the order in which each comes after the units it
-// uses, then runs the driver.
+// uses, then runs the driver. An exception that no unit handles ends the run with the
+// report of the host interface and status 1.
 #include "core/char_tables.hpp"
-#include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
+#include "core/osint.hpp"
 #include "core/restriction_ids.hpp"
 #include "core/snames.hpp"
 #include "core/stringt.hpp"
-#include "core/types.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 
@@ -19,25 +19,20 @@ void Start_Units() {
   Options::Set_Defaults();
   Char_Tables::Initialize();
   Restriction_Ids::Initialize();
+  Osint::Init_Settings_At_Start();
   Namet::Initialize();
   Stringt::Initialize();
   Snames::Initialize();
+  Osint::Init_Tables_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
 }
 
+void Run() { Start_Units(); }
+
 }  // namespace
 
-int main(int, char**) {
-  try {
-    Start_Units();
-  } catch (const Types::Named_Exception& e) {
-    Console_Out::Use_Standard_Error();
-    Console_Out::Put_Text("raised ");
-    Console_Out::Put_Text(e.Name());
-    Console_Out::Put_Text(" : ");
-    Console_Out::Put_Text_Line(e.Message());
-    return 1;
-  }
-  return 0;
+int main(int Argument_Count, char** Arguments) {
+  Host::Set_Arguments(Argument_Count, Arguments);
+  return Osint::Run_Main_Program(Run);
 }

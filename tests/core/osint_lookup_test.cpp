@@ -1,0 +1,297 @@
+// File time stamps and the file lookup through the search directories.
+#include "core/osint.hpp"
+
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/console_out.hpp"
+#include "core/namet.hpp"
+#include "core/options.hpp"
+#include "support/command_name.hpp"
+#include "support/descriptor_capture.hpp"
+#include "support/temp_tree.hpp"
+
+namespace {
+
+using Namet::Name_Ref;
+using Osint::Search_File_Kind;
+using Test_Support::Run_In_Child;
+using Test_Support::Temp_Tree;
+
+using Test_Support::Set_Command_Name;
+
+// Sets the modification time of Path to the given local time.
+void Set_Local_Time(const std::string& Path, int Year, int Month, int Day, int Hour,
+                    int Minute, int Second) {
+  std::tm local{};
+  local.tm_year = Year - 1900;
+  local.tm_mon = Month - 1;
+  local.tm_mday = Day;
+  local.tm_hour = Hour;
+  local.tm_min = Minute;
+  local.tm_sec = Second;
+  local.tm_isdst = -1;
+  const std::time_t when = std::mktime(&local);
+  const struct timeval times[2] = {{when, 0}, {when, 0}};
+  ASSERT_EQ(::utimes(Path.c_str(), times), 0);
+}
+
+std::string Stamp_Of(const std::string& Path) {
+  return Types::Stamp_Text(Osint::Stamp_Of_File_Name(Namet::Intern(Path)));
+}
+
+const std::string Blank(14, ' ');
+
+class Lookup : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Console_Out::Reset_For_Test();
+    Namet::Initialize();
+    Namet::Setup();
+    Osint::Init_Settings_At_Start();
+    Osint::Init_Tables_At_Start();
+    Set_Command_Name("zizerav");
+    ASSERT_EQ(::chdir(tree.Root().c_str()), 0);
+  }
+  Temp_Tree tree;
+};
+
+// ---------------------------------------------------------------------------------------
+// Time stamps
+
+TEST_F(Lookup, StampIsTheModificationTimeInLocalTime) {
+  const std::string file = tree.Write_File("main.c", "int main;\n");
+  struct Time_Case {
+    int y, mo, d, h, mi, s;
+    const char* stamp;
+  };
+  const Time_Case cases[] = {
+      {2021, 3, 4, 5, 6, 7, "20210304050607"},
+      {1999, 12, 31, 23, 59, 59, "19991231235959"},
+      {2024, 2, 29, 0, 0, 0, "20240229000000"},
+      {2024, 7, 15, 12, 30, 1, "20240715123001"},  // summer time where there is one
+  };
+  for (const Time_Case& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    Set_Local_Time(file, c.y, c.mo, c.d, c.h, c.mi, c.s);
+    EXPECT_EQ(Stamp_Of(file), c.stamp);
+    EXPECT_EQ(Stamp_Of(file), c.stamp) << "a second reading gives the same stamp";
+  }
+}
+
+TEST_F(Lookup, StampIsBlankForAnythingButARegularFile) {
+  tree.Make_Dir("dir");
+  EXPECT_EQ(Stamp_Of(tree.Path("dir")), Blank);
+  EXPECT_EQ(Stamp_Of(tree.Path("missing.c")), Blank);
+  EXPECT_EQ(Stamp_Of(""), Blank);
+  EXPECT_EQ(Stamp_Of("/dev/null"), Blank);
+  EXPECT_EQ(Osint::Stamp_Of_File_Name(Namet::Null_Name_Ref), Types::Blank_Stamp);
+  // A relative name is taken from the current directory.
+  tree.Write_File("here.c", "");
+  Set_Local_Time(tree.Path("here.c"), 2010, 1, 2, 3, 4, 5);
+  EXPECT_EQ(Stamp_Of("here.c"), "20100102030405");
+}
+
+TEST_F(Lookup, StampIsReadAgainEachTimeButTheCachedOneIsKept) {
+  const std::string file = tree.Write_File("a.c", "");
+  const Name_Ref name = Namet::Intern(file);
+  Set_Local_Time(file, 2020, 1, 1, 10, 0, 0);
+  EXPECT_EQ(Types::Stamp_Text(Osint::Cached_Stamp_Of_File(name)), "20200101100000");
+  Set_Local_Time(file, 2020, 1, 1, 11, 0, 0);
+  EXPECT_EQ(Types::Stamp_Text(Osint::Stamp_Of_File_Name(name)), "20200101110000");
+  EXPECT_EQ(Types::Stamp_Text(Osint::Cached_Stamp_Of_File(name)), "20200101100000");
+  ::unlink(file.c_str());
+  EXPECT_EQ(Types::Stamp_Text(Osint::Stamp_Of_File_Name(name)), Blank);
+}
+
+// ---------------------------------------------------------------------------------------
+// Lookup through the search directories
+
+TEST_F(Lookup, SearchesThePrimaryDirectoryThenTheTableInOrder) {
+  tree.Write_File("one/x.ads", "");
+  tree.Write_File("two/x.ads", "");
+  tree.Write_File("two/y.ads", "");
+  tree.Write_File("objs/x.ali", "");
+  tree.Make_Dir("two/sub.ads");
+  Osint::Append_Source_Dir(tree.Path("one"));
+  Osint::Append_Source_Dir(tree.Path("two/"));
+  Osint::Append_Object_Dir(tree.Path("objs"));
+  const auto look = [](const char* Name, Search_File_Kind Kind) {
+    const Name_Ref found = Osint::Look_Up_File(Namet::Intern(Name), Kind);
+    return found == Namet::Null_Name_Ref ? std::string("<none>") : Namet::Text_Of(found);
+  };
+  EXPECT_EQ(look("x.ads", Search_File_Kind::SOURCE), tree.Path("one/x.ads"));
+  EXPECT_EQ(look("y.ads", Search_File_Kind::SOURCE), tree.Path("two/y.ads"));
+  EXPECT_EQ(look("sub.ads", Search_File_Kind::SOURCE), "<none>");  // a directory
+  EXPECT_EQ(look("x.ali", Search_File_Kind::SOURCE), "<none>");
+  EXPECT_EQ(look("x.ali", Search_File_Kind::LIBRARY), tree.Path("objs/x.ali"));
+  EXPECT_EQ(look("x.ads", Search_File_Kind::LIBRARY), "<none>");
+  EXPECT_EQ(look("nowhere.adc", Search_File_Kind::CONFIG), "nowhere.adc");
+  // The primary directory (the current one here) comes first while it is searched.
+  tree.Write_File("x.ads", "");
+  EXPECT_EQ(look("x.ads", Search_File_Kind::SOURCE), "x.ads");
+  Options::Look_In_Primary_Dir = false;
+  EXPECT_EQ(look("x.ads", Search_File_Kind::SOURCE), tree.Path("one/x.ads"));
+  EXPECT_EQ(Osint::Search_Directory_Count(Search_File_Kind::SOURCE), 2);
+  EXPECT_EQ(Osint::Search_Directory_At(1, Search_File_Kind::SOURCE), tree.Path("one/"));
+  Options::Look_In_Primary_Dir = true;
+  EXPECT_EQ(Osint::Search_Directory_Count(Search_File_Kind::SOURCE), 3);
+  EXPECT_EQ(Osint::Search_Directory_At(1, Search_File_Kind::SOURCE), "");
+  EXPECT_EQ(Osint::Search_Directory_Count(Search_File_Kind::LIBRARY), 2);
+}
+
+TEST_F(Lookup, DebugGeneratedCodeNamesAreTakenAsGiven) {
+  const Name_Ref name = Namet::Intern("main.adb.dg");
+  EXPECT_EQ(Osint::Look_Up_File(name, Search_File_Kind::SOURCE), Namet::Null_Name_Ref);
+  Options::Debug_Generated_Code = true;
+  EXPECT_EQ(Osint::Look_Up_File(name, Search_File_Kind::SOURCE), name);
+  Options::Debug_Generated_Code = false;
+}
+
+Name_Ref Forbidden_File = Namet::Null_Name_Ref;
+Name_Ref Mapped_File = Namet::Null_Name_Ref;
+Name_Ref Mapped_Path = Namet::Null_Name_Ref;
+
+Name_Ref Stub_Mapping(Name_Ref File) {
+  if (File == Forbidden_File) return Namet::Erroneous_Name_Ref;
+  if (File == Mapped_File) return Mapped_Path;
+  return Namet::Null_Name_Ref;
+}
+
+TEST_F(Lookup, TheMappingIsAskedBeforeTheDirectories) {
+  tree.Write_File("src/a.adb", "");
+  tree.Write_File("src/b.adb", "");
+  tree.Write_File("src/c.adb", "");
+  Osint::Append_Source_Dir(tree.Path("src"));
+  Forbidden_File = Namet::Intern("a.adb");
+  Mapped_File = Namet::Intern("b.adb");
+  Mapped_Path = Namet::Intern("/mapped/elsewhere/b.adb");
+  Osint::Mapped_Path_Of_File = Stub_Mapping;
+  EXPECT_EQ(Osint::Look_Up_File(Forbidden_File, Search_File_Kind::SOURCE), Namet::Null_Name_Ref);
+  EXPECT_EQ(Osint::Look_Up_File(Mapped_File, Search_File_Kind::SOURCE), Mapped_Path);
+  EXPECT_EQ(Namet::Text_Of(Osint::Look_Up_File(Namet::Intern("c.adb"), Search_File_Kind::SOURCE)),
+            tree.Path("src/c.adb"));
+  Osint::Mapped_Path_Of_File = nullptr;
+}
+
+TEST_F(Lookup, CachedLookupKeepsItsFirstAnswer) {
+  Osint::Append_Source_Dir(tree.Path("src"));
+  const Name_Ref name = Namet::Intern("late.c");
+  EXPECT_EQ(Osint::Cached_Look_Up_File(name, Search_File_Kind::SOURCE), Namet::Null_Name_Ref);
+  tree.Write_File("src/late.c", "");
+  EXPECT_EQ(Osint::Cached_Look_Up_File(name, Search_File_Kind::SOURCE), Namet::Null_Name_Ref);
+  EXPECT_NE(Osint::Look_Up_File(name, Search_File_Kind::SOURCE), Namet::Null_Name_Ref);
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading files whole, main files and the output file
+
+TEST_F(Lookup, LoadSourceTextReadsTheFileWholeWithItsEndMark) {
+  const std::string path = tree.Write_File("src/p.ads", "package P is\r\nend P;");
+  Set_Local_Time(path, 2022, 6, 7, 8, 9, 10);
+  Osint::Append_Source_Dir(tree.Path("src"));
+  EXPECT_EQ(Osint::Current_Full_Source_Name(), Namet::Null_Name_Ref);
+  const std::optional<Osint::Loaded_Text> text =
+      Osint::Load_Source_Text(Namet::Intern("p.ads"), Search_File_Kind::SOURCE);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(text->Characters, std::string("package P is\r\nend P;") + '\x1a');
+  EXPECT_EQ(Namet::Text_Of(text->Full_Name), path);
+  EXPECT_EQ(Types::Stamp_Text(text->Stamp), "20220607080910");
+  EXPECT_EQ(Osint::Current_Full_Source_Name(), text->Full_Name);
+  EXPECT_EQ(Types::Stamp_Text(Osint::Current_Full_Source_Stamp()), "20220607080910");
+  EXPECT_FALSE(Osint::Load_Source_Text(Namet::Intern("q.ads"), Search_File_Kind::SOURCE));
+}
+
+TEST_F(Lookup, MainFilesAreSplitAndAMissingMainIsFatal) {
+  tree.Write_File("dir/main.adb", "");
+  Osint::Add_Main_File(Namet::Intern(tree.Path("dir/main.adb")));
+  Osint::Add_Main_File(Namet::Intern("gone.adb"));
+  Osint::Add_Main_File(Namet::Intern("dir/"));
+  ASSERT_TRUE(Osint::More_Main_Files());
+  EXPECT_EQ(Osint::Next_Main_File(), Namet::Intern("main.adb"));
+  EXPECT_EQ(std::string(Osint::Src_Search_Directories[0]), tree.Path("dir/"));
+  const std::optional<Osint::Loaded_Text> main =
+      Osint::Load_Source_Text(Osint::Current_Main_File(), Search_File_Kind::SOURCE);
+  ASSERT_TRUE(main.has_value());
+  EXPECT_EQ(Namet::Text_Of(main->Full_Name), tree.Path("dir/main.adb"));
+  EXPECT_EQ(Osint::Next_Main_File(), Namet::Intern("gone.adb"));
+  auto outcome = Run_In_Child([] {
+    Osint::Load_Source_Text(Osint::Current_Main_File(), Search_File_Kind::SOURCE);
+  });
+  EXPECT_EQ(outcome.Status, 4);
+  EXPECT_EQ(outcome.Err, "zizerav: Cannot find: gone.adb\n");
+  outcome = Run_In_Child([] { Osint::Next_Main_File(); });
+  EXPECT_EQ(outcome.Status, 4);
+  EXPECT_EQ(outcome.Err, "zizerav: File name missing\n");
+}
+
+TEST_F(Lookup, LibraryInfoNamesItsObjectAndReportsAsAsked) {
+  tree.Write_File("obj/main.ali", "V \"lib v1\"\n");
+  Osint::Append_Object_Dir(tree.Path("obj"));
+  const std::optional<std::string> text =
+      Osint::Read_Library_Info(Namet::Intern("main.ali"), true);
+  ASSERT_TRUE(text.has_value());
+  EXPECT_EQ(*text, std::string("V \"lib v1\"\n") + '\x1a');
+  EXPECT_EQ(Namet::Text_Of(Osint::Current_Object_File_Name()), tree.Path("obj/main.o"));
+  EXPECT_FALSE(Osint::Read_Library_Info(Namet::Intern("other.ali"), false).has_value());
+  const auto outcome =
+      Run_In_Child([] { Osint::Read_Library_Info(Namet::Intern("other.ali"), true); });
+  EXPECT_EQ(outcome.Status, 4);
+  EXPECT_EQ(outcome.Err, "zizerav: Cannot find: other.ali\n");
+}
+
+TEST_F(Lookup, OutputFileIsWrittenAndClosed) {
+  const std::string path = tree.Path("out.txt");
+  Osint::Create_Output_File(Namet::Intern(path));
+  Osint::Write_Output("first\n");
+  Osint::Write_Output("second\n");
+  Osint::Close_Output_File();
+  std::string text;
+  ASSERT_TRUE(Host::Read_Whole_File(path, text));
+  EXPECT_EQ(text, "first\nsecond\n");
+  const auto outcome = Run_In_Child([&] {
+    Osint::Create_Output_File(Namet::Intern(tree.Path("no/such/dir/out.txt")));
+  });
+  EXPECT_EQ(outcome.Status, 4);
+  EXPECT_EQ(outcome.Err, "zizerav: Cannot create: " + tree.Path("no/such/dir/out.txt") + "\n");
+}
+
+TEST_F(Lookup, ShortWriteReportsDiskFullAndDeletesTheFile) {
+  // Through a link to the full device every write falls short; deleting the output file
+  // then removes only the link.
+  const std::string path = tree.Path("full.out");
+  ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
+  const auto outcome = Run_In_Child([&] {
+    Osint::Create_Output_File(Namet::Intern(path));
+    Osint::Write_Output("some text\n");
+  });
+  EXPECT_EQ(outcome.Status, 4);
+  EXPECT_EQ(outcome.Out, "error: disk full writing " + path + "\n");
+  EXPECT_EQ(outcome.Err, "");
+  struct stat info;
+  EXPECT_NE(::lstat(path.c_str(), &info), 0) << "the output file is deleted";
+  EXPECT_EQ(::stat("/dev/full", &info), 0) << "the device itself stays";
+}
+
+TEST_F(Lookup, RuntimeDirectoriesInTheCurrentDirectory) {
+  tree.Make_Dir("rts-zfp/adainclude");
+  EXPECT_EQ(Osint::Runtime_Search_Dir("zfp", Search_File_Kind::SOURCE), "rts-zfp/adainclude/");
+  EXPECT_FALSE(Osint::Runtime_Search_Dir("zfp", Search_File_Kind::LIBRARY).has_value());
+  EXPECT_FALSE(Osint::Runtime_Search_Dir("sjlj", Search_File_Kind::SOURCE).has_value());
+}
+
+TEST_F(Lookup, RuntimeDirectoriesBelowTheLibraryRoot) {
+  tree.Make_Dir("inst/lib/kcc/dpmix/4.12/rts-sjlj/adalib");
+  ::unsetenv("KCC_ROOT");
+  Set_Command_Name(tree.Path("inst/bin/zizerav"));
+  EXPECT_EQ(Osint::Runtime_Search_Dir("sjlj", Search_File_Kind::LIBRARY),
+            tree.Path("inst/lib/kcc/dpmix/4.12/rts-sjlj/adalib/"));
+}
+
+}  // namespace

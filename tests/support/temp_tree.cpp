@@ -1,0 +1,65 @@
+#include "support/temp_tree.hpp"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace Test_Support {
+
+namespace {
+
+std::atomic<int> Trees_Made{0};
+
+bool Has_Upper_Case(const std::string& Text) {
+  for (char c : Text) {
+    if (c >= 'A' && c <= 'Z') return true;
+  }
+  return false;
+}
+
+std::string Lower_Case_Base() {
+  std::error_code error;
+  std::string base = std::filesystem::temp_directory_path(error).string();
+  if (error || base.empty() || Has_Upper_Case(base)) base = "/tmp";
+  return base;
+}
+
+}  // namespace
+
+Temp_Tree::Temp_Tree() {
+  root_ = Lower_Case_Base() + "/zizerav-test-" + std::to_string(::getpid()) + "-" +
+          std::to_string(Trees_Made++);
+  std::filesystem::remove_all(root_);
+  if (!std::filesystem::create_directories(root_)) {
+    throw std::runtime_error("cannot create the scratch directory " + root_);
+  }
+}
+
+Temp_Tree::~Temp_Tree() {
+  std::error_code ignored;
+  std::filesystem::remove_all(root_, ignored);
+}
+
+std::string Temp_Tree::Path(std::string_view Relative) const {
+  return root_ + "/" + std::string(Relative);
+}
+
+std::string Temp_Tree::Make_Dir(std::string_view Relative) const {
+  const std::string path = Path(Relative);
+  std::filesystem::create_directories(path);
+  return path;
+}
+
+std::string Temp_Tree::Write_File(std::string_view Relative, std::string_view Text) const {
+  const std::string path = Path(Relative);
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file.write(Text.data(), static_cast<std::streamsize>(Text.size()));
+  if (!file) throw std::runtime_error("cannot write " + path);
+  return path;
+}
+
+}  // namespace Test_Support

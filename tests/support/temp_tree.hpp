@@ -1,0 +1,31 @@
+// A scratch directory for tests that work on real files. Its path is all lower case, since
+// file names on this host are compared in lower case; it is removed with everything in it
+// when the tree goes out of scope.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace Test_Support {
+
+class Temp_Tree {
+ public:
+  Temp_Tree();
+  ~Temp_Tree();
+  Temp_Tree(const Temp_Tree&) = delete;
+  Temp_Tree& operator=(const Temp_Tree&) = delete;
+
+  // The directory itself, without a final '/'.
+  const std::string& Root() const { return root_; }
+  // Root() & "/" & Relative.
+  std::string Path(std::string_view Relative) const;
+  // Creates the directory Relative and its parents; returns its path.
+  std::string Make_Dir(std::string_view Relative) const;
+  // Writes Text to the file Relative (creating its directories); returns its path.
+  std::string Write_File(std::string_view Relative, std::string_view Text) const;
+
+ private:
+  std::string root_;
+};
+
+}  // namespace Test_Support
