@@ -17,6 +17,7 @@
 #include "project/processor/prj-environment.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"
+#include "project/reader/prj-attr.hpp"
 #include "project/reader/scan_support.hpp"
 #include "project/reader/tokens.hpp"
 
@@ -41,6 +42,7 @@ class Project_Units : public ::testing::Test {
     Snames::Enter_Predefined_Names();
     Uintp::Initialize();
     Errutil::Clear_Messages();
+    Prj::Attr::Initialize();
     Prj::Initialize();
   }
 
@@ -547,6 +549,14 @@ TEST_F(Project_Units, SetUpEntersTheDefaultNames) {
   EXPECT_EQ(Prj::Adb_Suffix_Name(), N(".adb"));
   EXPECT_EQ(Prj::Separator_Name(), N("/"));
   EXPECT_EQ(Prj::Canonical_Project_File_Extension(), ".vok");
+}
+
+TEST_F(Project_Units, SetUpLoadsTheAttributeRegistry) {
+  EXPECT_EQ(Prj::Attr::Find_Package(N("naming")), Prj::Attr::No_Package_Def);
+  Prj::Set_Up();
+  EXPECT_NE(Prj::Attr::Find_Package(N("naming")), Prj::Attr::No_Package_Def);
+  EXPECT_NE(Prj::Attr::Find_Attribute(N("source_dirs"), Prj::Attr::Project_Level_Attributes),
+            Prj::Attr::No_Attribute_Def);
 }
 
 TEST_F(Project_Units, SetUpTurnsTheMappingFillFlagOn) {
