@@ -381,7 +381,7 @@ Name_Hash_Bucket Name_Hash(Name_Ref Name) {
   Types::Internal_Check(Name >= Namet::First_Name_Ref && Name <= Namet::Name_Entries.Last_Index(),
                         "hash of a reference that is no stored name");
   const Namet::Name_Table_Entry& entry = Namet::Name_Entries[Name];
-  const char* chars = &Namet::Name_Chars[entry.Char_Offset] + 1;
+  const char* chars = &Namet::Name_Chars[entry.Char_Offset + 1];
   std::uint32_t h = 0;
   for (std::int32_t i = 0; i < entry.Length; ++i) {
     h = ((h << 3) | (h >> 29)) + static_cast<unsigned char>(chars[i]);

@@ -516,9 +516,9 @@ extern Name_Hash_Table<Language_Index> Language_Lookup;
 // ---------------------------------------------------------------------------------------
 // Set-up.
 
-// The unit's start-up, after the core units: empties the language tables, sets the default
-// Ada naming and the blank project to their start values, folds the project-file
-// extension, and makes the next Set_Up do its one-time work again.
+// The unit's start-up, after the core and reader units: empties the language tables, sets
+// the default Ada naming and the blank project to their start values, folds the
+// project-file extension, and makes the next Set_Up do its one-time work again.
 void Initialize();
 
 // The one-time set-up of the project units (the integers, the default names and suffixes,

@@ -418,6 +418,9 @@ TEST_F(Project_Units, NameHashRotatesTheSumAndKeepsElevenBits) {
       {"zzzzzzzzzzzzzzzzzzzz", 1153},
   };
   for (const auto& c : cases) EXPECT_EQ(Prj::Name_Hash(N(c.text)), c.hash) << c.text;
+  // The one-character names, from the very first entry of the table.
+  EXPECT_EQ(Prj::Name_Hash(Namet::First_Name_Ref), 0);
+  EXPECT_EQ(Prj::Name_Hash(Namet::First_Name_Ref + 255), 255);
 }
 
 // ---- Reset of the store -------------------------------------------------------------------
