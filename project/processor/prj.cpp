@@ -1,5 +1,6 @@
 #include "project/processor/prj.hpp"
 
+#include <cstdint>
 #include <cstring>
 
 #include "core/char_tables.hpp"
@@ -407,6 +408,7 @@ void Append_To_Text_Buffer(std::string_view Text, Text_Buffer& Buffer) {
     if (needed > INT32_MAX) throw Storage_Error("text buffer too long");
     std::int64_t capacity = Buffer.Capacity();
     while (capacity < needed) capacity *= 2;
+    if (capacity > INT32_MAX) capacity = INT32_MAX;  // still covers needed
     if (capacity != Buffer.Capacity()) Buffer.Chars.resize(static_cast<std::size_t>(capacity));
   } catch (const std::bad_alloc&) {
     throw Storage_Error("text buffer could not grow");
