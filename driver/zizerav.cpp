@@ -11,9 +11,12 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "project/processor/prj.hpp"
+#include "project/reader/erroutc.hpp"
 #include "project/reader/prj-attr.hpp"
 #include "project/reader/prj-externals.hpp"
 #include "project/reader/scng.hpp"
+#include "project/reader/tokens.hpp"
 
 namespace {
 
@@ -29,8 +32,11 @@ void Start_Units() {
   Osint::Init_Tables_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
-  Scng::Initialize();
+  Erroutc::Initialize();
+  Tokens::Initialize();
   Prj::Attr::Initialize();
+  Scng::Initialize();
+  Prj::Initialize();
   Prj::Externals::Init_At_Start();
 }
 
