@@ -109,7 +109,7 @@ class Parsed_Projects_Table {
   Parsed_Project Get(Name_Ref Key) const;
   void Remove(Name_Ref Key);
   // Iteration over every element: buckets in ascending order, each chain from its head;
-  // No_Parsed_Project at the end. Get_First starts afresh; Set and Remove end an iteration.
+  // No_Parsed_Project at the end. Get_First starts afresh.
   Parsed_Project Get_First();
   Parsed_Project Get_Next();
   // Frees every element and the buckets.
