@@ -11,6 +11,7 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "project/reader/prj-tree.hpp"
 
 namespace {
 
@@ -26,6 +27,7 @@ void Start_Units() {
   Osint::Init_Tables_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
+  Prj::Tree::Initialize();
 }
 
 void Run() { Start_Units(); }
