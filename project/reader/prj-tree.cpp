@@ -194,12 +194,13 @@ void Chain_Pending_Comments(Tree_Node_Ref Zone, Syntax_Tree& Tree, Comment_Place
   Drop_Pending();
 }
 
-// The zone of Owner for a getter: none while Owner has none.
-Tree_Node_Ref Zone_Of(Tree_Node_Ref Owner, const Syntax_Tree& Tree,
+// A copy of the zone of Owner for a getter; a node with the defaults, whose slots are all
+// empty, while Owner has no zone.
+Tree_Node Zone_Record(Tree_Node_Ref Owner, const Syntax_Tree& Tree,
                       std::source_location Where = std::source_location::current()) {
   const Tree_Node_Ref zone = Checked(Owner, Tree, Zone_Owner_Kinds, Where).Comment_Zone;
-  if (zone != No_Tree_Node) Checked(zone, Tree, Zones_Kind, Where);
-  return zone;
+  if (zone == No_Tree_Node) return Tree_Node{};
+  return Checked(zone, Tree, Zones_Kind, Where);
 }
 
 // Steps 1 and 2 of advancing: the scanner's tokens up to the next one that is neither a
@@ -307,8 +308,10 @@ void Parsed_Projects_Table::Reset() {
 std::int32_t Parsed_Projects_Table::Find(Name_Ref Key) const {
   const auto bucket = static_cast<std::size_t>(Prj::Name_Hash(Key));
   if (heads_.empty()) return 0;
-  for (std::int32_t e = heads_[bucket]; e != 0; e = elements_[static_cast<std::size_t>(e - 1)].Next) {
-    if (elements_[static_cast<std::size_t>(e - 1)].Key == Key) return e;
+  for (std::int32_t e = heads_[bucket]; e != 0;) {
+    const Element& element = elements_[static_cast<std::size_t>(e - 1)];
+    if (element.Key == Key) return e;
+    e = element.Next;
   }
   return 0;
 }
@@ -770,25 +773,19 @@ void Set_Next_When(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
 // Comment zones and comments.
 
 Name_Ref Get_Trailing_Comment(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
-  const Tree_Node_Ref zone = Zone_Of(Owner, Tree);
-  return zone == No_Tree_Node ? Null_Name_Ref : Tree.Nodes[static_cast<std::size_t>(zone - 1)].Text;
+  return Zone_Record(Owner, Tree).Text;
 }
 Tree_Node_Ref Get_Comments_Before(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
-  const Tree_Node_Ref zone = Zone_Of(Owner, Tree);
-  return zone == No_Tree_Node ? No_Tree_Node : Tree.Nodes[static_cast<std::size_t>(zone - 1)].Link_1;
+  return Zone_Record(Owner, Tree).Link_1;
 }
 Tree_Node_Ref Get_Comments_After(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
-  const Tree_Node_Ref zone = Zone_Of(Owner, Tree);
-  return zone == No_Tree_Node ? No_Tree_Node : Tree.Nodes[static_cast<std::size_t>(zone - 1)].Link_2;
+  return Zone_Record(Owner, Tree).Link_2;
 }
 Tree_Node_Ref Get_Comments_Before_End(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
-  const Tree_Node_Ref zone = Zone_Of(Owner, Tree);
-  return zone == No_Tree_Node ? No_Tree_Node : Tree.Nodes[static_cast<std::size_t>(zone - 1)].Link_3;
+  return Zone_Record(Owner, Tree).Link_3;
 }
 Tree_Node_Ref Get_Comments_After_End(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
-  const Tree_Node_Ref zone = Zone_Of(Owner, Tree);
-  return zone == No_Tree_Node ? No_Tree_Node
-                              : Tree.Nodes[static_cast<std::size_t>(zone - 1)].Comment_Zone;
+  return Zone_Record(Owner, Tree).Comment_Zone;
 }
 void Set_Trailing_Comment(Tree_Node_Ref Owner, Syntax_Tree& Tree, Name_Ref Text) {
   At(Obtain_Comment_Zone(Owner, Tree), Tree).Text = Text;

@@ -349,7 +349,8 @@ std::vector<Accessor_Case> Accessor_Cases() {
        {{K::N_ATTRIBUTE_DECLARATION, Field::Mark_1}, {K::N_ATTRIBUTE_REFERENCE, Field::Mark_1}},
        BOOL_PAIR(Index_Ignores_Case), 1},
       {"Next_Var",
-       {{K::N_TYPED_VARIABLE_DECLARATION, Field::Link_3}, {K::N_VARIABLE_DECLARATION, Field::Link_3}},
+       {{K::N_TYPED_VARIABLE_DECLARATION, Field::Link_3},
+        {K::N_VARIABLE_DECLARATION, Field::Link_3}},
        NODE_PAIR(Next_Var), Node_Value},
       {"Term_List", {{K::N_EXPRESSION, Field::Link_1}}, NODE_PAIR(Term_List), Node_Value},
       {"Next_Expr", {{K::N_EXPRESSION, Field::Link_2}}, NODE_PAIR(Next_Expr), Node_Value},
@@ -424,7 +425,9 @@ TEST_F(Tree_Test, EveryAccessorReachesItsFieldForItsKindsAndFailsForTheOthers) {
       EXPECT_TRUE(Same_Node(restored, expected));
       Expect_Internal_Error([&] { c.Get(No_Tree_Node, tree); }, "getter on none");
       Expect_Internal_Error([&] { c.Get(node + 1, tree); }, "getter beyond the tree");
-      if (c.Set) Expect_Internal_Error([&] { c.Set(No_Tree_Node, tree, c.Value); }, "setter on none");
+      if (c.Set) {
+        Expect_Internal_Error([&] { c.Set(No_Tree_Node, tree, c.Value); }, "setter on none");
+      }
     }
   }
 }
