@@ -15,6 +15,7 @@
 #include "project/reader/erroutc.hpp"
 #include "project/reader/prj-attr.hpp"
 #include "project/reader/prj-externals.hpp"
+#include "project/reader/prj-tree.hpp"
 #include "project/reader/scng.hpp"
 #include "project/reader/tokens.hpp"
 
@@ -36,6 +37,7 @@ void Start_Units() {
   Tokens::Initialize();
   Prj::Attr::Initialize();
   Scng::Initialize();
+  Prj::Tree::Initialize();
   Prj::Initialize();
   Prj::Externals::Init_At_Start();
 }
