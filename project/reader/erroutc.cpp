@@ -570,7 +570,8 @@ void Dump_Message(Message_Ref M) {
   Dump_Integer("  Sptr     = ", message.Sptr);
   Dump_Integer("  Optr     = ", message.Optr);
   Dump_Integer("  Line     = ", message.Line);
-  Dump_Integer("  Col      = ", message.Col);
+  Dump_Label("  Col      = ");
+  Console_Out::Put_Text_Line(std::to_string(message.Col));
   Dump_Boolean("  Warn     = ", message.Warn);
   Dump_Boolean("  Style    = ", message.Style);
   Dump_Boolean("  Serious  = ", message.Serious);

@@ -34,7 +34,7 @@ struct Message_Record {
   Text_Position Sptr;    // the flagged position
   Text_Position Optr;    // the position as first given (equal to Sptr)
   std::int32_t Line;     // physical line of Sptr in its file
-  std::int32_t Col;      // column of Sptr, from 1, tabs to 8k + 1
+  Sinput::Column_Number Col;  // column of Sptr, from 1, tabs to 8k + 1; never wraps
   bool Warn;             // a warning
   bool Style;            // a style message
   bool Serious;          // a serious error

@@ -1,6 +1,7 @@
 #include "project/reader/errutil.hpp"
 
 #include <limits>
+#include <string>
 
 #include "core/console_out.hpp"
 #include "core/namet.hpp"
@@ -103,12 +104,6 @@ void Build_Message_Text(std::string_view Text, Text_Position Position) {
   }
 }
 
-std::int32_t Column_Of(Text_Position Position) {
-  const Sinput::Column_Number column = Sinput::Column_At(Position);
-  constexpr Sinput::Column_Number widest = std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(column > widest ? widest : column);
-}
-
 Message_Ref Store_Message(Text_Position Position) {
   const Message_Ref m = Erroutc::New_Message_Slot();
   const Source_Index file = Erroutc::Flag_Source;
@@ -120,7 +115,7 @@ Message_Ref Store_Message(Text_Position Position) {
       Position,
       Position,
       located ? Sinput::Raw_Line_At(Position) : 0,
-      located ? Column_Of(Position) : 0,
+      located ? Sinput::Column_At(Position) : 0,
       Erroutc::Is_Warning,
       Erroutc::Is_Style,
       Erroutc::Is_Serious,
@@ -253,7 +248,7 @@ void Write_Brief_Form() {
       Console_Out::Put_Integer(Logical_Line(message));
       Console_Out::Put_Char(':');
       if (message.Col < 10) Console_Out::Put_Char('0');
-      Console_Out::Put_Integer(message.Col);
+      Console_Out::Put_Text(std::to_string(message.Col));
       Console_Out::Put_Text(": ");
     }
     Erroutc::Print_Message_Text(m);
