@@ -58,8 +58,11 @@ unsigned Weighted_Sum(const char* B, int L) {
   }
 }
 
-// The characters of an entry: Chars()[1 .. Length].
-const char* Chars_Of(const Name_Table_Entry& Entry) { return &Name_Chars[Entry.Char_Offset]; }
+// The first character of an entry. Char_Offset is the index before it, -1 for the first
+// name, so the offset is stepped over before indexing.
+const char* Chars_Of(const Name_Table_Entry& Entry) {
+  return &Name_Chars[Entry.Char_Offset + 1];
+}
 
 const Name_Table_Entry& Checked_Entry(Name_Ref Name) {
   Types::Internal_Check(Name >= First_Name_Ref && Name <= Name_Entries.Last_Index(),
@@ -74,14 +77,14 @@ Name_Table_Entry& Checked_Entry_For_Update(Name_Ref Name) {
 
 std::string_view View_Of(Name_Ref Name) {
   const Name_Table_Entry& entry = Checked_Entry(Name);
-  return std::string_view(Chars_Of(entry) + 1, static_cast<std::size_t>(entry.Length));
+  return std::string_view(Chars_Of(entry), static_cast<std::size_t>(entry.Length));
 }
 
 bool Same_Text(const Name_Table_Entry& Entry, const char* B, int L) {
   if (L == 0) return true;
-  const char* chars = Chars_Of(Entry);
-  if (chars[1] != B[1]) return false;
-  return std::memcmp(chars + 2, B + 2, static_cast<std::size_t>(L - 1)) == 0;
+  const char* chars = Chars_Of(Entry);  // 0-based, B is 1-based
+  if (chars[0] != B[1]) return false;
+  return std::memcmp(chars + 1, B + 2, static_cast<std::size_t>(L - 1)) == 0;
 }
 
 // Appends an entry for Text with its characters and NUL; links nothing.
@@ -440,7 +443,7 @@ void Reset_All_Tags() {
 }
 
 void Output_Name(Name_Ref Name) {
-  if (Name == Null_Name_Ref || Name == Erroneous_Name_Ref) return;
+  if (Name < First_Name_Ref) return;
   Fetch_Into_Buffer(Name);
   Console_Out::Put_Text(Name_Work_Buffer.Text());
 }
@@ -508,7 +511,7 @@ std::array<char, 2> Last_Two_Chars(Name_Ref Name) {
 }
 
 void Output_Decoded_Name(Name_Ref Name) {
-  if (Name == Null_Name_Ref || Name == Erroneous_Name_Ref) return;
+  if (Name < First_Name_Ref) return;
   Fetch_Decoded(Name);
   Console_Out::Put_Text(Name_Work_Buffer.Text());
 }

@@ -517,6 +517,8 @@ std::string Read_Search_Dir_File(std::string_view Prefix, std::string_view File_
   for (char& c : text) {
     if (static_cast<unsigned char>(c) <= ' ') c = Host::Path_Separator;
   }
+  // Only non-empty entries get the prefix: an empty line or the final line end names no
+  // directory, and a prefix put there would add the prefix directory itself to the list.
   std::string list;
   for (std::size_t k = 0; k < text.size(); ++k) {
     const bool starts_entry = text[k] != Host::Path_Separator &&

@@ -11,6 +11,13 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "project/processor/prj.hpp"
+#include "project/reader/erroutc.hpp"
+#include "project/reader/prj-attr.hpp"
+#include "project/reader/prj-externals.hpp"
+#include "project/reader/prj-tree.hpp"
+#include "project/reader/scng.hpp"
+#include "project/reader/tokens.hpp"
 
 namespace {
 
@@ -26,6 +33,13 @@ void Start_Units() {
   Osint::Init_Tables_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
+  Erroutc::Initialize();
+  Tokens::Initialize();
+  Prj::Attr::Initialize();
+  Scng::Initialize();
+  Prj::Tree::Initialize();
+  Prj::Initialize();
+  Prj::Externals::Init_At_Start();
 }
 
 void Run() { Start_Units(); }

@@ -275,6 +275,7 @@ TEST_F(Output, OutputNameWritesTheTextOrNothing) {
   const Name_Ref n = Namet::Intern("prj.vok");
   Namet::Output_Name(Namet::Null_Name_Ref);
   Namet::Output_Name(Namet::Erroneous_Name_Ref);
+  Namet::Output_Name(0);  // every reference below the first entry is empty
   Namet::Output_Name(n);
   Console_Out::Put_Char('|');
   Namet::Output_Name_Line(n);
@@ -448,6 +449,7 @@ TEST_F(Output, OutputDecodedName) {
   const Name_Ref n = Namet::Intern("pkgUe9");
   Namet::Output_Decoded_Name(n);
   Namet::Output_Decoded_Name(Namet::Null_Name_Ref);
+  Namet::Output_Decoded_Name(Namet::Null_Name_Ref - 1);
   Console_Out::End_Line();
   EXPECT_EQ(Captured, (std::vector<std::string>{"pkg\xe9"}));
 }

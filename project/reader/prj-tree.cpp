@@ -1,0 +1,899 @@
+#include "project/reader/prj-tree.hpp"
+
+#include <array>
+#include <climits>
+#include <initializer_list>
+#include <new>
+#include <source_location>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "core/types.hpp"
+#include "project/reader/scng.hpp"
+#include "project/reader/tokens.hpp"
+
+namespace Prj::Tree {
+
+Table::Instance<Pending_Comment> Comments("Prj.Tree.Comments", 1, Comment_Tables_Initial_Length,
+                                          Comment_Tables_Growth_Percent);
+Table::Instance<Tree_Node_Ref> Next_End_Nodes("Prj.Tree.Next_End_Nodes", 1,
+                                              Comment_Tables_Initial_Length,
+                                              Comment_Tables_Growth_Percent);
+
+namespace {
+
+using K = Tree_Node_Kind;
+using Tokens::Token_Kind;
+
+// The kinds that a field serves, one bit per kind.
+using Kind_Set = std::uint32_t;
+
+constexpr Kind_Set Of(std::initializer_list<K> Kinds) {
+  Kind_Set set = 0;
+  for (K kind : Kinds) set |= Kind_Set{1} << static_cast<unsigned>(kind);
+  return set;
+}
+constexpr bool In(K Kind, Kind_Set Set) {
+  return (Set >> static_cast<unsigned>(Kind) & 1U) != 0;
+}
+
+constexpr Kind_Set Any_Kind = (Kind_Set{1} << Tree_Node_Kind_Count) - 1;
+
+constexpr Kind_Set Project_Kind = Of({K::N_PROJECT});
+constexpr Kind_Set With_Kind = Of({K::N_WITH_CLAUSE});
+constexpr Kind_Set Project_Decl_Kind = Of({K::N_PROJECT_DECLARATION});
+constexpr Kind_Set Item_Kind = Of({K::N_DECLARATIVE_ITEM});
+constexpr Kind_Set Package_Kind = Of({K::N_PACKAGE_DECLARATION});
+constexpr Kind_Set String_Type_Kind = Of({K::N_STRING_TYPE_DECLARATION});
+constexpr Kind_Set Literal_Kind = Of({K::N_LITERAL_STRING});
+constexpr Kind_Set Attribute_Decl_Kind = Of({K::N_ATTRIBUTE_DECLARATION});
+constexpr Kind_Set Expression_Kind = Of({K::N_EXPRESSION});
+constexpr Kind_Set Term_Kind = Of({K::N_TERM});
+constexpr Kind_Set Literal_List_Kind = Of({K::N_LITERAL_STRING_LIST});
+constexpr Kind_Set External_Kind = Of({K::N_EXTERNAL_VALUE});
+constexpr Kind_Set Case_Kind = Of({K::N_CASE_CONSTRUCTION});
+constexpr Kind_Set Case_Item_Kind = Of({K::N_CASE_ITEM});
+constexpr Kind_Set Zones_Kind = Of({K::N_COMMENT_ZONES});
+constexpr Kind_Set Comment_Kind = Of({K::N_COMMENT});
+
+constexpr Kind_Set File_Path_Kinds = Of({K::N_PROJECT, K::N_WITH_CLAUSE});
+constexpr Kind_Set Var_List_Kinds = Of({K::N_PROJECT, K::N_PACKAGE_DECLARATION});
+constexpr Kind_Set Extends_All_Kinds = Of({K::N_PROJECT, K::N_WITH_CLAUSE});
+constexpr Kind_Set Text_Kinds = Of({K::N_WITH_CLAUSE, K::N_LITERAL_STRING, K::N_COMMENT});
+constexpr Kind_Set Referenced_Project_Kinds =
+    Of({K::N_WITH_CLAUSE, K::N_VARIABLE_REFERENCE, K::N_ATTRIBUTE_REFERENCE});
+constexpr Kind_Set Item_List_Kinds =
+    Of({K::N_PROJECT_DECLARATION, K::N_PACKAGE_DECLARATION, K::N_CASE_ITEM});
+constexpr Kind_Set Value_Kind_Kinds =
+    Of({K::N_PACKAGE_DECLARATION, K::N_LITERAL_STRING, K::N_ATTRIBUTE_DECLARATION,
+        K::N_TYPED_VARIABLE_DECLARATION, K::N_VARIABLE_DECLARATION, K::N_EXPRESSION, K::N_TERM,
+        K::N_VARIABLE_REFERENCE, K::N_ATTRIBUTE_REFERENCE});
+constexpr Kind_Set Unit_Index_Kinds = Of({K::N_LITERAL_STRING, K::N_ATTRIBUTE_DECLARATION});
+constexpr Kind_Set Array_Index_Kinds = Of({K::N_ATTRIBUTE_DECLARATION, K::N_ATTRIBUTE_REFERENCE});
+constexpr Kind_Set Value_Expr_Kinds = Of(
+    {K::N_ATTRIBUTE_DECLARATION, K::N_TYPED_VARIABLE_DECLARATION, K::N_VARIABLE_DECLARATION});
+constexpr Kind_Set Ignores_Case_Kinds =
+    Of({K::N_ATTRIBUTE_DECLARATION, K::N_ATTRIBUTE_REFERENCE});
+constexpr Kind_Set Type_Decl_Kinds =
+    Of({K::N_TYPED_VARIABLE_DECLARATION, K::N_VARIABLE_REFERENCE});
+constexpr Kind_Set Next_Var_Kinds =
+    Of({K::N_TYPED_VARIABLE_DECLARATION, K::N_VARIABLE_DECLARATION});
+constexpr Kind_Set Referenced_Package_Kinds =
+    Of({K::N_VARIABLE_REFERENCE, K::N_ATTRIBUTE_REFERENCE});
+// Nodes whose comments live in a zone: every kind but the two whose Comment_Zone field is
+// a link of the comment chains themselves.
+constexpr Kind_Set Zone_Owner_Kinds = Any_Kind & ~Of({K::N_COMMENT_ZONES, K::N_COMMENT});
+
+constexpr Kind_Set Comment_Carrier_Kinds =
+    Of({K::N_PROJECT, K::N_WITH_CLAUSE, K::N_PACKAGE_DECLARATION, K::N_STRING_TYPE_DECLARATION,
+        K::N_ATTRIBUTE_DECLARATION, K::N_TYPED_VARIABLE_DECLARATION, K::N_VARIABLE_DECLARATION,
+        K::N_CASE_CONSTRUCTION, K::N_CASE_ITEM, K::N_COMMENT_ZONES, K::N_COMMENT});
+
+// The line that the check of attaching comments reports, whatever line it is on here.
+constexpr int Attach_Check_Line = 97;
+
+constexpr std::array<std::string_view, Tree_Node_Kind_Count> Kind_Images = {
+    "N_PROJECT",           "N_WITH_CLAUSE",         "N_PROJECT_DECLARATION",
+    "N_DECLARATIVE_ITEM",  "N_PACKAGE_DECLARATION", "N_STRING_TYPE_DECLARATION",
+    "N_LITERAL_STRING",    "N_ATTRIBUTE_DECLARATION", "N_TYPED_VARIABLE_DECLARATION",
+    "N_VARIABLE_DECLARATION", "N_EXPRESSION",       "N_TERM",
+    "N_LITERAL_STRING_LIST", "N_VARIABLE_REFERENCE", "N_EXTERNAL_VALUE",
+    "N_ATTRIBUTE_REFERENCE", "N_CASE_CONSTRUCTION", "N_CASE_ITEM",
+    "N_COMMENT_ZONES",     "N_COMMENT"};
+
+constexpr std::array<std::string_view, 5> Place_Images = {"BEFORE", "AFTER", "BEFORE_END",
+                                                          "AFTER_END", "END_OF_LINE"};
+
+// The comment state of the file being parsed.
+Tree_Node_Ref trailing_owner = No_Tree_Node;
+Tree_Node_Ref after_owner = No_Tree_Node;
+Tree_Node_Ref after_end_owner = No_Tree_Node;
+bool comments_lost = false;
+
+[[noreturn]] void Fail_At(int Line) {
+  throw Types::Assert_Failure("prj-tree:" + std::to_string(Line));
+}
+
+// The node Node of Tree, which must be present and of one of Kinds; the failure names the
+// line of the accessor that asked.
+const Tree_Node& Checked(Tree_Node_Ref Node, const Syntax_Tree& Tree, Kind_Set Kinds,
+                         std::source_location Where = std::source_location::current()) {
+  if (!Is_Present(Node, Tree)) Fail_At(static_cast<int>(Where.line()));
+  const Tree_Node& node = Tree.Nodes[static_cast<std::size_t>(Node - 1)];
+  if (!In(node.Node_Kind, Kinds)) Fail_At(static_cast<int>(Where.line()));
+  return node;
+}
+Tree_Node& Checked(Tree_Node_Ref Node, Syntax_Tree& Tree, Kind_Set Kinds,
+                   std::source_location Where = std::source_location::current()) {
+  return const_cast<Tree_Node&>(Checked(Node, std::as_const(Tree), Kinds, Where));
+}
+
+Tree_Node& At(Tree_Node_Ref Node, Syntax_Tree& Tree) {
+  return Tree.Nodes[static_cast<std::size_t>(Node - 1)];
+}
+
+bool Pending() { return Comments.Last_Index() >= Comments.First(); }
+void Drop_Pending() { Comments.Set_Last_Index(Comments.First() - 1); }
+
+[[noreturn]] void Report_Tree_Storage() {
+  throw Prj::Storage_Error("no memory for the project syntax tree");
+}
+
+// Makes room for node Last: the length doubles (from 0 to 1) until it covers Last.
+void Grow_To(Syntax_Tree& Tree, std::int32_t Last) {
+  std::int64_t length = Tree.Length;
+  while (length < Last) length = length == 0 ? 1 : length * 2;
+  if (length > INT32_MAX) length = INT32_MAX;
+  try {
+    Tree.Nodes.reserve(static_cast<std::size_t>(length));
+    Tree.Nodes.resize(static_cast<std::size_t>(length));
+  } catch (const std::bad_alloc&) {
+    Report_Tree_Storage();
+  } catch (const std::length_error&) {
+    Report_Tree_Storage();
+  }
+  Tree.Length = static_cast<std::int32_t>(length);
+  Tree.Max = Tree.Length;
+}
+
+// The N_COMMENT nodes of the pending comments, chained from Zone's slot for Place. For
+// AFTER and AFTER_END before the end of the file, the first comment preceded by an empty
+// line and those after it stay pending.
+void Chain_Pending_Comments(Tree_Node_Ref Zone, Syntax_Tree& Tree, Comment_Place Place) {
+  const bool stop_at_blank = (Place == Comment_Place::AFTER || Place == Comment_Place::AFTER_END) &&
+                             Tokens::Current_Kind != Token_Kind::TOK_EOF;
+  Tree_Node_Ref previous = No_Tree_Node;
+  for (std::int32_t i = Comments.First(); i <= Comments.Last_Index(); ++i) {
+    const Pending_Comment pending = Comments[i];
+    if (stop_at_blank && pending.After_Blank_Line) {
+      const std::int32_t kept = Comments.Last_Index() - i + 1;
+      for (std::int32_t j = 0; j < kept; ++j) Comments[Comments.First() + j] = Comments[i + j];
+      Comments.Set_Last_Index(Comments.First() + kept - 1);
+      return;
+    }
+    const Tree_Node_Ref comment = Append_Node(Tree, K::N_COMMENT, Prj::Value_Kind::UNDEFINED);
+    Tree_Node& node = At(comment, Tree);
+    node.Text = pending.Text;
+    node.Mark_1 = pending.After_Blank_Line;
+    node.Mark_2 = pending.Before_Blank_Line;
+    if (previous == No_Tree_Node) {
+      Tree_Node& zone = At(Zone, Tree);
+      switch (Place) {
+        case Comment_Place::BEFORE: zone.Link_1 = comment; break;
+        case Comment_Place::AFTER: zone.Link_2 = comment; break;
+        case Comment_Place::BEFORE_END: zone.Link_3 = comment; break;
+        case Comment_Place::AFTER_END: zone.Comment_Zone = comment; break;
+        case Comment_Place::END_OF_LINE: break;
+      }
+    } else {
+      At(previous, Tree).Comment_Zone = comment;
+    }
+    previous = comment;
+  }
+  Drop_Pending();
+}
+
+// A copy of the zone of Owner for a getter; a node with the defaults, whose slots are all
+// empty, while Owner has no zone.
+Tree_Node Zone_Record(Tree_Node_Ref Owner, const Syntax_Tree& Tree,
+                      std::source_location Where = std::source_location::current()) {
+  const Tree_Node_Ref zone = Checked(Owner, Tree, Zone_Owner_Kinds, Where).Comment_Zone;
+  if (zone == No_Tree_Node) return Tree_Node{};
+  return Checked(zone, Tree, Zones_Kind, Where);
+}
+
+// Steps 1 and 2 of advancing: the scanner's tokens up to the next one that is neither a
+// comment nor a line end, with the comments among them made pending or trailing.
+void Scan_Past_Comments(Syntax_Tree& Tree) {
+  if (Pending()) {
+    comments_lost = true;
+    Drop_Pending();
+  }
+  bool empty_line = false;
+  for (;;) {
+    Scng::Next_Token();
+    if (Tokens::Current_Kind == Token_Kind::TOK_END_OF_LINE) {
+      if (Tokens::Previous_Kind == Token_Kind::TOK_END_OF_LINE) {
+        empty_line = true;
+        if (Pending()) Comments[Comments.Last_Index()].Before_Blank_Line = true;
+      }
+    } else if (Tokens::Current_Kind == Token_Kind::TOK_COMMENT) {
+      if (Tokens::Previous_Kind == Token_Kind::TOK_END_OF_LINE ||
+          Tokens::Previous_Kind == Token_Kind::NO_TOKEN) {
+        Comments.Push(Pending_Comment{Scng::Comment_Text, empty_line, false});
+        empty_line = false;
+      } else if (trailing_owner != No_Tree_Node) {
+        At(Obtain_Comment_Zone(trailing_owner, Tree), Tree).Text = Scng::Comment_Text;
+      } else {
+        comments_lost = true;
+        Drop_Pending();
+      }
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// Images.
+
+std::string_view Image(Tree_Node_Kind Kind) {
+  const auto index = static_cast<std::size_t>(Kind);
+  Types::Internal_Check(index < Kind_Images.size(), "prj-tree: illegal node kind");
+  return Kind_Images[index];
+}
+
+std::string_view Image(Comment_Place Place) {
+  const auto index = static_cast<std::size_t>(Place);
+  Types::Internal_Check(index < Place_Images.size(), "prj-tree: illegal comment place");
+  return Place_Images[index];
+}
+
+// ---------------------------------------------------------------------------------------
+// The parsed projects.
+
+void Parsed_Projects_Table::Set(Name_Ref Key, const Parsed_Project& Value) {
+  const auto bucket = static_cast<std::size_t>(Prj::Name_Hash(Key));
+  const std::int32_t found = Find(Key);
+  if (found != 0) {
+    elements_[static_cast<std::size_t>(found - 1)].Value = Value;
+    return;
+  }
+  try {
+    if (heads_.empty()) heads_.assign(Parsed_Projects_Bucket_Count, 0);
+    elements_.push_back(Element{Key, Value, heads_[bucket]});
+  } catch (const std::bad_alloc&) {
+    throw Prj::Storage_Error("no memory for the table of parsed projects");
+  }
+  heads_[bucket] = static_cast<std::int32_t>(elements_.size());
+}
+
+Parsed_Project Parsed_Projects_Table::Get(Name_Ref Key) const {
+  const std::int32_t found = Find(Key);
+  return found == 0 ? No_Parsed_Project : elements_[static_cast<std::size_t>(found - 1)].Value;
+}
+
+void Parsed_Projects_Table::Remove(Name_Ref Key) {
+  const auto bucket = static_cast<std::size_t>(Prj::Name_Hash(Key));
+  if (heads_.empty()) return;
+  std::int32_t* link = &heads_[bucket];
+  while (*link != 0) {
+    Element& element = elements_[static_cast<std::size_t>(*link - 1)];
+    if (element.Key == Key) {
+      *link = element.Next;
+      return;
+    }
+    link = &element.Next;
+  }
+}
+
+Parsed_Project Parsed_Projects_Table::Get_First() { return Iteration_From(0, 0); }
+
+Parsed_Project Parsed_Projects_Table::Get_Next() {
+  if (iter_element_ == 0) return No_Parsed_Project;
+  const std::int32_t next = elements_[static_cast<std::size_t>(iter_element_ - 1)].Next;
+  return Iteration_From(iter_bucket_ + (next == 0 ? 1 : 0), next);
+}
+
+void Parsed_Projects_Table::Reset() {
+  std::vector<std::int32_t>().swap(heads_);
+  std::vector<Element>().swap(elements_);
+  iter_bucket_ = 0;
+  iter_element_ = 0;
+}
+
+std::int32_t Parsed_Projects_Table::Find(Name_Ref Key) const {
+  const auto bucket = static_cast<std::size_t>(Prj::Name_Hash(Key));
+  if (heads_.empty()) return 0;
+  for (std::int32_t e = heads_[bucket]; e != 0;) {
+    const Element& element = elements_[static_cast<std::size_t>(e - 1)];
+    if (element.Key == Key) return e;
+    e = element.Next;
+  }
+  return 0;
+}
+
+// Gives Element_Number when it is not 0, else the head of the first non-empty bucket from
+// Bucket on; the absent value when there is none.
+Parsed_Project Parsed_Projects_Table::Iteration_From(std::int32_t Bucket,
+                                                     std::int32_t Element_Number) {
+  iter_bucket_ = Bucket;
+  iter_element_ = Element_Number;
+  if (iter_element_ == 0 && !heads_.empty()) {
+    while (iter_bucket_ < Parsed_Projects_Bucket_Count &&
+           heads_[static_cast<std::size_t>(iter_bucket_)] == 0) {
+      ++iter_bucket_;
+    }
+    if (iter_bucket_ < Parsed_Projects_Bucket_Count) {
+      iter_element_ = heads_[static_cast<std::size_t>(iter_bucket_)];
+    }
+  }
+  if (iter_element_ == 0) return No_Parsed_Project;
+  return elements_[static_cast<std::size_t>(iter_element_ - 1)].Value;
+}
+
+// ---------------------------------------------------------------------------------------
+// The tree.
+
+void Init_Tree(Syntax_Tree& Tree) {
+  if (Tree.Length != Initial_Node_Capacity) {
+    try {
+      std::vector<Tree_Node> nodes;
+      nodes.reserve(Initial_Node_Capacity);
+      nodes.resize(Initial_Node_Capacity);
+      Tree.Nodes.swap(nodes);
+    } catch (const std::bad_alloc&) {
+      Report_Tree_Storage();
+    }
+    Tree.Length = Initial_Node_Capacity;
+    Tree.Max = Initial_Node_Capacity;
+  }
+  Tree.Last = 0;
+  Tree.Parsed_Projects.Reset();
+}
+
+Tree_Node_Ref Append_Node(Syntax_Tree& Tree, Tree_Node_Kind Kind, Prj::Value_Kind Value) {
+  if (Tree.Last == INT32_MAX) Report_Tree_Storage();
+  const Tree_Node_Ref node = Tree.Last + 1;
+  if (node > Tree.Max) Grow_To(Tree, node);
+  Tree.Last = node;
+  Tree_Node fresh;
+  fresh.Node_Kind = Kind;
+  fresh.Value_Kind = Value;
+  At(node, Tree) = fresh;
+  if (!Pending()) return node;
+  if (!May_Carry_Comments(Kind)) {
+    comments_lost = true;
+  } else if (Kind != K::N_COMMENT_ZONES && Kind != K::N_COMMENT) {
+    Attach_Pending_Comments(node, Tree, Comment_Place::BEFORE);
+  }
+  return node;
+}
+
+bool Is_Present(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Node >= 1 && Node <= Tree.Last;
+}
+
+std::int32_t Node_Hash(Tree_Node_Ref Node) { return Node % Node_Hash_Bucket_Count; }
+
+Tree_Node_Ref Find_Visible_Project(Tree_Node_Ref Project, const Syntax_Tree& Tree, Name_Ref Name) {
+  for (Tree_Node_Ref with = Get_With_List(Project, Tree); with != No_Tree_Node;
+       with = Get_Next_With(with, Tree)) {
+    const Tree_Node_Ref imported = Get_Nonlimited_Import(with, Tree);
+    if (imported != No_Tree_Node && Get_Node_Name(imported, Tree) == Name) return imported;
+  }
+  const Tree_Node_Ref decl = Get_Project_Decl(Project, Tree);
+  if (decl == No_Tree_Node) return No_Tree_Node;
+  const Tree_Node_Ref extended = Get_Extended_Project(decl, Tree);
+  if (extended != No_Tree_Node && Get_Node_Name(extended, Tree) == Name) return extended;
+  return No_Tree_Node;
+}
+
+bool Is_Type_Literal(Tree_Node_Ref Variable, const Syntax_Tree& Tree, Name_Ref Name) {
+  const Tree_Node_Ref type = Checked(Variable, Tree, Of({K::N_TYPED_VARIABLE_DECLARATION})).Link_2;
+  if (type == No_Tree_Node) return false;
+  for (Tree_Node_Ref literal = Get_Literal_List(type, Tree); literal != No_Tree_Node;
+       literal = Get_Next_Literal(literal, Tree)) {
+    if (Get_Text(literal, Tree) == Name) return true;
+  }
+  return false;
+}
+
+// Steps 3 and 4 give the comments met before the token to their owners: the construct
+// just passed when no empty line separates them from it, and the construct whose "end"
+// this is. Whatever is still pending then goes before the next node appended.
+void Advance_Token(Syntax_Tree& Tree) {
+  Scan_Past_Comments(Tree);
+  if (Pending() && !Comments[Comments.First()].After_Blank_Line) {
+    if (after_owner != No_Tree_Node) {
+      Attach_Pending_Comments(after_owner, Tree, Comment_Place::AFTER);
+    } else if (after_end_owner != No_Tree_Node) {
+      Attach_Pending_Comments(after_end_owner, Tree, Comment_Place::AFTER_END);
+    }
+  }
+  if (Tokens::Current_Kind == Token_Kind::TOK_END && Pending()) {
+    if (Next_End_Nodes.Last_Index() >= Next_End_Nodes.First()) {
+      Attach_Pending_Comments(Next_End_Nodes[Next_End_Nodes.Last_Index()], Tree,
+                              Comment_Place::BEFORE_END);
+    } else {
+      comments_lost = true;
+    }
+    Drop_Pending();
+  }
+  trailing_owner = No_Tree_Node;
+  after_owner = No_Tree_Node;
+  after_end_owner = No_Tree_Node;
+}
+
+// ---------------------------------------------------------------------------------------
+// Accessors of every kind.
+
+Tree_Node_Kind Get_Node_Kind(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Any_Kind).Node_Kind;
+}
+void Set_Node_Kind(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Kind Kind) {
+  Checked(Node, Tree, Any_Kind).Node_Kind = Kind;
+}
+Text_Position Get_Location(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Any_Kind).Location;
+}
+void Set_Location(Tree_Node_Ref Node, Syntax_Tree& Tree, Text_Position Location) {
+  Checked(Node, Tree, Any_Kind).Location = Location;
+}
+Name_Ref Get_Node_Name(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Any_Kind).Node_Name;
+}
+void Set_Node_Name(Tree_Node_Ref Node, Syntax_Tree& Tree, Name_Ref Name) {
+  Checked(Node, Tree, Any_Kind).Node_Name = Name;
+}
+
+// ---------------------------------------------------------------------------------------
+// Projects and with clauses.
+
+Name_Ref Get_Project_Dir(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Project_Kind).Project_Dir;
+}
+void Set_Project_Dir(Tree_Node_Ref Node, Syntax_Tree& Tree, Name_Ref Dir) {
+  Checked(Node, Tree, Project_Kind).Project_Dir = Dir;
+}
+Name_Ref Get_File_Path(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, File_Path_Kinds).File_Path;
+}
+void Set_File_Path(Tree_Node_Ref Node, Syntax_Tree& Tree, Name_Ref Path) {
+  Checked(Node, Tree, File_Path_Kinds).File_Path = Path;
+}
+Name_Ref Get_Extends_Clause_Path(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Project_Kind).Text;
+}
+void Set_Extends_Clause_Path(Tree_Node_Ref Node, Syntax_Tree& Tree, Name_Ref Path) {
+  Checked(Node, Tree, Project_Kind).Text = Path;
+}
+Tree_Node_Ref Get_Var_List(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Var_List_Kinds).Var_List;
+}
+void Set_Var_List(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Var_List_Kinds).Var_List = To;
+}
+Tree_Node_Ref Get_Package_List(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Project_Kind).Package_List;
+}
+void Set_Package_List(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Project_Kind).Package_List = To;
+}
+Tree_Node_Ref Get_With_List(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Project_Kind).Link_1;
+}
+void Set_With_List(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Project_Kind).Link_1 = To;
+}
+Tree_Node_Ref Get_Project_Decl(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Project_Kind).Link_2;
+}
+void Set_Project_Decl(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Project_Kind).Link_2 = To;
+}
+Tree_Node_Ref Get_Type_List(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Project_Kind).Link_3;
+}
+void Set_Type_List(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Project_Kind).Link_3 = To;
+}
+bool Get_Extends_All(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Extends_All_Kinds).Mark_2;
+}
+void Set_Extends_All(Tree_Node_Ref Node, Syntax_Tree& Tree, bool Value) {
+  Checked(Node, Tree, Extends_All_Kinds).Mark_2 = Value;
+}
+
+Name_Ref Get_Text(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Text_Kinds).Text;
+}
+void Set_Text(Tree_Node_Ref Node, Syntax_Tree& Tree, Name_Ref Text) {
+  Checked(Node, Tree, Text_Kinds).Text = Text;
+}
+Tree_Node_Ref Get_Referenced_Project(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Referenced_Project_Kinds).Link_1;
+}
+void Set_Referenced_Project(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To,
+                            bool Limited) {
+  Tree_Node& node = Checked(Node, Tree, Referenced_Project_Kinds);
+  node.Link_1 = To;
+  if (node.Node_Kind == K::N_WITH_CLAUSE && !Limited) node.Link_3 = To;
+}
+Tree_Node_Ref Get_Next_With(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, With_Kind).Link_2;
+}
+void Set_Next_With(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, With_Kind).Link_2 = To;
+}
+Tree_Node_Ref Get_Nonlimited_Import(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, With_Kind).Link_3;
+}
+bool Get_Comma_Follows(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, With_Kind).Mark_1;
+}
+void Set_Comma_Follows(Tree_Node_Ref Node, Syntax_Tree& Tree, bool Value) {
+  Checked(Node, Tree, With_Kind).Mark_1 = Value;
+}
+
+// ---------------------------------------------------------------------------------------
+// Project declarations and declarative items.
+
+Tree_Node_Ref Get_Item_List(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  const Tree_Node& node = Checked(Node, Tree, Item_List_Kinds);
+  return node.Node_Kind == K::N_PROJECT_DECLARATION ? node.Link_1 : node.Link_2;
+}
+void Set_Item_List(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Tree_Node& node = Checked(Node, Tree, Item_List_Kinds);
+  (node.Node_Kind == K::N_PROJECT_DECLARATION ? node.Link_1 : node.Link_2) = To;
+}
+Tree_Node_Ref Get_Extended_Project(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Project_Decl_Kind).Link_2;
+}
+void Set_Extended_Project(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Project_Decl_Kind).Link_2 = To;
+}
+Tree_Node_Ref Get_Extended_By(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Project_Decl_Kind).Link_3;
+}
+void Set_Extended_By(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Project_Decl_Kind).Link_3 = To;
+}
+bool Get_Lost_Comments(Tree_Node_Ref Project, const Syntax_Tree& Tree) {
+  const Tree_Node_Ref decl = Checked(Project, Tree, Project_Kind).Link_2;
+  return Checked(decl, Tree, Project_Decl_Kind).Mark_1;
+}
+void Set_Lost_Comments(Tree_Node_Ref Project, Syntax_Tree& Tree, bool Value) {
+  const Tree_Node_Ref decl = Checked(Project, Tree, Project_Kind).Link_2;
+  Checked(decl, Tree, Project_Decl_Kind).Mark_1 = Value;
+}
+
+Tree_Node_Ref Get_Item_Content(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Item_Kind).Link_1;
+}
+void Set_Item_Content(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Item_Kind).Link_1 = To;
+}
+Tree_Node_Ref Get_Next_Item(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Item_Kind).Link_2;
+}
+void Set_Next_Item(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Item_Kind).Link_2 = To;
+}
+
+// ---------------------------------------------------------------------------------------
+// Packages and string types.
+
+Prj::Attr::Package_Def_Ref Get_Registry_Package(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Package_Kind).Registry_Package;
+}
+void Set_Registry_Package(Tree_Node_Ref Node, Syntax_Tree& Tree, Prj::Attr::Package_Def_Ref To) {
+  Checked(Node, Tree, Package_Kind).Registry_Package = To;
+}
+Tree_Node_Ref Get_Renamed_From(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Package_Kind).Link_1;
+}
+void Set_Renamed_From(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Package_Kind).Link_1 = To;
+}
+Tree_Node_Ref Get_Next_Package(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Package_Kind).Link_3;
+}
+void Set_Next_Package(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Package_Kind).Link_3 = To;
+}
+
+Prj::Value_Kind Get_Value_Kind(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Value_Kind_Kinds).Value_Kind;
+}
+void Set_Value_Kind(Tree_Node_Ref Node, Syntax_Tree& Tree, Prj::Value_Kind Kind) {
+  Checked(Node, Tree, Value_Kind_Kinds).Value_Kind = Kind;
+}
+
+Tree_Node_Ref Get_Literal_List(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, String_Type_Kind).Link_1;
+}
+void Set_Literal_List(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, String_Type_Kind).Link_1 = To;
+}
+Tree_Node_Ref Get_Next_Type(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, String_Type_Kind).Link_2;
+}
+void Set_Next_Type(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, String_Type_Kind).Link_2 = To;
+}
+
+// ---------------------------------------------------------------------------------------
+// Literals, attribute declarations and variables.
+
+std::int32_t Get_Unit_Index(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Unit_Index_Kinds).Unit_Index;
+}
+void Set_Unit_Index(Tree_Node_Ref Node, Syntax_Tree& Tree, std::int32_t Index) {
+  Checked(Node, Tree, Unit_Index_Kinds).Unit_Index = Index;
+}
+Tree_Node_Ref Get_Next_Literal(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Literal_Kind).Link_1;
+}
+void Set_Next_Literal(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Literal_Kind).Link_1 = To;
+}
+
+Name_Ref Get_Array_Index(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Array_Index_Kinds).Text;
+}
+void Set_Array_Index(Tree_Node_Ref Node, Syntax_Tree& Tree, Name_Ref Index) {
+  Checked(Node, Tree, Array_Index_Kinds).Text = Index;
+}
+Tree_Node_Ref Get_Value_Expr(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Value_Expr_Kinds).Link_1;
+}
+void Set_Value_Expr(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Value_Expr_Kinds).Link_1 = To;
+}
+Tree_Node_Ref Get_Copy_Project(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Attribute_Decl_Kind).Link_2;
+}
+void Set_Copy_Project(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Attribute_Decl_Kind).Link_2 = To;
+}
+Tree_Node_Ref Get_Copy_Package(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Attribute_Decl_Kind).Link_3;
+}
+void Set_Copy_Package(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Attribute_Decl_Kind).Link_3 = To;
+}
+bool Get_Index_Ignores_Case(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Ignores_Case_Kinds).Mark_1;
+}
+void Set_Index_Ignores_Case(Tree_Node_Ref Node, Syntax_Tree& Tree, bool Value) {
+  Checked(Node, Tree, Ignores_Case_Kinds).Mark_1 = Value;
+}
+
+Tree_Node_Ref Get_Type_Decl(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  const Tree_Node& node = Checked(Node, Tree, Type_Decl_Kinds);
+  return node.Node_Kind == K::N_TYPED_VARIABLE_DECLARATION ? node.Link_2 : node.Link_3;
+}
+void Set_Type_Decl(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(To, std::as_const(Tree), String_Type_Kind);
+  Tree_Node& node = Checked(Node, Tree, Type_Decl_Kinds);
+  (node.Node_Kind == K::N_TYPED_VARIABLE_DECLARATION ? node.Link_2 : node.Link_3) = To;
+}
+Tree_Node_Ref Get_Next_Var(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Next_Var_Kinds).Link_3;
+}
+void Set_Next_Var(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Next_Var_Kinds).Link_3 = To;
+}
+
+// ---------------------------------------------------------------------------------------
+// Expressions and references.
+
+Tree_Node_Ref Get_Term_List(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Expression_Kind).Link_1;
+}
+void Set_Term_List(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Expression_Kind).Link_1 = To;
+}
+Tree_Node_Ref Get_Next_Expr(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Expression_Kind).Link_2;
+}
+void Set_Next_Expr(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Expression_Kind).Link_2 = To;
+}
+Tree_Node_Ref Get_Term_Content(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Term_Kind).Link_1;
+}
+void Set_Term_Content(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Term_Kind).Link_1 = To;
+}
+Tree_Node_Ref Get_Next_Term(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Term_Kind).Link_2;
+}
+void Set_Next_Term(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Term_Kind).Link_2 = To;
+}
+Tree_Node_Ref Get_Expr_List(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Literal_List_Kind).Link_1;
+}
+void Set_Expr_List(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Literal_List_Kind).Link_1 = To;
+}
+Tree_Node_Ref Get_Referenced_Package(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Referenced_Package_Kinds).Link_2;
+}
+void Set_Referenced_Package(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Referenced_Package_Kinds).Link_2 = To;
+}
+Tree_Node_Ref Get_External_Key(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, External_Kind).Link_1;
+}
+void Set_External_Key(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, External_Kind).Link_1 = To;
+}
+Tree_Node_Ref Get_External_Fallback(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, External_Kind).Link_2;
+}
+void Set_External_Fallback(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, External_Kind).Link_2 = To;
+}
+
+// ---------------------------------------------------------------------------------------
+// Case constructions.
+
+Tree_Node_Ref Get_Case_Selector(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Case_Kind).Link_1;
+}
+void Set_Case_Selector(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Case_Kind).Link_1 = To;
+}
+Tree_Node_Ref Get_When_List(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Case_Kind).Link_2;
+}
+void Set_When_List(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Case_Kind).Link_2 = To;
+}
+Tree_Node_Ref Get_Choice_List(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Case_Item_Kind).Link_1;
+}
+void Set_Choice_List(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Case_Item_Kind).Link_1 = To;
+}
+Tree_Node_Ref Get_Next_When(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Case_Item_Kind).Link_3;
+}
+void Set_Next_When(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Case_Item_Kind).Link_3 = To;
+}
+
+// ---------------------------------------------------------------------------------------
+// Comment zones and comments.
+
+Name_Ref Get_Trailing_Comment(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
+  return Zone_Record(Owner, Tree).Text;
+}
+Tree_Node_Ref Get_Comments_Before(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
+  return Zone_Record(Owner, Tree).Link_1;
+}
+Tree_Node_Ref Get_Comments_After(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
+  return Zone_Record(Owner, Tree).Link_2;
+}
+Tree_Node_Ref Get_Comments_Before_End(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
+  return Zone_Record(Owner, Tree).Link_3;
+}
+Tree_Node_Ref Get_Comments_After_End(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
+  return Zone_Record(Owner, Tree).Comment_Zone;
+}
+void Set_Trailing_Comment(Tree_Node_Ref Owner, Syntax_Tree& Tree, Name_Ref Text) {
+  At(Obtain_Comment_Zone(Owner, Tree), Tree).Text = Text;
+}
+void Set_Comments_Before(Tree_Node_Ref Owner, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  At(Obtain_Comment_Zone(Owner, Tree), Tree).Link_1 = To;
+}
+void Set_Comments_After(Tree_Node_Ref Owner, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  At(Obtain_Comment_Zone(Owner, Tree), Tree).Link_2 = To;
+}
+void Set_Comments_Before_End(Tree_Node_Ref Owner, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  At(Obtain_Comment_Zone(Owner, Tree), Tree).Link_3 = To;
+}
+void Set_Comments_After_End(Tree_Node_Ref Owner, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  At(Obtain_Comment_Zone(Owner, Tree), Tree).Comment_Zone = To;
+}
+
+bool Get_After_Blank_Line(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Comment_Kind).Mark_1;
+}
+bool Get_Before_Blank_Line(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Comment_Kind).Mark_2;
+}
+Tree_Node_Ref Get_Next_Comment(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
+  return Checked(Node, Tree, Comment_Kind).Comment_Zone;
+}
+void Set_Next_Comment(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
+  Checked(Node, Tree, Comment_Kind).Comment_Zone = To;
+}
+
+// ---------------------------------------------------------------------------------------
+// Keeping comments.
+
+bool May_Carry_Comments(Tree_Node_Kind Kind) { return In(Kind, Comment_Carrier_Kinds); }
+
+void Set_Trailing_Owner(Tree_Node_Ref Node) { trailing_owner = Node; }
+void Set_After_Owner(Tree_Node_Ref Node) { after_owner = Node; }
+void Set_After_End_Owner(Tree_Node_Ref Node) { after_end_owner = Node; }
+Tree_Node_Ref Trailing_Owner() { return trailing_owner; }
+Tree_Node_Ref After_Owner() { return after_owner; }
+Tree_Node_Ref After_End_Owner() { return after_end_owner; }
+
+void Push_Next_End_Node(Tree_Node_Ref Node) { Next_End_Nodes.Push(Node); }
+
+void Pop_Next_End_Node() {
+  Types::Internal_Check(Next_End_Nodes.Last_Index() >= Next_End_Nodes.First(),
+                        "prj-tree: no construct is waiting for its end");
+  Next_End_Nodes.Retreat();
+}
+
+bool Comments_Were_Lost() { return comments_lost; }
+
+void Clear_Comment_State() {
+  trailing_owner = No_Tree_Node;
+  after_owner = No_Tree_Node;
+  after_end_owner = No_Tree_Node;
+  comments_lost = false;
+  Drop_Pending();
+}
+
+Comment_Snapshot Take_Comment_Snapshot() {
+  Comment_Snapshot snapshot;
+  snapshot.Trailing_Owner = trailing_owner;
+  snapshot.After_Owner = after_owner;
+  snapshot.After_End_Owner = after_end_owner;
+  snapshot.Comments_Lost = comments_lost;
+  for (std::int32_t i = Comments.First(); i <= Comments.Last_Index(); ++i) {
+    snapshot.Pending.push_back(Comments[i]);
+  }
+  return snapshot;
+}
+
+void Restore_Comment_Snapshot(const Comment_Snapshot& Snapshot) {
+  trailing_owner = Snapshot.Trailing_Owner;
+  after_owner = Snapshot.After_Owner;
+  after_end_owner = Snapshot.After_End_Owner;
+  comments_lost = Snapshot.Comments_Lost;
+  Next_End_Nodes.Set_Last_Index(Next_End_Nodes.First() - 1);
+  Drop_Pending();
+  for (const Pending_Comment& pending : Snapshot.Pending) Comments.Push(pending);
+}
+
+Tree_Node_Ref Obtain_Comment_Zone(Tree_Node_Ref Node, Syntax_Tree& Tree) {
+  const Tree_Node_Ref zone = Checked(Node, Tree, Zone_Owner_Kinds).Comment_Zone;
+  if (zone != No_Tree_Node) return zone;
+  const Tree_Node_Ref created = Append_Node(Tree, K::N_COMMENT_ZONES, Prj::Value_Kind::UNDEFINED);
+  At(Node, Tree).Comment_Zone = created;
+  return created;
+}
+
+void Attach_Pending_Comments(Tree_Node_Ref Node, Syntax_Tree& Tree, Comment_Place Place) {
+  if (!Is_Present(Node, Tree) || At(Node, Tree).Node_Kind == K::N_COMMENT) {
+    Fail_At(Attach_Check_Line);
+  }
+  const Tree_Node_Ref zone = Obtain_Comment_Zone(Node, Tree);
+  if (!Pending()) return;
+  if (Place == Comment_Place::END_OF_LINE) {
+    At(zone, Tree).Text = Comments[Comments.First()].Text;
+    Drop_Pending();
+    return;
+  }
+  Chain_Pending_Comments(zone, Tree, Place);
+}
+
+void Initialize() {
+  Comments.Reset();
+  Next_End_Nodes.Reset();
+  Clear_Comment_State();
+}
+
+}  // namespace Prj::Tree

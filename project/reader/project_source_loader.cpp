@@ -1,0 +1,100 @@
+#include "project/reader/project_source_loader.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "core/console_out.hpp"
+#include "core/host.hpp"
+#include "core/namet.hpp"
+#include "core/options.hpp"
+
+namespace Project_Source_Loader {
+
+namespace {
+
+using Sinput::Source_Index;
+using Sinput::Text_Position;
+
+// A text that would not fit in the position space, or storage that cannot be had, ends the
+// run as any exhausted table does.
+[[noreturn]] void Report_Exhausted(const char* What) {
+  Console_Out::Use_Standard_Error();
+  Console_Out::Put_Text_Line("available memory exhausted");
+  Console_Out::Use_Standard_Output();
+  throw Types::Unrecoverable_Error(std::string("loading a project source: ") + What);
+}
+
+// The whole file into a new buffer, followed by the end-of-file character and its guards;
+// Read is the number of bytes that arrived. Null when the file cannot be opened.
+char* Read_Whole_File(const std::string& Path, Text_Position First, std::int64_t& Read) {
+  // Only a regular file has a text; a directory opens on some hosts but has none.
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(Path, error)) return nullptr;
+  const std::uintmax_t length = std::filesystem::file_size(Path, error);
+  if (error) return nullptr;
+  std::FILE* file = std::fopen(Path.c_str(), "rb");
+  if (file == nullptr) return nullptr;
+
+  if (std::int64_t{First} + static_cast<std::int64_t>(length) + Sinput::Guard_Chars >=
+      Sinput::Position_Space_Limit) {
+    std::fclose(file);
+    Report_Exhausted("the position space is full");
+  }
+  char* buffer = static_cast<char*>(std::malloc(length + 1 + Sinput::Guard_Chars));
+  if (buffer == nullptr) {
+    std::fclose(file);
+    Report_Exhausted("no storage for the text");
+  }
+  std::size_t got = 0;
+  while (got < length) {
+    // A read error keeps what arrived before it.
+    const std::size_t n = std::fread(buffer + got, 1, length - got, file);
+    if (n == 0) break;
+    got += n;
+  }
+  std::fclose(file);
+  for (int i = 0; i <= Sinput::Guard_Chars; ++i) buffer[got + i] = Sinput::End_Of_File_Char;
+  Read = static_cast<std::int64_t>(got);
+  return buffer;
+}
+
+// The part of Path after its last directory separator.
+std::string_view Simple_Name(std::string_view Path) {
+  const std::size_t last = Path.find_last_of(std::string{'/', Host::Directory_Separator});
+  return last == std::string_view::npos ? Path : Path.substr(last + 1);
+}
+
+}  // namespace
+
+Source_Index Load_Text_File(std::string_view Path) {
+  if (Path.empty()) return Sinput::No_Source;
+  const Source_Index index = Sinput::New_File_Slot();
+  const Text_Position first = Sinput::Source_File[index].First_Position;
+
+  Namet::Name_Work_Buffer.Set(Path);
+  const Namet::Name_Ref path_name = Namet::Intern_Buffer();
+  const std::string path_text = Namet::Text_Of(path_name);
+  std::int64_t read = 0;
+  char* text = Read_Whole_File(path_text, first, read);
+  if (text == nullptr) {
+    Sinput::Drop_Last_File();
+    return Sinput::No_Source;
+  }
+  const Namet::Name_Ref simple_name = Namet::Intern(Simple_Name(path_text));
+
+  Sinput::Source_File_Entry& e = Sinput::Source_File[index];
+  e.Base_Name = e.Message_Name = e.Location_Name = simple_name;
+  e.Base_Path = e.Listing_Path = e.Message_Path = path_name;
+  e.Characters = text;
+  e.Last_Position = first + static_cast<Text_Position>(read);
+  e.Line_Total = 1;
+  Sinput::Resize_Line_Tables(index, Sinput::Initial_Line_Capacity * Options::Table_Scale);
+  e.Line_Starts[0] = first;
+  Sinput::Register_Chunks(index);
+  return index;
+}
+
+}  // namespace Project_Source_Loader

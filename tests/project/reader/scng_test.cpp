@@ -1,0 +1,555 @@
+#include "project/reader/scng.hpp"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/snames.hpp"
+#include "core/wide_char_io.hpp"
+#include "project/reader/erroutc.hpp"
+#include "project/reader/errutil.hpp"
+#include "project/reader/project_source_loader.hpp"
+#include "project/reader/tokens.hpp"
+#include "scan_dump.hpp"
+
+namespace {
+
+using Tokens::Token_Kind;
+
+namespace fs = std::filesystem;
+
+// A lower-case directory of its own for the files of one test process.
+const fs::path& Work_Dir() {
+  static const fs::path dir = [] {
+    fs::path d = fs::temp_directory_path() / ("zizerav_scng_" + std::to_string(getpid()));
+    fs::create_directories(d);
+    return d;
+  }();
+  return dir;
+}
+
+// A text, the tokens it gives (images separated by blanks, as Scan_Dump writes them), and
+// the messages posted, each "line:column: text".
+struct Scan_Case {
+  std::string Text;
+  std::string Tokens;
+  std::vector<std::string> Messages;
+};
+
+class Scanner : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Scan_Dump::Start_Units();
+    Scan_Dump::Tag_Project_Words();
+  }
+
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(Work_Dir(), ignored);
+  }
+
+  // Loads Text as a file of its own, with no message pending.
+  Sinput::Source_Index Load(const std::string& Text) {
+    const fs::path path = Work_Dir() / ("case_" + std::to_string(++file_count_) + ".vok");
+    {
+      std::ofstream out(path, std::ios::binary);
+      out << Text;
+    }
+    Errutil::Clear_Messages();
+    const Sinput::Source_Index file = Project_Source_Loader::Load_Text_File(path.string());
+    EXPECT_NE(file, Sinput::No_Source);
+    return file;
+  }
+
+  Scan_Dump::Scan_Result Scan(const std::string& Text) {
+    return Scan_Dump::Scan_File(Load(Text), false);
+  }
+
+  Scan_Dump::Scan_Result Scan_With_Positions(const std::string& Text) {
+    return Scan_Dump::Scan_File(Load(Text), true);
+  }
+
+  // Scans each case's text as a file of its own.
+  void Expect_Scans(const std::vector<Scan_Case>& Cases) {
+    for (const Scan_Case& c : Cases) {
+      SCOPED_TRACE("text: " + Scan_Dump::Printable(c.Text));
+      const Scan_Dump::Scan_Result result = Scan(c.Text);
+      EXPECT_EQ(result.Tokens, c.Tokens);
+      EXPECT_EQ(result.Messages, c.Messages);
+    }
+  }
+
+  // Begins a scan of Text, for tests that look at the state between tokens.
+  void Begin(const std::string& Text) { Scng::Begin_Source(-1, Load(Text)); }
+
+ private:
+  int file_count_ = 0;
+};
+
+TEST_F(Scanner, WordsAndIdentifiers) {
+  Expect_Scans({
+      {"project Project PROJECT", "PROJECT PROJECT PROJECT EOF", {}},
+      {"extends External", "EXTENDS EXTERNAL EOF", {}},
+      {"Interface overriding SYNCHRONIZED",
+       "IDENTIFIER:interface IDENTIFIER:overriding IDENTIFIER:synchronized EOF",
+       {}},
+      {"end Use XOR abstract Tagged until", "END USE XOR ABSTRACT TAGGED UNTIL EOF", {}},
+      {"access delta digits mod range", "ACCESS DELTA DIGITS MOD RANGE EOF", {}},
+      {"My_Name", "IDENTIFIER:my_name EOF", {}},
+      {"A1_B2c", "IDENTIFIER:a1_b2c EOF", {}},
+      {"a__b", "IDENTIFIER:a_b EOF", {"1:3: two consecutive underlines not permitted"}},
+      {"a___b", "IDENTIFIER:a_b EOF", {"1:3: two consecutive underlines not permitted"}},
+      {"ab_", "IDENTIFIER:ab_ EOF", {"1:3: identifier cannot end with underline"}},
+      {"ab_ c", "IDENTIFIER:ab_ IDENTIFIER:c EOF",
+       {"1:3: identifier cannot end with underline"}},
+      {"_ab", "IDENTIFIER:_ab EOF", {"1:1: identifier cannot start with underline"}},
+      // Letters of the PC code page: e acute (82) and its capital (90) make one name.
+      {"caf\x82 CAF\x90", "IDENTIFIER:cafU82 IDENTIFIER:cafU82 EOF", {}},
+      {"stra\xe1" "e", "IDENTIFIER:straUe1e EOF", {}},
+      // The pound sign (9C) is no letter of the code page.
+      {"a\x9c" "b", "IDENTIFIER:a IDENTIFIER:b EOF", {"1:2: illegal character"}},
+      {"abc[x", "IDENTIFIER:abc LEFT_PAREN IDENTIFIER:x EOF",
+       {"1:4: illegal character, replaced by \"(\""}},
+  });
+}
+
+TEST_F(Scanner, KeywordsHaveNoSpellingAndIdentifiersTheirName) {
+  Begin("Project use Interface Blank_Line");
+  for (const Token_Kind kind : {Token_Kind::TOK_PROJECT, Token_Kind::TOK_USE}) {
+    Scng::Next_Token();
+    EXPECT_EQ(Tokens::Current_Kind, kind);
+    EXPECT_EQ(Tokens::Spelling, Namet::Null_Name_Ref);
+  }
+  Scng::Next_Token();
+  EXPECT_EQ(Tokens::Spelling, Snames::Name_Interface);
+  Scng::Next_Token();
+  EXPECT_EQ(Tokens::Spelling, Namet::Intern("blank_line"));
+}
+
+TEST_F(Scanner, AdaVersionDecidesTheNewerWords) {
+  Options::Ada_Version = Options::Ada_Version_Kind::ADA_83;
+  Expect_Scans({{"tagged until abort", "IDENTIFIER:tagged IDENTIFIER:until ABORT EOF", {}}});
+  Options::Ada_Version = Options::Ada_Version_Kind::ADA_2005;
+  Expect_Scans({{"interface tagged", "INTERFACE TAGGED EOF", {}}});
+}
+
+TEST_F(Scanner, Delimiters) {
+  Expect_Scans({
+      // Two blanks apart, since one blank between the characters of a pair still joins them.
+      {"(  )  +  ,  ;  *  **  &  -  .  ..  /  /=  :  :=  <  <=  <>  <<  =  =>  >  >=  >>  |",
+       "LEFT_PAREN RIGHT_PAREN PLUS COMMA SEMICOLON ASTERISK DOUBLE_ASTERISK AMPERSAND "
+       "MINUS DOT DOT_DOT SLASH NOT_EQUAL COLON COLON_EQUAL LESS LESS_EQUAL BOX LESS_LESS "
+       "EQUAL ARROW GREATER GREATER_EQUAL GREATER_GREATER VERTICAL_BAR EOF",
+       {}},
+      {"a:b", "IDENTIFIER:a COLON IDENTIFIER:b EOF", {}},
+      {"x*y", "IDENTIFIER:x ASTERISK IDENTIFIER:y EOF", {}},
+      {"1..2", "INTEGER_LITERAL:1 DOT_DOT INTEGER_LITERAL:2 EOF", {}},
+  });
+}
+
+TEST_F(Scanner, DelimiterSlipsAreRepairedAndReported) {
+  Expect_Scans({
+      {". .", "DOT_DOT EOF", {"1:2: no space allowed here"}},
+      {"a : = b", "IDENTIFIER:a COLON_EQUAL IDENTIFIER:b EOF", {"1:4: no space allowed here"}},
+      {"/ =", "NOT_EQUAL EOF", {"1:2: no space allowed here"}},
+      {"< =", "LESS_EQUAL EOF", {"1:2: no space allowed here"}},
+      {"< >", "BOX EOF", {"1:2: no space allowed here"}},
+      {"< <", "LESS_LESS EOF", {"1:2: no space allowed here"}},
+      {"= >", "ARROW EOF", {"1:2: no space allowed here"}},
+      {"> =", "GREATER_EQUAL EOF", {"1:2: no space allowed here"}},
+      {"> >", "GREATER_GREATER EOF", {"1:2: no space allowed here"}},
+      // Only one blank is accepted between the two characters.
+      {"<  =", "LESS EQUAL EOF", {}},
+      // The other pairs must be adjacent.
+      {"* *", "ASTERISK ASTERISK EOF", {}},
+      {"= =", "EQUAL EQUAL EOF", {}},
+      {"x :- 1", "IDENTIFIER:x COLON_EQUAL INTEGER_LITERAL:1 EOF", {"1:3: :- should be :="}},
+      {"x :-- 1", "IDENTIFIER:x COLON EOF", {}},
+      {"a == b", "IDENTIFIER:a EQUAL IDENTIFIER:b EOF", {"1:3: == should be ="}},
+      {"a -> b", "IDENTIFIER:a ARROW IDENTIFIER:b EOF", {"1:3: invalid token"}},
+      {"a && b", "IDENTIFIER:a AND IDENTIFIER:b EOF", {"1:3: && should be \"and then\""}},
+      {"a || b", "IDENTIFIER:a OR IDENTIFIER:b EOF", {"1:3: \"||\" should be \"or else\""}},
+      {"a != b", "IDENTIFIER:a NOT_EQUAL IDENTIFIER:b EOF", {"1:3: != should be /="}},
+      {"a ! b", "IDENTIFIER:a VERTICAL_BAR IDENTIFIER:b EOF", {}},
+  });
+}
+
+TEST_F(Scanner, IllegalCharacters) {
+  Expect_Scans({
+      {"[a]", "LEFT_PAREN IDENTIFIER:a RIGHT_PAREN EOF",
+       {"1:1: illegal character, replaced by \"(\""}},
+      {"{\n}\n]", "LEFT_PAREN RIGHT_PAREN RIGHT_PAREN EOF",
+       {"1:1: illegal character, replaced by \"(\"",
+        "2:1: illegal character, replaced by \")\"",
+        "3:1: illegal character, replaced by \")\""}},
+      {"a # b", "IDENTIFIER:a IDENTIFIER:b EOF", {"1:3: illegal character"}},
+      {"$\n?\n@\n\\\n^\n`\n~", "EOF",
+       {"1:1: illegal character", "2:1: illegal character", "3:1: illegal character",
+        "4:1: illegal character", "5:1: illegal character", "6:1: illegal character",
+        "7:1: illegal character"}},
+      {"a\x1b" "b\n\x01\n\x7f" "c", "IDENTIFIER:a IDENTIFIER:b IDENTIFIER:c EOF",
+       {"1:2: illegal character", "2:1: illegal character", "3:1: illegal character"}},
+      // A second error on a line is not kept: the first one tells where the trouble is.
+      {"# $", "EOF", {"1:1: illegal character"}},
+  });
+}
+
+TEST_F(Scanner, SpecialCharactersWhenEnabled) {
+  Scng::Enable_Special_Char('#');
+  Scng::Enable_Special_Char('_');
+  Scng::Enable_Special_Char('!');  // not one that can be enabled
+  Expect_Scans({
+      {"# _ ! $", "SPECIAL:# SPECIAL:_ VERTICAL_BAR EOF", {"1:7: illegal character"}},
+  });
+}
+
+TEST_F(Scanner, DecimalLiterals) {
+  Expect_Scans({
+      {"0 42 1_000 123456789012345678901234567890",
+       "INTEGER_LITERAL:0 INTEGER_LITERAL:42 INTEGER_LITERAL:1000 "
+       "INTEGER_LITERAL:123456789012345678901234567890 EOF",
+       {}},
+      {"1E2 1e+2 2E0", "INTEGER_LITERAL:100 INTEGER_LITERAL:100 INTEGER_LITERAL:2 EOF", {}},
+      {"1E-3", "INTEGER_LITERAL:1000 EOF",
+       {"1:3: negative exponent not allowed for integer literal"}},
+      {"1E", "INTEGER_LITERAL:1 EOF", {"1:3: digit expected"}},
+      {"1__0", "INTEGER_LITERAL:10 EOF", {"1:3: two consecutive underlines not permitted"}},
+      {"1_;", "INTEGER_LITERAL:1 SEMICOLON EOF", {"1:3: digit expected"}},
+      {"12abc", "INTEGER_LITERAL:12 IDENTIFIER:abc EOF",
+       {"1:3: delimiter required between literal and identifier"}},
+      {".5", "INTEGER_LITERAL:5 EOF", {"1:1: numeric literal cannot start with point"}},
+  });
+}
+
+TEST_F(Scanner, RealLiterals) {
+  Expect_Scans({
+      {"1.5 1.5E-3 1.0E10", "REAL_LITERAL:15/10**1 REAL_LITERAL:15/10**4 REAL_LITERAL:10/10**-9 EOF",
+       {}},
+      {"3.14159_26535", "REAL_LITERAL:31415926535/10**10 EOF", {}},
+      {"1.", "REAL_LITERAL:1/10**0 EOF", {"1:2: real literal cannot end with point"}},
+      {"1.2.3", "REAL_LITERAL:123/10**2 EOF", {"1:4: duplicate point ignored"}},
+      {"1.0..2.0", "REAL_LITERAL:10/10**1 DOT_DOT REAL_LITERAL:20/10**1 EOF", {}},
+  });
+}
+
+TEST_F(Scanner, BasedLiterals) {
+  Expect_Scans({
+      {"16#FF# 16#ff# 2#1010# 8#777#",
+       "INTEGER_LITERAL:255 INTEGER_LITERAL:255 INTEGER_LITERAL:10 INTEGER_LITERAL:511 EOF", {}},
+      {"16:FF: 16#F#E2 2#1_0#", "INTEGER_LITERAL:255 INTEGER_LITERAL:3840 INTEGER_LITERAL:2 EOF",
+       {}},
+      {"2#1.1#", "REAL_LITERAL:3/2**1 EOF", {}},
+      {"16#F.8#E1", "REAL_LITERAL:248/16**0 EOF", {}},
+      {"2#102#", "INTEGER_LITERAL:6 EOF", {"1:5: digit >= base"}},
+      {"16#FG#", "INTEGER_LITERAL:256 EOF", {"1:5: digit >= base"}},
+      {"17#1#", "INTEGER_LITERAL:1 EOF", {"1:1: base not 2-16"}},
+      {"1#1#", "INTEGER_LITERAL:1 EOF", {"1:1: base not 2-16"}},
+      {"16#F", "INTEGER_LITERAL:15 EOF", {"1:5: missing #"}},
+      {"16:F;", "INTEGER_LITERAL:15 SEMICOLON EOF", {"1:5: missing :"}},
+      {"16#FF:", "INTEGER_LITERAL:255 EOF", {"1:6: based number delimiters must match"}},
+      {"16#F__F#", "INTEGER_LITERAL:255 EOF", {"1:6: two consecutive underlines not permitted"}},
+      {"16#F.#", "REAL_LITERAL:15/16**0 EOF", {"1:6: extended digit expected"}},
+      {"16#F.F.F#", "REAL_LITERAL:4095/16**2 EOF", {"1:7: duplicate point ignored"}},
+      // The literal ends where no digit follows; what remains scans on as tokens.
+      {"16#_F#", "INTEGER_LITERAL:0 IDENTIFIER:_f EOF", {"1:4: extended digit expected"}},
+  });
+}
+
+TEST_F(Scanner, IntegerExponentTooLargeToComputeGivesNoValue) {
+  Expect_Scans({{"1E10000 1E10001 0E999999999999", "INTEGER_LITERAL:1" + std::string(10000, '0') +
+                                                     " INTEGER_LITERAL:<none> INTEGER_LITERAL:0 EOF",
+                 {}}});
+}
+
+TEST_F(Scanner, IntegerExponentIsDroppedAfterSeriousErrors) {
+  Expect_Scans({{"#\n1E2 12", "INTEGER_LITERAL:<none> INTEGER_LITERAL:12 EOF",
+                 {"1:1: illegal character"}}});
+}
+
+TEST_F(Scanner, StringLiterals) {
+  Expect_Scans({
+      {"\"Hello World\"", "STRING_LITERAL:\"Hello World\" EOF", {}},
+      {"\"\"", "STRING_LITERAL:\"\" EOF", {}},
+      {"\"\"\"\"", "STRING_LITERAL:\"\"\" EOF", {}},
+      {"\"a\"\"b\"", "STRING_LITERAL:\"a\"b\" EOF", {}},
+      {"\"AND\" \"+\" \"/=\"", "STRING_LITERAL:\"AND\" STRING_LITERAL:\"+\" STRING_LITERAL:\"/=\" EOF",
+       {}},
+      {"%abc% %a%%b%", "STRING_LITERAL:\"abc\" STRING_LITERAL:\"a%b\" EOF", {}},
+      {"%a\"b%", "STRING_LITERAL:\"a\"b\" EOF",
+       {"1:3: quote not allowed in percent delimited string"}},
+      {"\"a\tb\"", "STRING_LITERAL:\"a[\"09\"]b\" EOF",
+       {"1:3: horizontal tab not allowed in string"}},
+      {"\"a\x01" "b\"\n\"\x7f\"\n\"\x1b\"",
+       "STRING_LITERAL:\"a[\"01\"]b\" STRING_LITERAL:\"[\"7f\"]\" STRING_LITERAL:\"[\"1b\"]\" EOF",
+       {"1:3: control character not allowed in string",
+        "2:2: control character not allowed in string",
+        "3:2: control character not allowed in string"}},
+      {"\"caf\x82\"", "STRING_LITERAL:\"caf[\"82\"]\" EOF", {}},
+      {"\"[\"41\"][\"e9\"]\"", "STRING_LITERAL:\"A[\"e9\"]\" EOF", {}},
+      // A bracket not followed by a letter or digit is itself.
+      {"\"[\" & x", "STRING_LITERAL:\"[\" AMPERSAND IDENTIFIER:x EOF", {}},
+  });
+}
+
+TEST_F(Scanner, UnterminatedStringLiterals) {
+  Expect_Scans({
+      {"\"abc\nx", "STRING_LITERAL:\"abc\" IDENTIFIER:x EOF", {"1:5: missing string quote"}},
+      {"\"abc", "STRING_LITERAL:\"abc\" EOF", {"1:5: missing string quote"}},
+      {"\"abc &  \n", "STRING_LITERAL:\"abc\" AMPERSAND EOF", {"1:5: missing string quote"}},
+      {"\"abc  ;\n", "STRING_LITERAL:\"abc  \" SEMICOLON EOF", {"1:7: missing string quote"}},
+      {"(\"abc);\r\n", "LEFT_PAREN STRING_LITERAL:\"abc\" RIGHT_PAREN SEMICOLON EOF",
+       {"1:6: missing string quote"}},
+      {"(\"abc)\n", "LEFT_PAREN STRING_LITERAL:\"abc)\" EOF", {"1:7: missing string quote"}},
+      {"\"abc'\n", "STRING_LITERAL:\"abc\" EOF", {"1:5: incorrect string terminator character"}},
+      {"%abc'\n", "STRING_LITERAL:\"abc'\" EOF", {"1:6: missing string quote"}},
+      {"\"  \n", "STRING_LITERAL:\"\" EOF", {"1:2: missing string quote"}},
+  });
+}
+
+TEST_F(Scanner, BadBracketInStringStoresABlank) {
+  Expect_Scans({
+      {"\"a[\"4x\"", "STRING_LITERAL:\"a x\" EOF", {"1:3: illegal wide character"}},
+  });
+}
+
+TEST_F(Scanner, WideCharacterAbove255InStringFailsTheTokenHook) {
+  Begin("x := \"[\"03C0\"]\";");
+  Scng::Next_Token();
+  Scng::Next_Token();
+  EXPECT_THROW(Scng::Next_Token(), Types::Named_Exception);
+}
+
+TEST_F(Scanner, OperatorSymbolsBeforeTheTokenHook) {
+  Scng::Token_Hook = [] {};
+  Expect_Scans({
+      {"\"AND\" \"+\" \"**\" \"Mod\" \"abc\"",
+       "OPERATOR_SYMBOL:Oand OPERATOR_SYMBOL:Oadd OPERATOR_SYMBOL:Oexpon OPERATOR_SYMBOL:Omod "
+       "STRING_LITERAL:\"<error>\" EOF",
+       {}},
+  });
+  Scng::Token_Hook = Scng::Intern_String_Literal;
+}
+
+TEST_F(Scanner, ApostrophesAndCharacterLiterals) {
+  Expect_Scans({
+      {"project'Name", "PROJECT APOSTROPHE IDENTIFIER:name EOF", {}},
+      {"X'First F(1)'Last all'Size", "IDENTIFIER:x APOSTROPHE IDENTIFIER:first IDENTIFIER:f "
+                                     "LEFT_PAREN INTEGER_LITERAL:1 RIGHT_PAREN APOSTROPHE "
+                                     "IDENTIFIER:last ALL APOSTROPHE IDENTIFIER:size EOF",
+       {}},
+      {"use 'a'", "USE CHAR_LITERAL:'a' EOF", {}},
+      {"use '''", "USE CHAR_LITERAL:''' EOF", {}},
+      {"use ' '", "USE CHAR_LITERAL:' ' EOF", {}},
+      {"use '\x01'", "USE CHAR_LITERAL:'[\"1\"]' EOF", {"1:6: illegal character"}},
+      {"use '\x82'", "USE CHAR_LITERAL:'[\"82\"]' EOF", {}},
+      {"use '[\"41\"]'", "USE CHAR_LITERAL:'A' EOF", {}},
+      {"use '[\"03C0\"]'", "USE CHAR_LITERAL:'[\"3c0\"]' EOF", {}},
+      {"use '[\"41\"]x", "USE CHAR_LITERAL:'A' IDENTIFIER:x EOF", {"1:12: missing apostrophe"}},
+      {"use 'abc'", "USE STRING_LITERAL:\"abc\" EOF",
+       {"1:5: strings are delimited by double quote character"}},
+      {"range 'x", "RANGE APOSTROPHE IDENTIFIER:x EOF", {}},
+  });
+}
+
+TEST_F(Scanner, LineEndBetweenApostrophesIsNoCharacterLiteral) {
+  const Scan_Dump::Scan_Result r = Scan_With_Positions("use '\n'\nx");
+  EXPECT_EQ(r.Tokens,
+            "1:1 USE\n1:5 STRING_LITERAL:\"\"\n2:1 APOSTROPHE\n3:1 IDENTIFIER:x\n3:2 EOF\n");
+  EXPECT_EQ(r.Messages,
+            std::vector<std::string>{"1:5: strings are delimited by double quote character"});
+}
+
+TEST_F(Scanner, Comments) {
+  Expect_Scans({
+      {"a -- comment\nb", "IDENTIFIER:a IDENTIFIER:b EOF", {}},
+      {"a --", "IDENTIFIER:a EOF", {}},
+      {"-- \t\x1b\x82 fine", "EOF", {}},
+      {"-- x\x01y\n-- \x7f", "EOF", {"1:5: illegal character", "2:4: illegal character"}},
+      // Character 26 ends a comment, and is otherwise skipped.
+      {"-- ab\x1a c", "IDENTIFIER:c EOF", {}},
+      {"a\x1a" "b", "IDENTIFIER:a IDENTIFIER:b EOF", {}},
+  });
+}
+
+TEST_F(Scanner, CommentAndLineEndTokenModes) {
+  Scng::Set_Comment_Tokens(true);
+  Expect_Scans({{"a -- hi\nb--", "IDENTIFIER:a COMMENT:\" hi\" IDENTIFIER:b COMMENT:\"\" EOF", {}}});
+  Scng::Set_Comment_Tokens(false);
+  Scng::Set_Line_End_Tokens(true);
+  Expect_Scans({
+      {"a\nb\r\nc\rd", "IDENTIFIER:a END_OF_LINE IDENTIFIER:b END_OF_LINE IDENTIFIER:c "
+                       "END_OF_LINE IDENTIFIER:d EOF",
+       {}},
+      // VT and FF do not end a line.
+      {"a\x0b" "b\x0c" "c", "IDENTIFIER:a IDENTIFIER:b IDENTIFIER:c EOF", {}},
+  });
+}
+
+TEST_F(Scanner, TokenPositionsAcrossLineEnds) {
+  const Scan_Dump::Scan_Result r = Scan_With_Positions("a\r\nb\rc\nd\x0b" "e\n\n\tf ;");
+  EXPECT_EQ(r.Tokens,
+            "1:1 IDENTIFIER:a\n2:1 IDENTIFIER:b\n3:1 IDENTIFIER:c\n4:1 IDENTIFIER:d\n"
+            "4:3 IDENTIFIER:e\n6:9 IDENTIFIER:f\n6:11 SEMICOLON\n6:12 EOF\n");
+}
+
+TEST_F(Scanner, LineStateFollowsTheLines) {
+  Begin("  a\n\t b\n");
+  EXPECT_EQ(Tokens::First_Column, 2);
+  EXPECT_EQ(Tokens::Current_Kind, Token_Kind::NO_TOKEN);
+  EXPECT_EQ(Tokens::Spelling, Namet::Null_Name_Ref);
+  const Sinput::Text_Position first = Tokens::Line_Begin;
+  EXPECT_EQ(Tokens::Line_Text_Start, first + 2);
+  EXPECT_EQ(Tokens::Scan_Position, first + 2);
+
+  Scng::Next_Token();
+  EXPECT_EQ(Tokens::Token_Start, first + 2);
+  EXPECT_EQ(Tokens::Previous_Kind, Token_Kind::NO_TOKEN);
+  Scng::Next_Token();
+  EXPECT_EQ(Tokens::Current_Kind, Token_Kind::TOK_IDENTIFIER);
+  EXPECT_EQ(Tokens::Line_Begin, first + 4);
+  EXPECT_EQ(Tokens::First_Column, 9);
+  EXPECT_EQ(Tokens::Line_Text_Start, first + 6);
+  EXPECT_EQ(Tokens::Token_Start, first + 6);
+  EXPECT_EQ(Tokens::Previous_Kind, Token_Kind::TOK_IDENTIFIER);
+  EXPECT_EQ(Tokens::Previous_Start, first + 2);
+}
+
+TEST_F(Scanner, EndOfFileIsGivenAgain) {
+  Begin("x ");
+  Scng::Next_Token();
+  Scng::Next_Token();
+  ASSERT_EQ(Tokens::Current_Kind, Token_Kind::TOK_EOF);
+  const Sinput::Text_Position at = Tokens::Token_Start;
+  for (int i = 0; i < 3; ++i) {
+    Scng::Next_Token();
+    EXPECT_EQ(Tokens::Current_Kind, Token_Kind::TOK_EOF);
+    EXPECT_EQ(Tokens::Token_Start, at);
+    EXPECT_EQ(Tokens::Scan_Position, at);
+  }
+}
+
+TEST_F(Scanner, LongLines) {
+  const std::string fits(255, 'a');
+  const std::string too_long(256, 'a');
+  // Encoded characters count as one column each.
+  const std::string wide_fits = "\"[\"e9\"]\" " + std::string(251, 'x');
+  const std::string wide_too_long = "\"[\"e9\"]\" " + std::string(252, 'x');
+  const std::string a255 = "IDENTIFIER:" + fits;
+  const std::string a256 = "IDENTIFIER:" + too_long;
+  Expect_Scans({
+      {fits + "\n", a255 + " EOF", {}},
+      {fits, a255 + " EOF", {}},
+      {too_long + "\n", a256 + " EOF", {"1:256: this line is too long"}},
+      {"x\n" + too_long, "IDENTIFIER:x " + a256 + " EOF", {"2:256: this line is too long"}},
+      {std::string(300, ' ') + "x\ny", "IDENTIFIER:x IDENTIFIER:y EOF",
+       {"1:256: this line is too long"}},
+      {wide_fits + "\n", "STRING_LITERAL:\"[\"e9\"]\" IDENTIFIER:" + std::string(251, 'x') +
+                             " EOF",
+       {}},
+      {wide_too_long + "\n", "STRING_LITERAL:\"[\"e9\"]\" IDENTIFIER:" +
+                                 std::string(252, 'x') + " EOF",
+       {"1:256: this line is too long"}},
+  });
+}
+
+TEST_F(Scanner, WideCharactersInIdentifiers) {
+  Expect_Scans({
+      {"a[\"03C0\"]b", "IDENTIFIER:aW03c0b EOF",
+       {"1:2: wide character not allowed in identifier"}},
+      {"a[\"03A0\"]", "IDENTIFIER:aW03c0 EOF", {"1:2: wide character not allowed in identifier"}},
+      {"a[\"0660\"]", "IDENTIFIER:aW0660 EOF", {"1:2: wide character not allowed in identifier"}},
+      {"a[\"0301\"]", "IDENTIFIER:aW0301 EOF", {"1:2: wide character not allowed in identifier"}},
+      {"a[\"203F\"]b", "IDENTIFIER:aW203fb EOF",
+       {"1:2: wide character not allowed in identifier"}},
+      // A format character is dropped, a space ends the identifier, anything else is dropped.
+      {"a[\"200B\"]b", "IDENTIFIER:ab EOF", {"1:2: wide character not allowed in identifier"}},
+      {"a[\"2003\"]b", "IDENTIFIER:a IDENTIFIER:b EOF",
+       {"1:2: wide character not allowed in identifier"}},
+      {"a[\"00A9\"]b", "IDENTIFIER:ab EOF", {"1:2: wide character not allowed in identifier"}},
+      // Connectors: of two adjacent ones only the first is kept.
+      {"a_[\"203F\"]b", "IDENTIFIER:a_b EOF", {"1:3: wide character not allowed in identifier"}},
+      {"a[\"203F\"]_b", "IDENTIFIER:aW203fb EOF",
+       {"1:2: wide character not allowed in identifier"}},
+      {"a[\"203F\"][\"2040\"]b", "IDENTIFIER:aW203fb EOF",
+       {"1:2: wide character not allowed in identifier"}},
+      {"a[\"203F\"]", "IDENTIFIER:aW203f EOF", {"1:2: wide character not allowed in identifier"}},
+      // A code of the character set is stored as a letter of it would be.
+      {"a[\"41\"][\"82\"]", "IDENTIFIER:aaU82 EOF", {}},
+      // A bad encoding: the identifier goes on where the decoder stopped.
+      {"ab[\"zz", "IDENTIFIER:abzz EOF", {"1:3: illegal wide character"}},
+  });
+}
+
+TEST_F(Scanner, TokensStartingWithAWideCharacter) {
+  Expect_Scans({
+      {"[\"03C0\"]x", "IDENTIFIER:W03c0x EOF", {"1:1: wide character not allowed in identifier"}},
+      {"[\"0660\"]", "IDENTIFIER:W0660 EOF", {"1:1: identifier cannot start with digit character"}},
+      {"[\"0301\"]a", "IDENTIFIER:W0301a EOF",
+       {"1:1: identifier cannot start with mark character"}},
+      {"[\"200B\"]a", "IDENTIFIER:a EOF",
+       {"1:1: identifier cannot start with other format character"}},
+      {"[\"203F\"]a", "IDENTIFIER:W203fa EOF", {"1:1: identifier cannot start with punctuation"}},
+      {"[\"2003\"]a", "IDENTIFIER:a EOF", {}},
+      {"[\"00A9\"]a", "IDENTIFIER:a EOF", {"1:1: illegal wide character"}},
+      {"[\"zz\"]", "IDENTIFIER:zz STRING_LITERAL:\"]\" EOF", {"1:1: illegal wide character"}},
+  });
+}
+
+TEST_F(Scanner, WideLineSeparatorEndsTheLine) {
+  Scng::Set_Line_End_Tokens(true);
+  Expect_Scans({{"a\n[\"2028\"]b", "IDENTIFIER:a END_OF_LINE END_OF_LINE IDENTIFIER:b EOF", {}}});
+  Begin("[\"2029\"]b");
+  Scng::Next_Token();
+  EXPECT_EQ(Tokens::Current_Kind, Token_Kind::TOK_END_OF_LINE);
+  EXPECT_EQ(Sinput::Line_Count(Sinput::Current_File), 2);
+  EXPECT_EQ(Wide_Char_IO::Wide_Char_Extra_Bytes, 0);
+}
+
+TEST_F(Scanner, RunningSumIgnoresLayout) {
+  const auto sum_of = [this](const std::string& Text) {
+    Begin(Text);
+    do {
+      Scng::Next_Token();
+    } while (Tokens::Current_Kind != Token_Kind::TOK_EOF);
+    return Tokens::Running_Sum;
+  };
+  const std::uint32_t compact = sum_of("for X use \"a\";");
+  EXPECT_EQ(sum_of("for   X\n  use \"a\" ; -- comment"), compact);
+  EXPECT_NE(sum_of("for X use \"b\";"), compact);
+  EXPECT_NE(sum_of("for Y use \"a\";"), compact);
+}
+
+// ---- Fixture files: each NAME.vok beside NAME.tokens, the dump that its scan must give ----
+
+fs::path Fixture_Dir() { return fs::path(ZIZERAV_SOURCE_DIR) / "tests/project/reader/fixtures"; }
+
+std::vector<std::string> Fixture_Names() {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(Fixture_Dir(), error)) {
+    if (entry.path().extension() == ".vok") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Scanner_Fixture : public Scanner, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(Scanner_Fixture, DumpMatchesExpected) {
+  const fs::path source = Fixture_Dir() / (GetParam() + ".vok");
+  const Sinput::Source_Index file = Project_Source_Loader::Load_Text_File(source.string());
+  ASSERT_NE(file, Sinput::No_Source);
+  EXPECT_EQ(Scan_Dump::Dump(file),
+            Scan_Dump::Read_File((Fixture_Dir() / (GetParam() + ".tokens")).string()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Scanner_Fixture, ::testing::ValuesIn(Fixture_Names()),
+                         [](const ::testing::TestParamInfo<std::string>& Info) {
+                           return Info.param;
+                         });
+
+}  // namespace
