@@ -15,6 +15,8 @@
 #include "project/reader/erroutc.hpp"
 #include "project/reader/prj-attr.hpp"
 #include "project/reader/prj-externals.hpp"
+#include "project/reader/prj-part.hpp"
+#include "project/reader/prj-strt.hpp"
 #include "project/reader/prj-tree.hpp"
 #include "project/reader/scng.hpp"
 #include "project/reader/tokens.hpp"
@@ -38,6 +40,8 @@ void Start_Units() {
   Prj::Attr::Initialize();
   Scng::Initialize();
   Prj::Tree::Initialize();
+  Prj::Strt::Init_At_Start();
+  Prj::Part::Init_At_Start();
   Prj::Initialize();
   Prj::Externals::Init_At_Start();
 }
