@@ -111,4 +111,272 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Fixture_Tree, ::testing::ValuesIn(Fixture_Nam
                            return Info.param;
                          });
 
+// ---------------------------------------------------------------------------------------
+// Project file names and directories.
+
+class Names_Of_Files : public Parser_Test {};
+
+TEST_F(Names_Of_Files, ProjectNameFromFileName) {
+  struct Case {
+    const char* path;
+    const char* name;  // nullptr: not a project file name
+  };
+  const Case cases[] = {
+      {"a.vok", "a"},
+      {"/x/y/Parent-Child.VOK", "parent-child"},
+      {"d.x/a_b1.vok", "a_b1"},
+      {"a-b-c.vok", "a-b-c"},
+      {"1abc.vok", nullptr},
+      {"a__b.vok", nullptr},
+      {"a_.vok", nullptr},
+      {"a-.vok", nullptr},
+      {"a-1.vok", nullptr},
+      {"/x/.vok", nullptr},
+      {".vok", nullptr},
+      {"a.vo", nullptr},
+      {"a.voka", nullptr},
+      {"a.", nullptr},
+      {"a", nullptr},
+      {"", nullptr},
+  };
+  for (const Case& c : cases) {
+    const Namet::Name_Ref name = Prj::Part::Project_Name_From(c.path);
+    if (c.name == nullptr) {
+      EXPECT_EQ(name, Namet::Null_Name_Ref) << c.path;
+    } else {
+      EXPECT_EQ(Namet::Text_Of(name), c.name) << c.path;
+    }
+  }
+}
+
+TEST_F(Names_Of_Files, DirectoryPart) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/a/b/c.vok", "/a/b"}, {"/c.vok", "/"}, {"c.vok", "./"}, {"a/", "a"}};
+  for (const auto& [path, directory] : cases) {
+    EXPECT_EQ(Namet::Text_Of(Prj::Part::Directory_Part(Namet::Intern(path))), directory) << path;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Finding project files.
+
+class Finding_Files : public Parser_Test {};
+
+TEST_F(Finding_Files, DirectoryFirstWithAndWithoutExtensionThenSearchPath) {
+  Write("dir/p.vok", "");
+  Write("dir/q", "");
+  Write("dir/q.vok", "");
+  Write("lib/r.vok", "");
+  Write("r.vok", "");
+  Prj::Externals::Replace_Project_Path(Root() + "/none;;" + Root() + "/lib");
+  const std::string dir = Root() + "/dir";
+  EXPECT_EQ(Prj::Part::Project_Path_Name_Of("p", dir), dir + "/p.vok");
+  EXPECT_EQ(Prj::Part::Project_Path_Name_Of("p.vok", dir), dir + "/p.vok");
+  // The extension is tried first.
+  EXPECT_EQ(Prj::Part::Project_Path_Name_Of("q", dir), dir + "/q.vok");
+  EXPECT_EQ(Prj::Part::Project_Path_Name_Of("r", dir), Root() + "/lib/r.vok");
+  EXPECT_EQ(Prj::Part::Project_Path_Name_Of("./lib/../dir/p", Root()), dir + "/p.vok");
+  EXPECT_EQ(Prj::Part::Project_Path_Name_Of(dir + "/p.vok", "/nowhere"), dir + "/p.vok");
+  EXPECT_EQ(Prj::Part::Project_Path_Name_Of("missing", dir), "");
+  // A directory is not a project file.
+  EXPECT_EQ(Prj::Part::Project_Path_Name_Of("lib", Root()), "");
+}
+
+TEST_F(Finding_Files, SearchPathDotIsTheCurrentDirectory) {
+  Write("here.vok", "");
+  Prj::Externals::Replace_Project_Path(".");
+  EXPECT_EQ(Prj::Part::Project_Path_Name_Of("here", "/nowhere"), Root() + "/here.vok");
+}
+
+TEST_F(Finding_Files, TracesEachTryAtTheDetailedLevel) {
+  Write("dir/p.vok", "");
+  Prj::Current_Trace = Prj::Trace_Level::HIGH;
+  Test_Support::Descriptor_Capture out(1);
+  const std::string found = Prj::Part::Project_Path_Name_Of("p", Root() + "/dir");
+  const Namet::Name_Ref name = Prj::Part::Project_Name_From(found);
+  Console_Out::Flush();
+  const std::string text = Without_Root(out.Finish());
+  Prj::Current_Trace = Prj::Trace_Level::DEFAULT;
+  EXPECT_EQ(text,
+            "Project_Path_Name_Of (\"p\", \"@/dir\");\n"
+            "   Trying @/dir/p.vok\n"
+            "Project_Name_From (\"@/dir/p.vok\")\n");
+  EXPECT_EQ(Namet::Text_Of(name), "p");
+}
+
+// ---------------------------------------------------------------------------------------
+// The parse of a closure.
+
+class Closure : public Parser_Test {};
+
+TEST_F(Closure, FileImportedTwiceIsParsedOnce) {
+  Write("root.vok", "with \"a\", \"b\";\nproject Root is end Root;\n");
+  Write("a.vok", "with \"c\";\nproject A is end A;\n");
+  Write("b.vok", "with \"./c.vok\";\nproject B is end B;\n");
+  Write("c.vok", "project C is end C;\n");
+  Prj::Current_Trace = Prj::Trace_Level::MEDIUM;
+  const auto outcome = Parse("root.vok");
+  Prj::Current_Trace = Prj::Trace_Level::DEFAULT;
+  ASSERT_NE(outcome.Project, No_Tree_Node);
+  EXPECT_EQ(Without_Root(outcome.Out),
+            "ADA_PROJECT_PATH=\".\"\n"
+            "Parsing \"@/root.vok\"\n"
+            "Parsing \"@/a.vok\"\n"
+            "Parsing \"@/c.vok\"\n"
+            "Parsing \"@/b.vok\"\n");
+  const Tree_Node_Ref a = tree_.Parsed_Projects.Get(Namet::Intern("a")).Project_Node;
+  const Tree_Node_Ref b = tree_.Parsed_Projects.Get(Namet::Intern("b")).Project_Node;
+  const Tree_Node_Ref c_of_a = Prj::Tree::Get_Referenced_Project(Prj::Tree::Get_With_List(a, tree_), tree_);
+  const Tree_Node_Ref c_of_b = Prj::Tree::Get_Referenced_Project(Prj::Tree::Get_With_List(b, tree_), tree_);
+  EXPECT_NE(c_of_a, No_Tree_Node);
+  EXPECT_EQ(c_of_a, c_of_b);
+}
+
+TEST_F(Closure, TheNodesOfAParsedFile) {
+  Write("root.vok",
+        "with \"lib\", \"other\";\nproject Root extends \"base\" is\nend Root;\n");
+  Write("lib.vok", "project Lib is end Lib;\n");
+  Write("other.vok", "limited with \"root\";\nproject Other is end Other;\n");
+  Write("base.vok", "project Base is end Base;\n");
+  const auto outcome = Parse("root.vok");
+  ASSERT_NE(outcome.Project, No_Tree_Node);
+  using namespace Prj::Tree;
+  const Tree_Node_Ref root = outcome.Project;
+  EXPECT_EQ(Namet::Text_Of(Get_Project_Dir(root, tree_)), Root());
+  EXPECT_EQ(Namet::Text_Of(Get_File_Path(root, tree_)), Root() + "/root.vok");
+  EXPECT_EQ(Namet::Text_Of(Get_Extends_Clause_Path(root, tree_)), "base");
+  EXPECT_FALSE(Get_Lost_Comments(root, tree_));
+
+  const Tree_Node_Ref lib_with = Get_With_List(root, tree_);
+  EXPECT_EQ(Namet::Text_Of(Get_Text(lib_with, tree_)), "lib");
+  EXPECT_TRUE(Get_Comma_Follows(lib_with, tree_));
+  EXPECT_EQ(Get_Nonlimited_Import(lib_with, tree_), Get_Referenced_Project(lib_with, tree_));
+  const Tree_Node_Ref other_with = Get_Next_With(lib_with, tree_);
+  EXPECT_FALSE(Get_Comma_Follows(other_with, tree_));
+  EXPECT_EQ(Get_Next_With(other_with, tree_), No_Tree_Node);
+
+  // The limited import of a file still being parsed is its node, without a new parse.
+  const Tree_Node_Ref other = Get_Referenced_Project(other_with, tree_);
+  const Tree_Node_Ref back = Get_With_List(other, tree_);
+  EXPECT_EQ(Get_Referenced_Project(back, tree_), root);
+  EXPECT_EQ(Get_Nonlimited_Import(back, tree_), No_Tree_Node);
+
+  const Tree_Node_Ref base = Get_Extended_Project(Get_Project_Decl(root, tree_), tree_);
+  EXPECT_EQ(Get_Extended_By(Get_Project_Decl(base, tree_), tree_), root);
+  const Parsed_Project entry = tree_.Parsed_Projects.Get(Namet::Intern("base"));
+  EXPECT_TRUE(entry.Reached_By_Extends);
+  EXPECT_EQ(Namet::Text_Of(entry.Resolved_Path), Root() + "/base.vok");
+  EXPECT_FALSE(tree_.Parsed_Projects.Get(Namet::Intern("lib")).Reached_By_Extends);
+  EXPECT_EQ(Prj::Part::Project_Stack.Last_Index(), 0);
+}
+
+TEST_F(Closure, VirtualExtensionIsBuiltWithoutAFile) {
+  Write("root.vok", "project Root extends all \"e\" is\nend Root;\n");
+  Write("e.vok", "with \"f\";\nproject E is end E;\n");
+  Write("f.vok", "project F is end F;\n");
+  const auto outcome = Parse("root.vok");
+  ASSERT_NE(outcome.Project, No_Tree_Node);
+  using namespace Prj::Tree;
+  const Tree_Node_Ref with = Get_With_List(outcome.Project, tree_);
+  const Tree_Node_Ref virtual_project = Get_Referenced_Project(with, tree_);
+  EXPECT_EQ(Namet::Text_Of(Get_Node_Name(virtual_project, tree_)), "v$f");
+  EXPECT_EQ(Namet::Text_Of(Get_File_Path(virtual_project, tree_)), Root() + "/v$f");
+  EXPECT_EQ(Namet::Text_Of(Get_Project_Dir(virtual_project, tree_)), Root());
+  EXPECT_EQ(Namet::Text_Of(Get_Extends_Clause_Path(virtual_project, tree_)), Root() + "/f.vok");
+  EXPECT_EQ(Get_Location(virtual_project, tree_), Get_Location(outcome.Project, tree_));
+  const Tree_Node_Ref f = tree_.Parsed_Projects.Get(Namet::Intern("f")).Project_Node;
+  EXPECT_EQ(Get_Extended_Project(Get_Project_Decl(virtual_project, tree_), tree_), f);
+  EXPECT_EQ(Get_Extended_By(Get_Project_Decl(f, tree_), tree_), No_Tree_Node);
+  const Parsed_Project entry = tree_.Parsed_Projects.Get(Namet::Intern("v$f"));
+  EXPECT_EQ(entry.Project_Node, virtual_project);
+  EXPECT_EQ(entry.Resolved_Path, Namet::Null_Name_Ref);
+  EXPECT_FALSE(entry.Reached_By_Extends);
+}
+
+// A file that the search finds but that cannot be loaded: the search resolves "link/.."
+// through the link, while the path is normalised as text, where "link/.." is nothing.
+class Unreadable_Files : public Parser_Test {
+ protected:
+  void SetUp() override {
+    Parser_Test::SetUp();
+    Write("real/deep/keep", "");
+    Write("real/b.vok", "project B is end B;\n");
+    fs::create_directory_symlink(Root() + "/real/deep", Root() + "/link");
+  }
+};
+
+TEST_F(Unreadable_Files, ImportIsReportedAtItsWithClause) {
+  Write("root.vok", "with \"link/../b\";\nproject Root is\nend Root;\n");
+  EXPECT_EQ(Messages_Of("root.vok"), "root.vok:1:06: unknown project file: \"link/../b\"\n");
+  EXPECT_EQ(Erroutc::Error_Total, 1);
+}
+
+TEST_F(Unreadable_Files, NestedImportAndExtensionNameTheirImporters) {
+  Write("root.vok", "with \"a\";\nproject Root is\nend Root;\n");
+  Write("a.vok", "with \"link/../b\";\nproject A extends \"link/../b\" is\nend A;\n");
+  EXPECT_EQ(Messages_Of("root.vok"),
+            "a.vok:1:06: unknown project file: \"link/../b\"\n"
+            "a.vok:1:06: imported by \"@/a.vok\"\n"
+            "a.vok:1:06: imported by \"@/root.vok\"\n"
+            "a.vok:2:19: unknown project file: \"link/../b\"\n"
+            "a.vok:2:19: extended by \"@/a.vok\"\n"
+            "a.vok:2:19: imported by \"@/root.vok\"\n");
+}
+
+// ---------------------------------------------------------------------------------------
+// The root project.
+
+class Root_Project : public Parser_Test {};
+
+std::string Failure_Text;
+void Record_Failure(std::string_view S1, std::string_view S2, std::string_view S3) {
+  Failure_Text = std::string(S1) + std::string(S2) + std::string(S3);
+}
+
+TEST_F(Root_Project, MissingFileGoesToTheFailHook) {
+  Osint::Project_Fail_Hook = Record_Failure;
+  const auto outcome = Parse("nothing.vok");
+  Osint::Project_Fail_Hook = Osint::Fatal_Stop;
+  EXPECT_EQ(outcome.Project, No_Tree_Node);
+  EXPECT_EQ(Failure_Text, "project file \"nothing.vok\" not found");
+  EXPECT_EQ(outcome.Err, "");
+}
+
+TEST_F(Root_Project, FoundWithoutItsExtension) {
+  Write("root.vok", "project Root is\nend Root;\n");
+  const auto outcome = Parse("root");
+  EXPECT_NE(outcome.Project, No_Tree_Node);
+  EXPECT_EQ(outcome.Err, "");
+}
+
+TEST_F(Root_Project, WarningsAloneGiveTheProject) {
+  Write("root.vok", "project Root is\n   package Foo is end Foo;\nend Root;\n");
+  const auto outcome = Parse("root.vok");
+  EXPECT_NE(outcome.Project, No_Tree_Node);
+  EXPECT_EQ(outcome.Err, "root.vok:2:12: warning: \"foo\" is not a known package name\n");
+}
+
+TEST_F(Root_Project, MessagesAreReportedOnlyWithoutAProjectUnlessAsked) {
+  Write("root.vok", "project Root is\n   package Foo is end Foo;\nend Root;\n");
+  Test_Support::Descriptor_Capture err(2);
+  const Tree_Node_Ref project =
+      Prj::Part::Parse_Root_Project(tree_, "root.vok", false, Parser_Test_Support::Build_Packages, false);
+  Console_Out::Flush();
+  EXPECT_NE(project, No_Tree_Node);
+  EXPECT_EQ(err.Finish(), "");
+  EXPECT_EQ(Erroutc::Warning_Total, 1);
+}
+
+TEST_F(Root_Project, ExceptionWhileParsingGivesNoProject) {
+  // A string literal holding a character above 255 cannot become a name.
+  Write("root.vok", "project Root is\n   S := \"[\"1234\"]\";\nend Root;\n");
+  const auto outcome = Parse("root.vok");
+  EXPECT_EQ(outcome.Project, No_Tree_Node);
+  const std::string last_line = "Exception SYSTEM.ASSERTIONS.ASSERT_FAILURE raised, while processing project file\n";
+  ASSERT_GE(outcome.Out.size(), last_line.size());
+  EXPECT_EQ(outcome.Out.substr(outcome.Out.size() - last_line.size()), last_line);
+  EXPECT_EQ(outcome.Out.rfind("SYSTEM.ASSERTIONS.ASSERT_FAILURE", 0), 0u);
+  EXPECT_EQ(Prj::Part::Project_Stack.Last_Index(), 0);
+}
+
 }  // namespace
