@@ -40,8 +40,8 @@ void Post_With(std::string_view Text, Text_Position Location, Name_Ref First,
 std::string Literal_Text(Name_Ref Name) {
   std::string text;
   for (const char c : Namet::Text_Of(Name)) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                       c == '.' || c == '-' || c == ' ' || c == '/';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+                       c == '-' || c == ' ' || c == '/';
     if (!plain) text += '\'';
     text += c;
   }
@@ -144,8 +144,7 @@ Tree_Node_Ref Find_String_Type(Syntax_Tree& Tree, const Type_Mark& Mark,
   } else {
     const Parsed_Project project = Tree.Parsed_Projects.Get(Mark.Project_Name);
     if (project.Project_Node == No_Tree_Node) {
-      Errutil::Post_Message("unknown project " + Quoted(Mark.Project_Name),
-                            Mark.Project_Location);
+      Errutil::Post_Message("unknown project " + Quoted(Mark.Project_Name), Mark.Project_Location);
     } else {
       string_type = String_Type_Named(Tree, project.Project_Node, Mark.Type_Name);
     }
@@ -181,8 +180,7 @@ void Enter_Variable(Syntax_Tree& Tree, Tree_Node_Ref Variable, Tree_Node_Ref Cur
 
 // The variable declaration whose name is the current token.
 Tree_Node_Ref Parse_Variable_Declaration(Syntax_Tree& Tree, In_Zone Zone,
-                                         Text_Position Item_Location,
-                                         Tree_Node_Ref Current_Project,
+                                         Text_Position Item_Location, Tree_Node_Ref Current_Project,
                                          Tree_Node_Ref Current_Package) {
   if (Zone == In_Zone::IN_CASE_CONSTRUCTION) {
     Errutil::Post_Message("a variable cannot be declared here", Item_Location);
@@ -237,14 +235,13 @@ Tree_Node_Ref Parse_Variable_Declaration(Syntax_Tree& Tree, In_Zone Zone,
 
 // What the name after FOR made of the declaration.
 struct Declared_Attribute {
-  Name_Ref Name = Namet::Null_Name_Ref;  // as written after FOR
+  Name_Ref Name = Namet::Null_Name_Ref;            // as written after FOR
   Attribute_Def_Ref Attribute = No_Attribute_Def;  // none: the declaration is dropped
 };
 
 Declared_Attribute Parse_Attribute_Name(Syntax_Tree& Tree, Tree_Node_Ref Declaration,
                                         Attribute_Def_Ref First_Attribute,
-                                        Tree_Node_Ref Current_Package,
-                                        Packages_To_Check Packages) {
+                                        Tree_Node_Ref Current_Package, Packages_To_Check Packages) {
   Declared_Attribute declared;
   Prj::Strt::Take_Body_As_Identifier();
   Prj::Require_Token(Token_Kind::TOK_IDENTIFIER, "identifier");
@@ -391,9 +388,9 @@ void Parse_Attribute_Value(Syntax_Tree& Tree, Tree_Node_Ref Declaration,
   if (attribute_kind == Value_Kind::UNDEFINED) {
     Prj::Attr::Set_Value_Kind(Attribute, expression_kind);
   } else {
-    Errutil::Post_Message("wrong expression kind for attribute " +
-                              Quoted(Prj::Attr::Get_Attribute_Name(Attribute)),
-                          location);
+    Errutil::Post_Message(
+        "wrong expression kind for attribute " + Quoted(Prj::Attr::Get_Attribute_Name(Attribute)),
+        location);
   }
 }
 
@@ -500,15 +497,14 @@ void Parse_Package_Renaming(Syntax_Tree& Tree, Tree_Node_Ref Package,
 }
 
 // After IS: the package's items, END and the package's name again.
-void Parse_Package_Body(Syntax_Tree& Tree, Tree_Node_Ref Package,
-                        Attribute_Def_Ref First_Attribute, Tree_Node_Ref Current_Project,
-                        Packages_To_Check Packages) {
+void Parse_Package_Body(Syntax_Tree& Tree, Tree_Node_Ref Package, Attribute_Def_Ref First_Attribute,
+                        Tree_Node_Ref Current_Project, Packages_To_Check Packages) {
   Set_Trailing_Owner(Package);
   Set_After_Owner(Package);
   Push_Next_End_Node(Package);
-  Set_Item_List(Package, Tree,
-                Parse_Items(Tree, In_Zone::IN_PACKAGE, First_Attribute, Current_Project, Package,
-                            Packages));
+  Set_Item_List(
+      Package, Tree,
+      Parse_Items(Tree, In_Zone::IN_PACKAGE, First_Attribute, Current_Project, Package, Packages));
   Prj::Require_Token(Token_Kind::TOK_END, "END");
   if (Token_Is(Token_Kind::TOK_END)) Advance_Token(Tree);
   Prj::Require_Token(Token_Kind::TOK_IDENTIFIER, "identifier");
@@ -562,7 +558,8 @@ bool Parse_Case_Items(Syntax_Tree& Tree, Tree_Node_Ref Construction,
                       Tree_Node_Ref Current_Package, Packages_To_Check Packages) {
   Tree_Node_Ref previous = No_Tree_Node;
   while (Token_Is(Token_Kind::TOK_WHEN)) {
-    const Tree_Node_Ref item = Append_Node(Tree, Tree_Node_Kind::N_CASE_ITEM, Value_Kind::UNDEFINED);
+    const Tree_Node_Ref item =
+        Append_Node(Tree, Tree_Node_Kind::N_CASE_ITEM, Value_Kind::UNDEFINED);
     if (previous == No_Tree_Node) {
       Set_When_List(Construction, Tree, item);
     } else {
@@ -584,8 +581,8 @@ bool Parse_Case_Items(Syntax_Tree& Tree, Tree_Node_Ref Construction,
     Set_Trailing_Owner(item);
     Set_After_Owner(item);
     Set_Item_List(item, Tree,
-                  Parse_Items(Tree, In_Zone::IN_CASE_CONSTRUCTION, First_Attribute,
-                              Current_Project, Current_Package, Packages));
+                  Parse_Items(Tree, In_Zone::IN_CASE_CONSTRUCTION, First_Attribute, Current_Project,
+                              Current_Package, Packages));
     if (others) return true;
   }
   return false;
@@ -601,8 +598,8 @@ Tree_Node_Ref Parse_Project_Declaration(Syntax_Tree& Tree, Tree_Node_Ref Project
   Set_Extended_Project(declaration, Tree, Extended);
   Set_Project_Decl(Project, Tree, declaration);
   Set_Item_List(declaration, Tree,
-                Parse_Items(Tree, In_Zone::IN_PROJECT, Prj::Attr::Project_Level_Attributes,
-                            Project, No_Tree_Node, Packages));
+                Parse_Items(Tree, In_Zone::IN_PROJECT, Prj::Attr::Project_Level_Attributes, Project,
+                            No_Tree_Node, Packages));
   return declaration;
 }
 
@@ -621,8 +618,8 @@ Tree_Node_Ref Parse_Items(Syntax_Tree& Tree, In_Zone Zone, Attribute_Def_Ref Fir
         Set_After_End_Owner(declaration);
         break;
       case Token_Kind::TOK_IDENTIFIER:
-        declaration = Parse_Variable_Declaration(Tree, Zone, item_location, Current_Project,
-                                                 Current_Package);
+        declaration =
+            Parse_Variable_Declaration(Tree, Zone, item_location, Current_Project, Current_Package);
         break;
       case Token_Kind::TOK_NULL:
         Advance_Token(Tree);

@@ -58,7 +58,8 @@ std::string Absolute_Path(std::string_view Path, std::string_view Directory) {
   std::string full(Path);
   if (!Host::Is_Absolute_Path(full)) {
     std::string base = Directory.empty() ? Host::Current_Directory() : std::string(Directory);
-    if (!Host::Is_Absolute_Path(base)) base = Host::Current_Directory() + Host::Directory_Separator + base;
+    if (!Host::Is_Absolute_Path(base))
+      base = Host::Current_Directory() + Host::Directory_Separator + base;
     full = base + Host::Directory_Separator + full;
   }
 
@@ -122,8 +123,8 @@ std::optional<std::string> Locate_Regular_File(const std::string& Name,
   }
   std::size_t start = 0;
   while (start <= Search_Path.size()) {
-    const std::size_t end = std::min(Search_Path.find(Host::Path_Separator, start),
-                                     Search_Path.size());
+    const std::size_t end =
+        std::min(Search_Path.find(Host::Path_Separator, start), Search_Path.size());
     std::string candidate(Search_Path.substr(start, end - start));
     start = end + 1;
     if (candidate.empty()) continue;
@@ -199,8 +200,8 @@ void Read_Dotted_Name(Syntax_Tree& Tree) {
 std::string Literal_Text(std::string_view Name) {
   std::string text;
   for (const char c : Name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                       c == '.' || c == '-' || c == ' ' || c == '/';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+                       c == '-' || c == ' ' || c == '/';
     if (!plain) text += '\'';
     text += c;
   }
@@ -421,8 +422,8 @@ void Parse_Imports(Syntax_Tree& Tree, File_State& State, bool Extended,
     Set_Text(with.Node, Tree, with.Path);
     Set_Location(with.Node, Tree, with.Location);
 
-    const Parse_Result imported = Import(Tree, imported_path, resolved,
-                                         with.Limited_With || In_Limited, origin, Packages);
+    const Parse_Result imported =
+        Import(Tree, imported_path, resolved, with.Limited_With || In_Limited, origin, Packages);
     if (imported.Project == No_Tree_Node) {
       if (previous == No_Tree_Node) {
         first = No_Tree_Node;
@@ -452,9 +453,9 @@ void Enter_Parsed_Project(Syntax_Tree& Tree, const File_State& State, bool Exten
     Post_With("\\already in {", location, Get_File_Path(other.Project_Node, Tree));
     return;
   }
-  Tree.Parsed_Projects.Set(State.Name_Of_Project,
-                           Parsed_Project{State.Name_Of_Project, State.Project,
-                                          State.Canonical_Path, Extended});
+  Tree.Parsed_Projects.Set(
+      State.Name_Of_Project,
+      Parsed_Project{State.Name_Of_Project, State.Project, State.Canonical_Path, Extended});
 }
 
 // The string after EXTENDS: the extended project's file found and parsed.
@@ -573,7 +574,8 @@ Parse_Result Parse_Loaded_File(Syntax_Tree& Tree, File_State& State, std::string
     Parse_Imports(Tree, State, Extended, From_Extended, In_Limited, Packages);
     Enter_Parsed_Project(Tree, State, Extended);
   }
-  if (State.Extends_Clause) Parse_Extended_Project(Tree, State, From_Extended, In_Limited, Packages);
+  if (State.Extends_Clause)
+    Parse_Extended_Project(Tree, State, From_Extended, In_Limited, Packages);
   Check_Imports_Of_Extending_All(Tree, State);
   if (State.Name_Of_Project != Namet::Null_Name_Ref) Check_Parent(Tree, State);
   Parse_Project_Body(Tree, State, Packages);
@@ -639,7 +641,8 @@ bool Node_Set::Contains(Tree_Node_Ref Node) const {
 
 std::vector<Tree_Node_Ref> Node_Set::Elements() const {
   std::vector<Tree_Node_Ref> elements;
-  for (const auto& bucket : buckets_) elements.insert(elements.end(), bucket.rbegin(), bucket.rend());
+  for (const auto& bucket : buckets_)
+    elements.insert(elements.end(), bucket.rbegin(), bucket.rend());
   return elements;
 }
 
@@ -712,7 +715,8 @@ Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Exten
   state.Directory = Text(Directory_Part(state.Normalised_Path));
 
   if (Is_Circular(state.Normalised_Path, state.Canonical_Path)) return Parse_Result{};
-  Project_Stack.Push(Project_Stack_Entry{state.Normalised_Path, state.Canonical_Path, No_Tree_Node});
+  Project_Stack.Push(
+      Project_Stack_Entry{state.Normalised_Path, state.Canonical_Path, No_Tree_Node});
 
   if (const std::optional<Parse_Result> parsed =
           Already_Parsed(Tree, state.Canonical_Path, Extended, From_Extended)) {
@@ -748,9 +752,11 @@ Tree_Node_Ref Parse_Root_Project(Syntax_Tree& Tree, std::string_view Name, bool 
   Tree_Node_Ref project = No_Tree_Node;
   try {
     std::string directory = Host::Current_Directory();
-    if (directory.empty() || !Is_Separator(directory.back())) directory += Host::Directory_Separator;
+    if (directory.empty() || !Is_Separator(directory.back()))
+      directory += Host::Directory_Separator;
     if (Tracing(Prj::Trace_Level::MEDIUM)) {
-      Console_Out::Put_Text_Line("ADA_PROJECT_PATH=\"" + Prj::Externals::Project_Path_Copy() + "\"");
+      Console_Out::Put_Text_Line("ADA_PROJECT_PATH=\"" + Prj::Externals::Project_Path_Copy() +
+                                 "\"");
     }
     const std::string path = Project_Path_Name_Of(Name, directory);
 
@@ -774,8 +780,7 @@ Tree_Node_Ref Parse_Root_Project(Syntax_Tree& Tree, std::string_view Name, bool 
     std::string information = E.Name();
     if (!E.Message().empty()) information += ": " + E.Message();
     Console_Out::Put_Text_Line(information);
-    Console_Out::Put_Text_Line("Exception " + E.Name() +
-                               " raised, while processing project file");
+    Console_Out::Put_Text_Line("Exception " + E.Name() + " raised, while processing project file");
     project = No_Tree_Node;
   }
   return project;
@@ -815,15 +820,19 @@ void Make_Virtual_Extension(Tree_Node_Ref For_Project, Tree_Node_Ref Root, Synta
   const Name_Ref virtual_path_name = Namet::Intern(virtual_path);
 
   const Tree_Node_Ref project = Append_Node(Tree, Tree_Node_Kind::N_PROJECT, Value_Kind::UNDEFINED);
-  const Tree_Node_Ref with = Append_Node(Tree, Tree_Node_Kind::N_WITH_CLAUSE, Value_Kind::UNDEFINED);
+  const Tree_Node_Ref with =
+      Append_Node(Tree, Tree_Node_Kind::N_WITH_CLAUSE, Value_Kind::UNDEFINED);
   const Tree_Node_Ref declaration =
       Append_Node(Tree, Tree_Node_Kind::N_PROJECT_DECLARATION, Value_Kind::UNDEFINED);
-  const Tree_Node_Ref item = Append_Node(Tree, Tree_Node_Kind::N_DECLARATIVE_ITEM, Value_Kind::UNDEFINED);
+  const Tree_Node_Ref item =
+      Append_Node(Tree, Tree_Node_Kind::N_DECLARATIVE_ITEM, Value_Kind::UNDEFINED);
   const Tree_Node_Ref attribute =
       Append_Node(Tree, Tree_Node_Kind::N_ATTRIBUTE_DECLARATION, Value_Kind::LIST);
-  const Tree_Node_Ref expression = Append_Node(Tree, Tree_Node_Kind::N_EXPRESSION, Value_Kind::LIST);
+  const Tree_Node_Ref expression =
+      Append_Node(Tree, Tree_Node_Kind::N_EXPRESSION, Value_Kind::LIST);
   const Tree_Node_Ref term = Append_Node(Tree, Tree_Node_Kind::N_TERM, Value_Kind::LIST);
-  const Tree_Node_Ref list = Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING_LIST, Value_Kind::LIST);
+  const Tree_Node_Ref list =
+      Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING_LIST, Value_Kind::LIST);
 
   Set_Node_Name(with, Tree, virtual_name);
   Set_File_Path(with, Tree, virtual_path_name);
@@ -846,8 +855,8 @@ void Make_Virtual_Extension(Tree_Node_Ref For_Project, Tree_Node_Ref Root, Synta
   Set_Term_List(expression, Tree, term);
   Set_Term_Content(term, Tree, list);
 
-  Tree.Parsed_Projects.Set(virtual_name, Parsed_Project{virtual_name, project,
-                                                        Namet::Null_Name_Ref, false});
+  Tree.Parsed_Projects.Set(virtual_name,
+                           Parsed_Project{virtual_name, project, Namet::Null_Name_Ref, false});
 }
 
 void Init_At_Start() {

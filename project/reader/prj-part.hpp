@@ -51,11 +51,11 @@ inline constexpr With_Ref No_With = 0;
 
 // One path of a with clause as read.
 struct With_Record {
-  Name_Ref Path;            // as written
-  Text_Position Location;   // of the string
-  bool Limited_With;        // the clause began with LIMITED
-  Tree_Node_Ref Node;       // its N_WITH_CLAUSE
-  With_Ref Next;            // the next with clause of the same file
+  Name_Ref Path;           // as written
+  Text_Position Location;  // of the string
+  bool Limited_With;       // the clause began with LIMITED
+  Tree_Node_Ref Node;      // its N_WITH_CLAUSE
+  With_Ref Next;           // the next with clause of the same file
 };
 // Every with clause read in the run; entries are never removed.
 extern Table::Instance<With_Record> Withs;

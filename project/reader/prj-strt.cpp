@@ -101,7 +101,8 @@ void Parse_Literal_Index(Syntax_Tree& Tree, Tree_Node_Ref Literal, bool Optional
 void Parse_Literal_String_Term(Syntax_Tree& Tree, Tree_Node_Ref Term, Value_Kind& Kind,
                                bool Optional_Index) {
   if (Kind == Value_Kind::UNDEFINED) Kind = Value_Kind::SINGLE;
-  const Tree_Node_Ref literal = Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING, Value_Kind::UNDEFINED);
+  const Tree_Node_Ref literal =
+      Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING, Value_Kind::UNDEFINED);
   Set_Location(literal, Tree, Tokens::Token_Start);
   Set_Text(literal, Tree, Tokens::Spelling);
   Set_Term_Content(Term, Tree, literal);
@@ -128,7 +129,8 @@ void Parse_String_List_Term(Syntax_Tree& Tree, Tree_Node_Ref Term, Value_Kind& K
                             Tree_Node_Ref Current_Project, Tree_Node_Ref Current_Package,
                             bool Optional_Index) {
   if (Kind == Value_Kind::SINGLE) Post_At_Token("literal string list cannot appear in a string");
-  const Tree_Node_Ref list = Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING_LIST, Value_Kind::LIST);
+  const Tree_Node_Ref list =
+      Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING_LIST, Value_Kind::LIST);
   Set_Location(list, Tree, Tokens::Token_Start);
   Set_Term_Content(Term, Tree, list);
   Set_Location(Term, Tree, Tokens::Token_Start);
@@ -165,8 +167,8 @@ void Parse_Project_Attribute_Term(Syntax_Tree& Tree, Tree_Node_Ref Term, Value_K
   Advance_Token(Tree);
   Prj::Require_Token(Token_Kind::TOK_APOSTROPHE, "`''`");
   if (!Token_Is(Token_Kind::TOK_APOSTROPHE)) return;
-  const Tree_Node_Ref reference = Parse_Attribute_Ref(Tree, Prj::Attr::Project_Level_Attributes,
-                                                      Current_Project, No_Tree_Node);
+  const Tree_Node_Ref reference =
+      Parse_Attribute_Ref(Tree, Prj::Attr::Project_Level_Attributes, Current_Project, No_Tree_Node);
   Set_Term_Content(Term, Tree, reference);
   if (reference == No_Tree_Node) return;
   const Value_Kind reference_kind = Get_Value_Kind(reference, Tree);
@@ -180,7 +182,8 @@ void Parse_Project_Attribute_Term(Syntax_Tree& Tree, Tree_Node_Ref Term, Value_K
 void Parse_External_Term(Syntax_Tree& Tree, Tree_Node_Ref Term, Value_Kind& Kind,
                          Tree_Node_Ref Current_Project, Tree_Node_Ref Current_Package) {
   if (Kind == Value_Kind::UNDEFINED) Kind = Value_Kind::SINGLE;
-  const Tree_Node_Ref external = Append_Node(Tree, Tree_Node_Kind::N_EXTERNAL_VALUE, Value_Kind::SINGLE);
+  const Tree_Node_Ref external =
+      Append_Node(Tree, Tree_Node_Kind::N_EXTERNAL_VALUE, Value_Kind::SINGLE);
   Set_Location(external, Tree, Tokens::Token_Start);
   Set_Term_Content(Term, Tree, external);
   Advance_Token(Tree);
@@ -327,8 +330,7 @@ void Resolve_Variable(Syntax_Tree& Tree, Tree_Node_Ref Reference, const Variable
     variable = Variable_Named(Tree, Current_Package, name.Name);
     if (variable == No_Tree_Node) variable = Variable_Named(Tree, Current_Project, name.Name);
   } else {
-    const Tree_Node_Ref project =
-        Scope.Project != No_Tree_Node ? Scope.Project : Current_Project;
+    const Tree_Node_Ref project = Scope.Project != No_Tree_Node ? Scope.Project : Current_Project;
     variable = Variable_Named(Tree, project, name.Name);
   }
   if (variable == No_Tree_Node) {
@@ -411,10 +413,12 @@ void Take_Body_As_Identifier() {
 
 Tree_Node_Ref Parse_Expr(Syntax_Tree& Tree, Tree_Node_Ref Current_Project,
                          Tree_Node_Ref Current_Package, bool Optional_Index) {
-  const Tree_Node_Ref expression = Append_Node(Tree, Tree_Node_Kind::N_EXPRESSION, Value_Kind::UNDEFINED);
+  const Tree_Node_Ref expression =
+      Append_Node(Tree, Tree_Node_Kind::N_EXPRESSION, Value_Kind::UNDEFINED);
   Set_Location(expression, Tree, Tokens::Token_Start);
   Value_Kind kind = Value_Kind::UNDEFINED;
-  const Tree_Node_Ref first = Parse_Terms(Tree, kind, Current_Project, Current_Package, Optional_Index);
+  const Tree_Node_Ref first =
+      Parse_Terms(Tree, kind, Current_Project, Current_Package, Optional_Index);
   Set_Term_List(expression, Tree, first);
   Set_Value_Kind(expression, Tree, kind);
   return expression;
@@ -536,7 +540,8 @@ Tree_Node_Ref Parse_Attribute_Ref(Syntax_Tree& Tree, Prj::Attr::Attribute_Def_Re
 }
 
 Tree_Node_Ref Parse_Type_Values(Syntax_Tree& Tree) {
-  const Tree_Node_Ref first = Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING, Value_Kind::SINGLE);
+  const Tree_Node_Ref first =
+      Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING, Value_Kind::SINGLE);
   Tree_Node_Ref literal = first;
   for (;;) {
     Prj::Require_Token(Token_Kind::TOK_STRING_LITERAL, "literal string");
@@ -544,7 +549,8 @@ Tree_Node_Ref Parse_Type_Values(Syntax_Tree& Tree) {
     const Name_Ref value = Tokens::Spelling;
     Set_Text(literal, Tree, value);
     Set_Location(literal, Tree, Tokens::Token_Start);
-    for (Tree_Node_Ref earlier = first; earlier != literal; earlier = Get_Next_Literal(earlier, Tree)) {
+    for (Tree_Node_Ref earlier = first; earlier != literal;
+         earlier = Get_Next_Literal(earlier, Tree)) {
       if (Get_Text(earlier, Tree) == value) {
         Post_With("duplicate value { in type", Tokens::Token_Start, value);
         break;
@@ -552,7 +558,8 @@ Tree_Node_Ref Parse_Type_Values(Syntax_Tree& Tree) {
     }
     Advance_Token(Tree);
     if (!Token_Is(Token_Kind::TOK_COMMA)) break;
-    const Tree_Node_Ref next = Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING, Value_Kind::SINGLE);
+    const Tree_Node_Ref next =
+        Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING, Value_Kind::SINGLE);
     Set_Next_Literal(literal, Tree, next);
     literal = next;
     Advance_Token(Tree);
@@ -561,7 +568,8 @@ Tree_Node_Ref Parse_Type_Values(Syntax_Tree& Tree) {
 }
 
 Tree_Node_Ref Parse_Case_Labels(Syntax_Tree& Tree) {
-  const Tree_Node_Ref first = Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING, Value_Kind::SINGLE);
+  const Tree_Node_Ref first =
+      Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING, Value_Kind::SINGLE);
   Tree_Node_Ref literal = first;
   for (;;) {
     Prj::Require_Token(Token_Kind::TOK_STRING_LITERAL, "literal string");
@@ -572,7 +580,8 @@ Tree_Node_Ref Parse_Case_Labels(Syntax_Tree& Tree) {
     Check_Label(label);
     Advance_Token(Tree);
     if (!Token_Is(Token_Kind::TOK_VERTICAL_BAR)) return first;
-    const Tree_Node_Ref next = Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING, Value_Kind::SINGLE);
+    const Tree_Node_Ref next =
+        Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING, Value_Kind::SINGLE);
     Set_Next_Literal(literal, Tree, next);
     literal = next;
     Advance_Token(Tree);
@@ -598,7 +607,8 @@ void Open_Case(Syntax_Tree& Tree, Tree_Node_Ref String_Type) {
 }
 
 void Close_Case(bool Check_All_Labels, Text_Position Location) {
-  Types::Internal_Check(Choice_Lasts.Last_Index() >= 1, "closing a case construction that is not open");
+  Types::Internal_Check(Choice_Lasts.Last_Index() >= 1,
+                        "closing a case construction that is not open");
   if (Check_All_Labels) Report_Unused_Values(Location);
 
   const std::int32_t open = Choice_Lasts.Last_Index();

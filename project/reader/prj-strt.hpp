@@ -58,9 +58,8 @@ Tree_Node_Ref Parse_Expr(Syntax_Tree& Tree, Tree_Node_Ref Current_Project,
 
 // The terms from the current token on, chained; none when the first token starts no term.
 // Kind is the expression's kind so far and comes back updated.
-Tree_Node_Ref Parse_Terms(Syntax_Tree& Tree, Prj::Value_Kind& Kind,
-                          Tree_Node_Ref Current_Project, Tree_Node_Ref Current_Package,
-                          bool Optional_Index);
+Tree_Node_Ref Parse_Terms(Syntax_Tree& Tree, Prj::Value_Kind& Kind, Tree_Node_Ref Current_Project,
+                          Tree_Node_Ref Current_Package, bool Optional_Index);
 
 // The reference whose first name is the current token: an N_VARIABLE_REFERENCE, an
 // N_ATTRIBUTE_REFERENCE, or none (an unknown attribute).

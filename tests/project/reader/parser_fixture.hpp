@@ -111,7 +111,8 @@ class Tree_Writer {
 inline std::string Tree_Writer::Path(Namet::Name_Ref Path) const {
   if (Path == Namet::Null_Name_Ref) return "-";
   std::string text = Namet::Text_Of(Path);
-  if (!root_.empty() && text.compare(0, root_.size(), root_) == 0) text.replace(0, root_.size(), "@");
+  if (!root_.empty() && text.compare(0, root_.size(), root_) == 0)
+    text.replace(0, root_.size(), "@");
   return text;
 }
 
@@ -192,13 +193,12 @@ inline std::string Tree_Writer::Declaration(Tree_Node_Ref Node, int Indent) {
     case Tree_Node_Kind::N_VARIABLE_DECLARATION:
     case Tree_Node_Kind::N_TYPED_VARIABLE_DECLARATION: {
       text += Name(Node);
-      const bool typed =
-          Get_Node_Kind(Node, tree_) == Tree_Node_Kind::N_TYPED_VARIABLE_DECLARATION;
+      const bool typed = Get_Node_Kind(Node, tree_) == Tree_Node_Kind::N_TYPED_VARIABLE_DECLARATION;
       if (typed && Get_Type_Decl(Node, tree_) != No_Tree_Node) {
         text += " : " + Name(Get_Type_Decl(Node, tree_));
       }
-      text += " [" + Kind_Image(Get_Value_Kind(Node, tree_)) + "] := " +
-              Expression(Get_Value_Expr(Node, tree_)) + "\n";
+      text += " [" + Kind_Image(Get_Value_Kind(Node, tree_)) +
+              "] := " + Expression(Get_Value_Expr(Node, tree_)) + "\n";
       return text;
     }
     case Tree_Node_Kind::N_ATTRIBUTE_DECLARATION: {
@@ -364,7 +364,9 @@ class Parser_Test : public ::testing::Test {
     return Text;
   }
 
-  std::string Tree_Text(Tree_Node_Ref Project) { return Tree_Writer(tree_, Root()).Projects(Project); }
+  std::string Tree_Text(Tree_Node_Ref Project) {
+    return Tree_Writer(tree_, Root()).Projects(Project);
+  }
 
   Syntax_Tree tree_;
 

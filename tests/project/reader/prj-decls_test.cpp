@@ -28,9 +28,10 @@ class Declarations : public Parser_Test {
 };
 
 TEST_F(Declarations, UnknownPackageTeachesTheRegistry) {
-  Write("root.vok", "project Root is\n   package Foo is\n"
-                    "      for Bar use \"x\";\n      for Baz (\"i\") use (\"l\");\n"
-                    "   end Foo;\nend Root;\n");
+  Write("root.vok",
+        "project Root is\n   package Foo is\n"
+        "      for Bar use \"x\";\n      for Baz (\"i\") use (\"l\");\n"
+        "   end Foo;\nend Root;\n");
   EXPECT_EQ(Messages_Of("root.vok"),
             "root.vok:2:12: warning: \"foo\" is not a known package name\n"
             "root.vok:3:11: warning: unknown attribute \"bar\"\n"
@@ -51,10 +52,12 @@ TEST_F(Declarations, UnknownPackageTeachesTheRegistry) {
 }
 
 TEST_F(Declarations, PackageMetInAnEarlierProjectIsKnownToLaterOnes) {
-  Write("root.vok", "with \"first\";\nproject Root is\n   package Foo is\n"
-                    "      for Bar use \"y\";\n      for Other use \"z\";\n   end Foo;\nend Root;\n");
-  Write("first.vok", "project First is\n   package Foo is\n      for Bar use \"x\";\n"
-                     "   end Foo;\nend First;\n");
+  Write("root.vok",
+        "with \"first\";\nproject Root is\n   package Foo is\n"
+        "      for Bar use \"y\";\n      for Other use \"z\";\n   end Foo;\nend Root;\n");
+  Write("first.vok",
+        "project First is\n   package Foo is\n      for Bar use \"x\";\n"
+        "   end Foo;\nend First;\n");
   // Messages come in the order in which their files were loaded: the root first.
   EXPECT_EQ(Messages_Of("root.vok"),
             "root.vok:5:11: warning: undefined attribute \"other\"\n"
@@ -65,8 +68,9 @@ TEST_F(Declarations, PackageMetInAnEarlierProjectIsKnownToLaterOnes) {
 }
 
 TEST_F(Declarations, WithoutPackagesToCheckUnknownPackageAttributesAreWarnings) {
-  Write("root.vok", "project Root is\n   package Compiler is\n      for Bogus use \"x\";\n"
-                    "   end Compiler;\n   for Bogus use \"x\";\nend Root;\n");
+  Write("root.vok",
+        "project Root is\n   package Compiler is\n      for Bogus use \"x\";\n"
+        "   end Compiler;\n   for Bogus use \"x\";\nend Root;\n");
   const auto outcome = Parse("root.vok", {});
   EXPECT_EQ(outcome.Err,
             "root.vok:3:11: warning: undefined attribute \"bogus\"\n"
@@ -74,9 +78,10 @@ TEST_F(Declarations, WithoutPackagesToCheckUnknownPackageAttributesAreWarnings) 
 }
 
 TEST_F(Declarations, ItemsKeepTheirOrderAndVariablesTheirFirstDeclaration) {
-  Write("root.vok", "project Root is\n   A := \"a\";\n   null;\n   B := (\"b\");\n"
-                    "   A := \"again\";\n   package Naming is\n      C := \"c\";\n"
-                    "      D := \"d\";\n   end Naming;\nend Root;\n");
+  Write("root.vok",
+        "project Root is\n   A := \"a\";\n   null;\n   B := (\"b\");\n"
+        "   A := \"again\";\n   package Naming is\n      C := \"c\";\n"
+        "      D := \"d\";\n   end Naming;\nend Root;\n");
   const auto outcome = Parse("root.vok");
   ASSERT_NE(outcome.Project, No_Tree_Node);
   EXPECT_EQ(outcome.Err, "");
@@ -97,7 +102,8 @@ TEST_F(Declarations, ItemsKeepTheirOrderAndVariablesTheirFirstDeclaration) {
     variables += Namet::Text_Of(Get_Node_Name(v, tree_)) + " ";
   }
   const Tree_Node_Ref naming = Get_Package_List(root, tree_);
-  for (Tree_Node_Ref v = Get_Var_List(naming, tree_); v != No_Tree_Node; v = Get_Next_Var(v, tree_)) {
+  for (Tree_Node_Ref v = Get_Var_List(naming, tree_); v != No_Tree_Node;
+       v = Get_Next_Var(v, tree_)) {
     variables += "naming." + Namet::Text_Of(Get_Node_Name(v, tree_)) + " ";
   }
   EXPECT_EQ(variables, "b a naming.d naming.c ");
@@ -107,7 +113,8 @@ TEST_F(Declarations, ItemsKeepTheirOrderAndVariablesTheirFirstDeclaration) {
 
 TEST_F(Declarations, UntypedVariableTakesTheKindOfItsFirstTypedUse) {
   // A variable whose first value had no kind learns it from the next declaration.
-  Write("root.vok", "project Root is\n   A := Unknown;\n   A := (\"l\");\n   B := A & \"x\";\nend Root;\n");
+  Write("root.vok",
+        "project Root is\n   A := Unknown;\n   A := (\"l\");\n   B := A & \"x\";\nend Root;\n");
   EXPECT_EQ(Messages_Of("root.vok"), "root.vok:2:09: unknown variable \"Unknown\"\n");
   using namespace Prj::Tree;
   const Tree_Node_Ref root = tree_.Parsed_Projects.Get(Namet::Intern("root")).Project_Node;
@@ -118,8 +125,9 @@ TEST_F(Declarations, UntypedVariableTakesTheKindOfItsFirstTypedUse) {
 }
 
 TEST_F(Declarations, TypedVariableOfAnotherProjectsType) {
-  Write("root.vok", "with \"lib\";\nproject Root is\n   M : Lib.Mode := \"on\";\n"
-                    "   case M is\n      when \"on\" | \"off\" => null;\n   end case;\nend Root;\n");
+  Write("root.vok",
+        "with \"lib\";\nproject Root is\n   M : Lib.Mode := \"on\";\n"
+        "   case M is\n      when \"on\" | \"off\" => null;\n   end case;\nend Root;\n");
   Write("lib.vok", "project Lib is\n   type Mode is (\"on\", \"off\");\nend Lib;\n");
   const auto outcome = Parse("root.vok");
   ASSERT_NE(outcome.Project, No_Tree_Node);
@@ -131,11 +139,13 @@ TEST_F(Declarations, TypedVariableOfAnotherProjectsType) {
 }
 
 TEST_F(Declarations, RenamedPackageAndWholeArrayCopyPointAtTheirSources) {
-  Write("root.vok", "with \"lib\";\nproject Root is\n   package Binder renames Lib.Binder;\n"
-                    "   package Compiler is\n      for Switches use Lib.Compiler'Switches;\n"
-                    "   end Compiler;\nend Root;\n");
-  Write("lib.vok", "project Lib is\n   package Binder is end Binder;\n"
-                   "   package Compiler is end Compiler;\nend Lib;\n");
+  Write("root.vok",
+        "with \"lib\";\nproject Root is\n   package Binder renames Lib.Binder;\n"
+        "   package Compiler is\n      for Switches use Lib.Compiler'Switches;\n"
+        "   end Compiler;\nend Root;\n");
+  Write("lib.vok",
+        "project Lib is\n   package Binder is end Binder;\n"
+        "   package Compiler is end Compiler;\nend Lib;\n");
   const auto outcome = Parse("root.vok");
   ASSERT_NE(outcome.Project, No_Tree_Node);
   EXPECT_EQ(outcome.Err, "");

@@ -94,13 +94,13 @@ TEST_P(Fixture_Tree, MessagesAndTree) {
   Options::Quiet_Flag = setup.Quiet;
 
   const Parser_Test_Support::Parse_Outcome outcome = Parse(setup.Root);
-  const std::string result =
-      Without_Root(outcome.Err) + "result: " + (outcome.Project == No_Tree_Node ? "none" : "project") + "\n";
+  const std::string result = Without_Root(outcome.Err) +
+                             "result: " + (outcome.Project == No_Tree_Node ? "none" : "project") +
+                             "\n";
   EXPECT_EQ(result, Read_Text(source / "expected.txt"));
 
   if (fs::exists(source / "tree.txt")) {
-    const Tree_Node_Ref dumped =
-        tree_.Parsed_Projects.Get(Namet::Intern(setup.Dump)).Project_Node;
+    const Tree_Node_Ref dumped = tree_.Parsed_Projects.Get(Namet::Intern(setup.Dump)).Project_Node;
     ASSERT_NE(dumped, No_Tree_Node);
     EXPECT_EQ(Tree_Text(dumped), Read_Text(source / "tree.txt"));
   }
@@ -122,22 +122,14 @@ TEST_F(Names_Of_Files, ProjectNameFromFileName) {
     const char* name;  // nullptr: not a project file name
   };
   const Case cases[] = {
-      {"a.vok", "a"},
-      {"/x/y/Parent-Child.VOK", "parent-child"},
-      {"d.x/a_b1.vok", "a_b1"},
-      {"a-b-c.vok", "a-b-c"},
-      {"1abc.vok", nullptr},
-      {"a__b.vok", nullptr},
-      {"a_.vok", nullptr},
-      {"a-.vok", nullptr},
-      {"a-1.vok", nullptr},
-      {"/x/.vok", nullptr},
-      {".vok", nullptr},
-      {"a.vo", nullptr},
-      {"a.voka", nullptr},
-      {"a.", nullptr},
-      {"a", nullptr},
-      {"", nullptr},
+      {"a.vok", "a"},           {"/x/y/Parent-Child.VOK", "parent-child"},
+      {"d.x/a_b1.vok", "a_b1"}, {"a-b-c.vok", "a-b-c"},
+      {"1abc.vok", nullptr},    {"a__b.vok", nullptr},
+      {"a_.vok", nullptr},      {"a-.vok", nullptr},
+      {"a-1.vok", nullptr},     {"/x/.vok", nullptr},
+      {".vok", nullptr},        {"a.vo", nullptr},
+      {"a.voka", nullptr},      {"a.", nullptr},
+      {"a", nullptr},           {"", nullptr},
   };
   for (const Case& c : cases) {
     const Namet::Name_Ref name = Prj::Part::Project_Name_From(c.path);
@@ -226,15 +218,16 @@ TEST_F(Closure, FileImportedTwiceIsParsedOnce) {
             "Parsing \"@/b.vok\"\n");
   const Tree_Node_Ref a = tree_.Parsed_Projects.Get(Namet::Intern("a")).Project_Node;
   const Tree_Node_Ref b = tree_.Parsed_Projects.Get(Namet::Intern("b")).Project_Node;
-  const Tree_Node_Ref c_of_a = Prj::Tree::Get_Referenced_Project(Prj::Tree::Get_With_List(a, tree_), tree_);
-  const Tree_Node_Ref c_of_b = Prj::Tree::Get_Referenced_Project(Prj::Tree::Get_With_List(b, tree_), tree_);
+  const Tree_Node_Ref c_of_a =
+      Prj::Tree::Get_Referenced_Project(Prj::Tree::Get_With_List(a, tree_), tree_);
+  const Tree_Node_Ref c_of_b =
+      Prj::Tree::Get_Referenced_Project(Prj::Tree::Get_With_List(b, tree_), tree_);
   EXPECT_NE(c_of_a, No_Tree_Node);
   EXPECT_EQ(c_of_a, c_of_b);
 }
 
 TEST_F(Closure, TheNodesOfAParsedFile) {
-  Write("root.vok",
-        "with \"lib\", \"other\";\nproject Root extends \"base\" is\nend Root;\n");
+  Write("root.vok", "with \"lib\", \"other\";\nproject Root extends \"base\" is\nend Root;\n");
   Write("lib.vok", "project Lib is end Lib;\n");
   Write("other.vok", "limited with \"root\";\nproject Other is end Other;\n");
   Write("base.vok", "project Base is end Base;\n");
@@ -359,8 +352,8 @@ TEST_F(Root_Project, WarningsAloneGiveTheProject) {
 TEST_F(Root_Project, MessagesAreReportedOnlyWithoutAProjectUnlessAsked) {
   Write("root.vok", "project Root is\n   package Foo is end Foo;\nend Root;\n");
   Test_Support::Descriptor_Capture err(2);
-  const Tree_Node_Ref project =
-      Prj::Part::Parse_Root_Project(tree_, "root.vok", false, Parser_Test_Support::Build_Packages, false);
+  const Tree_Node_Ref project = Prj::Part::Parse_Root_Project(
+      tree_, "root.vok", false, Parser_Test_Support::Build_Packages, false);
   Console_Out::Flush();
   EXPECT_NE(project, No_Tree_Node);
   EXPECT_EQ(err.Finish(), "");
@@ -372,11 +365,63 @@ TEST_F(Root_Project, ExceptionWhileParsingGivesNoProject) {
   Write("root.vok", "project Root is\n   S := \"[\"1234\"]\";\nend Root;\n");
   const auto outcome = Parse("root.vok");
   EXPECT_EQ(outcome.Project, No_Tree_Node);
-  const std::string last_line = "Exception SYSTEM.ASSERTIONS.ASSERT_FAILURE raised, while processing project file\n";
+  const std::string last_line =
+      "Exception SYSTEM.ASSERTIONS.ASSERT_FAILURE raised, while processing project file\n";
   ASSERT_GE(outcome.Out.size(), last_line.size());
   EXPECT_EQ(outcome.Out.substr(outcome.Out.size() - last_line.size()), last_line);
   EXPECT_EQ(outcome.Out.rfind("SYSTEM.ASSERTIONS.ASSERT_FAILURE", 0), 0u);
   EXPECT_EQ(Prj::Part::Project_Stack.Last_Index(), 0);
+}
+
+TEST_F(Root_Project, CommentsKeptInTheTree) {
+  Write("root.vok",
+        "--  before all\n"
+        "with \"lib\"; --  after the with clause\n"
+        "project Root is --  after the header\n"
+        "   type T is (\"a\", \"b\"); --  after the type\n"
+        "   V : T := \"a\";\n"
+        "   --  after the variable\n"
+        "\n"
+        "   --  before the package\n"
+        "   package Compiler is\n"
+        "      for Switches (\"a.c\") use (\"-g\"); --  after the attribute\n"
+        "\n"
+        "      --  before the end of the package\n"
+        "   end Compiler;\n"
+        "   case V is\n"
+        "      when \"a\" => --  after the case item\n"
+        "         null;\n"
+        "      when others =>\n"
+        "   end case;\n"
+        "\n"
+        "   --  before the end of the project\n"
+        "end Root;\n"
+        "--  after the end\n");
+  Write("lib.vok", "--  the library\nproject Lib is\nend Lib;\n");
+  Test_Support::Descriptor_Capture err(2);
+  const Tree_Node_Ref project = Prj::Part::Parse_Root_Project(
+      tree_, "root.vok", true, Parser_Test_Support::Build_Packages, true);
+  Console_Out::Flush();
+  EXPECT_EQ(err.Finish(), "");
+  ASSERT_NE(project, No_Tree_Node);
+  using namespace Prj::Tree;
+  const auto text = [&](Tree_Node_Ref Comment) {
+    return Comment == No_Tree_Node ? std::string("-") : Namet::Text_Of(Get_Text(Comment, tree_));
+  };
+  const Tree_Node_Ref with = Get_With_List(project, tree_);
+  EXPECT_EQ(Namet::Text_Of(Get_Trailing_Comment(with, tree_)), "  after the with clause");
+  EXPECT_EQ(Namet::Text_Of(Get_Trailing_Comment(project, tree_)), "  after the header");
+  // A comment on the lines after a construct is its own, up to an empty line; after that
+  // it belongs to what comes next.
+  EXPECT_EQ(text(Get_Comments_After(Get_Var_List(project, tree_), tree_)), "  after the variable");
+  const Tree_Node_Ref compiler = Get_Package_List(project, tree_);
+  EXPECT_EQ(text(Get_Comments_Before(compiler, tree_)), "  before the package");
+  EXPECT_EQ(text(Get_Comments_Before_End(compiler, tree_)), "  before the end of the package");
+  EXPECT_EQ(text(Get_Comments_Before_End(project, tree_)), "  before the end of the project");
+  EXPECT_EQ(text(Get_Comments_After_End(project, tree_)), "  after the end");
+  EXPECT_FALSE(Get_Lost_Comments(project, tree_));
+  Scng::Set_Comment_Tokens(false);
+  Scng::Set_Line_End_Tokens(false);
 }
 
 }  // namespace

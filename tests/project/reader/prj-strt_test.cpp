@@ -19,8 +19,8 @@ class Case_Values : public Parser_Test {
   // A string type whose values are the given names.
   Tree_Node_Ref Type_Of(std::initializer_list<const char*> Values) {
     using namespace Prj::Tree;
-    const Tree_Node_Ref type = Append_Node(tree_, Tree_Node_Kind::N_STRING_TYPE_DECLARATION,
-                                           Prj::Value_Kind::UNDEFINED);
+    const Tree_Node_Ref type =
+        Append_Node(tree_, Tree_Node_Kind::N_STRING_TYPE_DECLARATION, Prj::Value_Kind::UNDEFINED);
     Tree_Node_Ref previous = No_Tree_Node;
     for (const char* value : Values) {
       const Tree_Node_Ref literal =
@@ -75,8 +75,9 @@ TEST_F(Case_Values, SourceIndexBeyondAnIntegerIsOutOfRange) {
 TEST_F(Case_Values, IndexAfterAVariableIsAnErrorOfItsOwn) {
   // After a warning the message must not become a warning too, nor vanish after a
   // message that was dropped: either way the project would be accepted.
-  Write("root.vok", "project Root is\n   package Foo is end Foo;\n   S := \"s\";\n"
-                    "   T := \"t\" & \"u\" & S (\"i\");\nend Root;\n");
+  Write("root.vok",
+        "project Root is\n   package Foo is end Foo;\n   S := \"s\";\n"
+        "   T := \"t\" & \"u\" & S (\"i\");\nend Root;\n");
   const auto outcome = Parse("root.vok");
   EXPECT_EQ(outcome.Project, No_Tree_Node);
   EXPECT_EQ(outcome.Err,
