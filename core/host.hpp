@@ -129,4 +129,13 @@ std::string Normalize_Pathname(std::string_view Name, std::string_view Directory
 // separator is dropped (the root keeps its '/').
 std::string Canonical_Path(std::string_view Path);
 
+// The Unicode general category of a character code, in the groups the scanner tells apart.
+enum class Char_Category { LETTER, DIGIT, MARK, CONNECTOR, FORMAT, SPACE, OTHER };
+Char_Category Unicode_Category(std::uint32_t Code);
+// The Unicode lower-case form of a character code (the code itself when it has none).
+std::uint32_t Unicode_To_Lower(std::uint32_t Code);
+
+// The CRC-32 of Length bytes at Data, continued from Sum (0 to start a new one).
+std::uint32_t Crc32_Update(std::uint32_t Sum, const void* Data, std::size_t Length);
+
 }  // namespace Host

@@ -195,3 +195,34 @@ TEST(Host_Read, MissingFileOrClosedDescriptorFails) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Host_Character_Services, UnicodeCategoriesAndLowerCase) {
+  const struct {
+    std::uint32_t code;
+    Host::Char_Category category;
+  } cases[] = {
+      {'A', Host::Char_Category::LETTER},     {0x3C0, Host::Char_Category::LETTER},
+      {'5', Host::Char_Category::DIGIT},      {0x0663, Host::Char_Category::DIGIT},
+      {0x0300, Host::Char_Category::MARK},    {'_', Host::Char_Category::CONNECTOR},
+      {0x200B, Host::Char_Category::FORMAT},  {' ', Host::Char_Category::SPACE},
+      {0x3000, Host::Char_Category::SPACE},   {'+', Host::Char_Category::OTHER},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Host::Unicode_Category(c.code), c.category) << std::hex << c.code;
+  }
+  EXPECT_EQ(Host::Unicode_To_Lower(0x3A0), 0x3C0u);
+  EXPECT_EQ(Host::Unicode_To_Lower('Q'), static_cast<std::uint32_t>('q'));
+  EXPECT_EQ(Host::Unicode_To_Lower('7'), static_cast<std::uint32_t>('7'));
+}
+
+TEST(Host_Character_Services, Crc32IsTheStandardSumAndContinues) {
+  const std::string text = "123456789";
+  EXPECT_EQ(Host::Crc32_Update(0, text.data(), text.size()), 0xCBF43926u);
+  const std::uint32_t first = Host::Crc32_Update(0, text.data(), 4);
+  EXPECT_EQ(Host::Crc32_Update(first, text.data() + 4, text.size() - 4), 0xCBF43926u);
+  EXPECT_EQ(Host::Crc32_Update(0, nullptr, 0), 0u);
+}
+
+}  // namespace
