@@ -1,5 +1,8 @@
 #include "core/host.hpp"
 
+#include <unicode/uchar.h>
+#include <zlib.h>
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -58,14 +61,77 @@ std::string Expand_Dev_Env(std::string_view Path) {
   return value + std::string(rest);
 }
 
-// Splits off the root of an absolute path: "X:/" or "/"; the rest is left in Path.
+// Splits off the root of an absolute path: a drive letter and ':' when there is one, then
+// its first separator as written; the separators after it go too, the rest is left in Path.
 std::string Take_Root(std::string& Path) {
   std::size_t length = 0;
   if (Path.size() >= 2 && Is_Drive_Letter(Path[0]) && Path[1] == ':') length = 2;
-  std::string root = Path.substr(0, length) + '/';
+  if (length < Path.size()) ++length;
+  std::string root = Path.substr(0, length);
   while (length < Path.size() && Path[length] == '/') ++length;
   Path.erase(0, length);
   return root;
+}
+
+// The absolute path Absolute with its empty and "." components removed and each ".." taken
+// with the component before it (a ".." at the root is dropped); '/' alone separates.
+std::string Tidied(std::string Absolute) {
+  const std::string root = Take_Root(Absolute);
+  std::vector<std::string> components;
+  std::size_t start = 0;
+  while (start <= Absolute.size()) {
+    std::size_t stop = Absolute.find('/', start);
+    if (stop == std::string::npos) stop = Absolute.size();
+    const std::string component = Absolute.substr(start, stop - start);
+    if (component == "..") {
+      if (!components.empty()) components.pop_back();
+    } else if (!component.empty() && component != ".") {
+      components.push_back(component);
+    }
+    start = stop + 1;
+  }
+  std::string result = root;
+  for (std::size_t k = 0; k < components.size(); ++k) {
+    if (k > 0) result += '/';
+    result += components[k];
+  }
+  return result;
+}
+
+// Name below Directory, or below the current directory when Directory is empty; empty when
+// the current directory is needed and cannot be read.
+std::string Made_Absolute(std::string_view Name, std::string_view Directory) {
+  if (Is_Absolute_Path(Name)) return std::string(Name);
+  std::string base(Directory);
+  if (!Is_Absolute_Path(base)) {
+    const std::string current = Current_Directory();
+    if (current.empty()) return std::string();
+    base = base.empty() ? current : current + '/' + base;
+  }
+  return Name.empty() ? base : base + '/' + std::string(Name);
+}
+
+// The machine path Absolute (beginning with '/') with the longest leading run of its
+// components that exists replaced by the machine's real path of it; the rest follows as
+// written. Absolute itself when even that real path cannot be had.
+std::string With_Links_Resolved(const std::string& Absolute) {
+  std::size_t existing = 1;  // the root always exists
+  std::size_t start = 1;
+  while (start < Absolute.size()) {
+    std::size_t stop = Absolute.find('/', start);
+    if (stop == std::string::npos) stop = Absolute.size();
+    if (stop > start) {
+      struct stat info;
+      if (!Stat_Path(Absolute.substr(0, stop), info)) break;
+      existing = stop;
+    }
+    start = stop + 1;
+  }
+  char* real = ::realpath(Absolute.substr(0, existing).c_str(), nullptr);
+  if (real == nullptr) return Absolute;
+  std::string result(real);
+  std::free(real);
+  return result + Absolute.substr(existing);
 }
 
 }  // namespace
@@ -130,14 +196,30 @@ bool Modification_Time(const std::string& Path, Calendar_Time& Time) {
   return true;
 }
 
+int Open_Input_File(const std::string& Path) { return ::open(Path.c_str(), O_RDONLY); }
+
+bool File_Length(int Descriptor, std::uint64_t& Length) {
+  struct stat info;
+  if (::fstat(Descriptor, &info) != 0 || info.st_size < 0) return false;
+  Length = static_cast<std::uint64_t>(info.st_size);
+  return true;
+}
+
+long Read(int Descriptor, char* Data, std::size_t Length) {
+  ssize_t got;
+  do {
+    got = ::read(Descriptor, Data, Length);
+  } while (got < 0 && errno == EINTR);
+  return static_cast<long>(got);
+}
+
 bool Read_Whole_File(const std::string& Path, std::string& Text) {
-  const int descriptor = ::open(Path.c_str(), O_RDONLY);
+  const int descriptor = Open_Input_File(Path);
   if (descriptor < 0) return false;
   Text.clear();
   std::vector<char> chunk(Read_Chunk);
   for (;;) {
-    const ssize_t got = ::read(descriptor, chunk.data(), chunk.size());
-    if (got < 0 && errno == EINTR) continue;
+    const long got = Read(descriptor, chunk.data(), chunk.size());
     if (got <= 0) break;
     Text.append(chunk.data(), static_cast<std::size_t>(got));
   }
@@ -191,6 +273,24 @@ std::optional<std::string> Locate_Executable(std::string_view Name) {
   return std::nullopt;
 }
 
+void Fold_File_Name_Case(std::span<char> Name) {
+  if constexpr (!File_Names_Case_Sensitive) {
+    for (char& c : Name) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+  }
+}
+
+std::string Normalize_Pathname(std::string_view Name, std::string_view Directory,
+                               bool Resolve_Links, bool Fold_Case) {
+  std::string path = Made_Absolute(Name, Directory);
+  if (path.empty()) return path;
+  if (Resolve_Links && path.front() == '/') path = With_Links_Resolved(path);
+  path = Tidied(path);
+  if (Fold_Case) Fold_File_Name_Case(path);
+  return path;
+}
+
 std::string Canonical_Path(std::string_view Path) {
   std::string text = Path.substr(0, Dev_Env_Prefix.size()) == Dev_Env_Prefix
                          ? Expand_Dev_Env(Path)
@@ -199,26 +299,49 @@ std::string Canonical_Path(std::string_view Path) {
     if (c == '\\') c = '/';
   }
   if (!Is_Absolute_Path(text)) text = Current_Directory() + '/' + text;
-  const std::string root = Take_Root(text);
-  std::vector<std::string> components;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t stop = text.find('/', start);
-    if (stop == std::string::npos) stop = text.size();
-    const std::string component = text.substr(start, stop - start);
-    if (component == "..") {
-      if (!components.empty()) components.pop_back();
-    } else if (!component.empty() && component != ".") {
-      components.push_back(component);
-    }
-    start = stop + 1;
+  return Tidied(text);
+}
+
+Char_Category Unicode_Category(std::uint32_t Code) {
+  switch (u_charType(static_cast<UChar32>(Code))) {
+    case U_UPPERCASE_LETTER:
+    case U_LOWERCASE_LETTER:
+    case U_TITLECASE_LETTER:
+    case U_MODIFIER_LETTER:
+    case U_OTHER_LETTER:
+      return Char_Category::LETTER;
+    case U_DECIMAL_DIGIT_NUMBER:
+      return Char_Category::DIGIT;
+    case U_NON_SPACING_MARK:
+    case U_COMBINING_SPACING_MARK:
+      return Char_Category::MARK;
+    case U_CONNECTOR_PUNCTUATION:
+      return Char_Category::CONNECTOR;
+    case U_FORMAT_CHAR:
+      return Char_Category::FORMAT;
+    case U_SPACE_SEPARATOR:
+      return Char_Category::SPACE;
+    default:
+      return Char_Category::OTHER;
   }
-  std::string result = root;
-  for (std::size_t k = 0; k < components.size(); ++k) {
-    if (k > 0) result += '/';
-    result += components[k];
+}
+
+std::uint32_t Unicode_To_Lower(std::uint32_t Code) {
+  return static_cast<std::uint32_t>(u_tolower(static_cast<UChar32>(Code)));
+}
+
+std::uint32_t Crc32_Update(std::uint32_t Sum, const void* Data, std::size_t Length) {
+  uLong crc = Sum;
+  const auto* bytes = static_cast<const Bytef*>(Data);
+  // zlib takes the length as uInt; feed a very long block in pieces.
+  constexpr std::size_t Piece = 1u << 30;
+  while (Length > 0) {
+    const std::size_t n = Length < Piece ? Length : Piece;
+    crc = crc32(crc, bytes, static_cast<uInt>(n));
+    bytes += n;
+    Length -= n;
   }
-  return result;
+  return static_cast<std::uint32_t>(crc);
 }
 
 }  // namespace Host

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -67,6 +69,14 @@ bool Can_Search_Directory(const std::string& Path);
 // The modification time of the file Path in local time; false when it cannot be read.
 bool Modification_Time(const std::string& Path, Calendar_Time& Time);
 
+// Opens the file Path for reading; returns its descriptor, or -1.
+int Open_Input_File(const std::string& Path);
+// The length in bytes of the open file Descriptor; false when it cannot be read.
+bool File_Length(int Descriptor, std::uint64_t& Length);
+// Reads at most Length bytes into Data with one system read; returns the number read, 0 at
+// the end of the file, -1 on failure.
+long Read(int Descriptor, char* Data, std::size_t Length);
+
 // The whole contents of the file Path; false when it cannot be opened. A failing read ends
 // the text where it failed.
 bool Read_Whole_File(const std::string& Path, std::string& Text);
@@ -91,11 +101,41 @@ bool Is_Absolute_Path(std::string_view Path);
 // file Name or Name with the executable suffix. None when there is none.
 std::optional<std::string> Locate_Executable(std::string_view Name);
 
+// Turns 'A'..'Z' of Name into 'a'..'z' in place when file names are not case-sensitive, so
+// that names compare as the host compares them; every other character is kept.
+void Fold_File_Name_Case(std::span<char> Name);
+
+// The normal form of the path Name:
+// - absolute: a relative Name is taken below Directory, or below the current directory when
+//   Directory is empty (a relative Directory is itself taken below the current directory);
+//   an empty Name stands for that directory itself;
+// - with Resolve_Links, the symbolic links in the part of the path that exists are replaced
+//   by what they name, and a ".." there leads to the real parent; the part that does not
+//   exist is tidied as text;
+// - ".", empty components and each ".." with the component before it removed; a ".." at
+//   the root stays at the root;
+// - with Fold_Case, folded as file names are (Fold_File_Name_Case);
+// - no final separator, except for the root.
+// Only '/' separates components. A root in the target's drive-letter form ("C:/", "C:\"),
+// or a leading '\', means nothing to the machine's file system, so such a path is only
+// tidied as text. Empty when the current directory is needed and cannot be read.
+std::string Normalize_Pathname(std::string_view Name, std::string_view Directory = {},
+                               bool Resolve_Links = true, bool Fold_Case = false);
+
 // The platform library's canonical form of a path: a leading "/dev/env/NAME" (or
 // "/dev/env/NAME~default~") is replaced by the value of the environment variable NAME (or
 // the default when it is unset or empty), the result is made absolute against the current
 // directory, every '\' becomes '/', "." and ".." components are removed and a final
 // separator is dropped (the root keeps its '/').
 std::string Canonical_Path(std::string_view Path);
+
+// The Unicode general category of a character code, in the groups the scanner tells apart.
+enum class Char_Category { LETTER, DIGIT, MARK, CONNECTOR, FORMAT, SPACE, OTHER };
+Char_Category Unicode_Category(std::uint32_t Code);
+// The Unicode lower-case form of a character code (the code itself when it has none).
+std::uint32_t Unicode_To_Lower(std::uint32_t Code);
+
+// The CRC-32 of Length bytes at Data, continued from Sum (0 to start a new one).
+std::uint32_t Crc32_Update(std::uint32_t Sum, const void* Data, std::size_t Length);
 
 }  // namespace Host

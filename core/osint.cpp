@@ -353,11 +353,7 @@ void Init_Tables_At_Start() {
   Lookup = Lookup_State();
 }
 
-void Fold_File_Name_Case(std::span<char> Name) {
-  if constexpr (!File_Names_Case_Sensitive) {
-    for (char& c : Name) c = Lower(c);
-  }
-}
+void Fold_File_Name_Case(std::span<char> Name) { Host::Fold_File_Name_Case(Name); }
 
 void Start_Path_Walk(std::string_view) { Path_Walk_Cursor = 0; }
 

@@ -1,8 +1,5 @@
 #include "project/reader/prj-externals.hpp"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/install_dirs.hpp"
@@ -49,33 +46,10 @@ void Warn_Fallback_Ignored() {
   Console_Out::Put_Text_Line("         when VOK_PROJECT_PATH is defined");
 }
 
-// Element made absolute from the current directory, with "." and ".." removed and the
-// symbolic links of its existing part resolved, letter case kept; no final separator
-// except for the root. Empty when the current directory cannot be read. A path in the
-// target's drive-letter form means nothing to the machine's file system, so it is only
-// tidied as text.
-std::string Normalised(std::string_view Element) {
-  std::string absolute(Element);
-  if (!Host::Is_Absolute_Path(Element)) {
-    const std::string current = Host::Current_Directory();
-    if (current.empty()) return std::string();
-    absolute = current + Host::Directory_Separator + absolute;
-  }
-  std::filesystem::path path(absolute);
-  if (absolute.front() == Host::Directory_Separator) {
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-    path = error ? path.lexically_normal() : resolved;
-  } else {
-    path = path.lexically_normal();
-  }
-  std::string text = path.generic_string();
-  while (text.size() > 1 && text.back() == Host::Directory_Separator) text.pop_back();
-  return text;
-}
-
 // Walks the entries of Text from Start: drops every "-" entry with the separator before
-// it and normalises the others in place. True when a "-" entry was met.
+// it and puts the others in their normal form in place: absolute from the current
+// directory, tidied, the links of their existing part resolved, letter case kept (an entry
+// whose normal form cannot be had stays as written). True when a "-" entry was met.
 bool Normalise_Entries(std::string& Text, std::size_t Start) {
   bool no_default = false;
   std::size_t i = Start;
@@ -94,7 +68,7 @@ bool Normalise_Entries(std::string& Text, std::size_t Start) {
       i = i - 1;
       continue;
     }
-    const std::string normalised = Normalised(element);
+    const std::string normalised = Host::Normalize_Pathname(element);
     if (!normalised.empty() && normalised != element) {
       Text.replace(i, end - i, normalised);
       end = i + normalised.size();

@@ -1,10 +1,8 @@
 #include "project/reader/project_source_loader.hpp"
 
-#include <cstdio>
+#include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "core/console_out.hpp"
 #include "core/host.hpp"
@@ -31,31 +29,34 @@ using Sinput::Text_Position;
 // Read is the number of bytes that arrived. Null when the file cannot be opened.
 char* Read_Whole_File(const std::string& Path, Text_Position First, std::int64_t& Read) {
   // Only a regular file has a text; a directory opens on some hosts but has none.
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(Path, error)) return nullptr;
-  const std::uintmax_t length = std::filesystem::file_size(Path, error);
-  if (error) return nullptr;
-  std::FILE* file = std::fopen(Path.c_str(), "rb");
-  if (file == nullptr) return nullptr;
+  if (!Host::Is_Regular_File(Path)) return nullptr;
+  const int file = Host::Open_Input_File(Path);
+  if (file < 0) return nullptr;
+  std::uint64_t length = 0;
+  if (!Host::File_Length(file, length)) {
+    Host::Close_File(file);
+    return nullptr;
+  }
 
-  if (std::int64_t{First} + static_cast<std::int64_t>(length) + Sinput::Guard_Chars >=
-      Sinput::Position_Space_Limit) {
-    std::fclose(file);
+  if (length >= static_cast<std::uint64_t>(Sinput::Position_Space_Limit) ||
+      std::int64_t{First} + static_cast<std::int64_t>(length) + Sinput::Guard_Chars >=
+          Sinput::Position_Space_Limit) {
+    Host::Close_File(file);
     Report_Exhausted("the position space is full");
   }
   char* buffer = static_cast<char*>(std::malloc(length + 1 + Sinput::Guard_Chars));
   if (buffer == nullptr) {
-    std::fclose(file);
+    Host::Close_File(file);
     Report_Exhausted("no storage for the text");
   }
   std::size_t got = 0;
   while (got < length) {
     // A read error keeps what arrived before it.
-    const std::size_t n = std::fread(buffer + got, 1, length - got, file);
-    if (n == 0) break;
-    got += n;
+    const long n = Host::Read(file, buffer + got, length - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
   }
-  std::fclose(file);
+  Host::Close_File(file);
   for (int i = 0; i <= Sinput::Guard_Chars; ++i) buffer[got + i] = Sinput::End_Of_File_Char;
   Read = static_cast<std::int64_t>(got);
   return buffer;

@@ -1,11 +1,10 @@
 #include "project/reader/scng.hpp"
 
-#include <unicode/uchar.h>
-#include <zlib.h>
 
 #include <iterator>
 #include <string_view>
 
+#include "core/host.hpp"
 #include "core/char_tables.hpp"
 #include "core/options.hpp"
 #include "core/snames.hpp"
@@ -136,36 +135,32 @@ Wide_Class Classify_Wide(Code_Point C) {
       C == Line_Separator || C == Paragraph_Separator) {
     return Wide_Class::LINE_TERMINATOR;
   }
-  switch (u_charType(static_cast<UChar32>(C))) {
-    case U_UPPERCASE_LETTER:
-    case U_LOWERCASE_LETTER:
-    case U_TITLECASE_LETTER:
-    case U_MODIFIER_LETTER:
-    case U_OTHER_LETTER:
+  switch (Host::Unicode_Category(C)) {
+    case Host::Char_Category::LETTER:
       return Wide_Class::LETTER;
-    case U_DECIMAL_DIGIT_NUMBER:
+    case Host::Char_Category::DIGIT:
       return Wide_Class::DIGIT;
-    case U_NON_SPACING_MARK:
-    case U_COMBINING_SPACING_MARK:
+    case Host::Char_Category::MARK:
       return Wide_Class::MARK;
-    case U_CONNECTOR_PUNCTUATION:
+    case Host::Char_Category::CONNECTOR:
       return Wide_Class::CONNECTOR;
-    case U_FORMAT_CHAR:
+    case Host::Char_Category::FORMAT:
       return Wide_Class::FORMAT;
-    case U_SPACE_SEPARATOR:
+    case Host::Char_Category::SPACE:
       return Wide_Class::SPACE;
-    default:
-      return Wide_Class::OTHER;
+    case Host::Char_Category::OTHER:
+      break;
   }
+  return Wide_Class::OTHER;
 }
 
 Code_Point Wide_Lower(Code_Point C) {
-  return static_cast<Code_Point>(u_tolower(static_cast<UChar32>(C)));
+  return Host::Unicode_To_Lower(C);
 }
 
 // ---- The running checksum ----
 
-void Sum_Byte(unsigned char B) { Tokens::Running_Sum = crc32(Tokens::Running_Sum, &B, 1); }
+void Sum_Byte(unsigned char B) { Tokens::Running_Sum = Host::Crc32_Update(Tokens::Running_Sum, &B, 1); }
 
 void Sum_Code(Code_Point C) {
   if (C < 256) {
@@ -186,9 +181,8 @@ void Sum_Kind(Token_Kind K) { Sum_Byte(Tokens::Value_Of(K)); }
 
 void Sum_Buffer() {
   const auto& buffer = Namet::Name_Work_Buffer;
-  Tokens::Running_Sum =
-      crc32(Tokens::Running_Sum, reinterpret_cast<const Bytef*>(buffer.Chars.data() + 1),
-            static_cast<uInt>(buffer.Length));
+  Tokens::Running_Sum = Host::Crc32_Update(Tokens::Running_Sum, buffer.Chars.data() + 1,
+                                           static_cast<std::size_t>(buffer.Length));
 }
 
 // ---- Messages ----
@@ -1234,7 +1228,7 @@ void Begin_Source(std::int32_t Unit, Sinput::Source_Index File) {
   Tokens::Spare_Word = 0;
   Tokens::Spelling = Namet::Null_Name_Ref;
   Skip_Leading_White_Space();
-  Tokens::Running_Sum = crc32(0L, Z_NULL, 0);
+  Tokens::Running_Sum = 0;
   Wide_Char_IO::Wide_Char_Extra_Bytes = 0;
 }
 

@@ -1,0 +1,228 @@
+// The host layer's path normal form, file-name case folding and reading files through
+// descriptors.
+#include "core/host.hpp"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+#include "support/temp_tree.hpp"
+
+namespace {
+
+using Test_Support::Temp_Tree;
+
+// A scratch tree with a working directory, real directories and links to them, and the
+// current directory moved into it; Root is its path with its own links resolved, since
+// the scratch directory itself may lie below a link.
+class Normal_Form : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.Make_Dir("real/sub");
+    tree_.Make_Dir("work");
+    std::filesystem::create_directory_symlink(tree_.Path("real"), tree_.Path("link"));
+    // A relative target, so that ".." after the link leads to the target's parent.
+    std::filesystem::create_directory_symlink("real/sub", tree_.Path("up_link"));
+    std::filesystem::create_symlink("nowhere", tree_.Path("dangling"));
+    root_ = std::filesystem::canonical(tree_.Root()).generic_string();
+    ASSERT_EQ(::chdir(tree_.Path("work").c_str()), 0);
+  }
+
+  Temp_Tree tree_;
+  std::string root_;
+};
+
+struct Normal_Case {
+  std::string name;
+  std::string directory;
+  std::string normal;
+};
+
+void Expect_Normal_Forms(std::initializer_list<Normal_Case> Cases, bool Resolve_Links,
+                         bool Fold_Case) {
+  for (const Normal_Case& c : Cases) {
+    SCOPED_TRACE("name \"" + c.name + "\" below \"" + c.directory + "\"");
+    EXPECT_EQ(Host::Normalize_Pathname(c.name, c.directory, Resolve_Links, Fold_Case),
+              c.normal);
+  }
+}
+
+TEST_F(Normal_Form, NamesAreMadeAbsoluteAndTidied) {
+  const std::string& r = root_;
+  Expect_Normal_Forms(
+      {
+          {r + "/real", "", r + "/real"},
+          {r + "/real/", "", r + "/real"},
+          {r + "//real///sub//", "", r + "/real/sub"},
+          {r + "/./real/sub/..", "", r + "/real"},
+          {r + "/real", "/elsewhere", r + "/real"},  // an absolute name keeps its place
+          {"x/y", "", r + "/work/x/y"},
+          {".", "", r + "/work"},
+          {"", "", r + "/work"},
+          {"..", "", r},
+          {"sub", r + "/real", r + "/real/sub"},
+          {"../real/./sub", r + "/work", r + "/real/sub"},
+          {"", r + "/real/", r + "/real"},
+          {"sub", "../real", r + "/real/sub"},  // a relative directory below the current one
+          {"/", "", "/"},
+          {"/..", "", "/"},
+          {"/../" + r.substr(1), "", r},
+      },
+      true, false);
+}
+
+TEST_F(Normal_Form, LinksInTheExistingPartAreResolvedAndAMissingTailIsKeptAsText) {
+  const std::string& r = root_;
+  Expect_Normal_Forms(
+      {
+          {tree_.Path("link"), "", r + "/real"},
+          {tree_.Path("link/sub"), "", r + "/real/sub"},
+          {"../link/sub", "", r + "/real/sub"},
+          {"link/missing/x/", r, r + "/real/missing/x"},
+          {"up_link/..", r, r + "/real"},  // the real parent, not the lexical one
+          {"none/../real", r, r + "/real"},
+          {"missing/../../link", "", r + "/link"},  // past a missing part, all is text
+          {"dangling/x", r, r + "/dangling/x"},  // a link to nothing is only a name
+      },
+      true, false);
+}
+
+TEST_F(Normal_Form, WithoutResolutionLinksStayAndDotDotIsTakenAsText) {
+  const std::string& r = root_;
+  Expect_Normal_Forms(
+      {
+          {"link/sub", r, r + "/link/sub"},
+          {"up_link/..", r, r},
+          {"./link/../real/", r, r + "/real"},
+      },
+      false, false);
+}
+
+TEST_F(Normal_Form, DriveLetterFormsAndBackslashRootsAreTidiedAsTextOnly) {
+  for (bool resolve : {true, false}) {
+    SCOPED_TRACE(resolve ? "resolving" : "not resolving");
+    Expect_Normal_Forms(
+        {
+            {"C:/a/./b/../c/", "", "C:/a/c"},
+            {"c://dos//dir", root_, "c:/dos/dir"},
+            {"C:/..", "", "C:/"},
+            {"C:/", "", "C:/"},
+            {"C:\\dos\\dir", "", "C:\\dos\\dir"},  // '\' separates nothing after the root
+            {"D:\\x/./y/..", "", "D:\\x"},
+            {"\\x/./y", "", "\\x/y"},
+            {"sub", "C:/top", "C:/top/sub"},
+        },
+        resolve, false);
+  }
+}
+
+TEST_F(Normal_Form, CaseIsFoldedOnlyWhenAskedAndAfterTheLinksAreResolved) {
+  const std::string& r = root_;
+  Expect_Normal_Forms({{"Real/SUB", r, r + "/Real/SUB"}}, false, false);
+  Expect_Normal_Forms(
+      {
+          {"Real/SUB", r, r + "/real/sub"},
+          {"C:/Dos/Dir", "", "c:/dos/dir"},
+          {"\xC9t\xC9", r, r + "/\xC9t\xC9"},  // only 'A'..'Z' fold
+      },
+      false, true);
+  // "link" exists, "Sub" does not on this machine: the link is resolved, then all folds.
+  Expect_Normal_Forms({{"link/Sub", r, r + "/real/sub"}}, true, true);
+}
+
+TEST_F(Normal_Form, AnUnreadableCurrentDirectoryGivesNothingForARelativeName) {
+  tree_.Make_Dir("doomed");
+  ASSERT_EQ(::chdir(tree_.Path("doomed").c_str()), 0);
+  ASSERT_EQ(::rmdir(tree_.Path("doomed").c_str()), 0);
+  if (!Host::Current_Directory().empty()) GTEST_SKIP() << "this machine still reads it";
+  EXPECT_EQ(Host::Normalize_Pathname("x"), "");
+  EXPECT_EQ(Host::Normalize_Pathname("x", "../y"), "");
+  EXPECT_EQ(Host::Normalize_Pathname("x", root_), root_ + "/x");
+  EXPECT_EQ(Host::Normalize_Pathname(root_ + "/real/./sub"), root_ + "/real/sub");
+}
+
+TEST(Host_Case, FoldingLowersOnlyAsciiCapitals) {
+  std::string name = "Ab_Z@[`{09\xC0";
+  Host::Fold_File_Name_Case(name);
+  EXPECT_EQ(name, "ab_z@[`{09\xC0");
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading through descriptors
+
+TEST(Host_Read, ADescriptorGivesTheLengthAndEveryByteThenTheEnd) {
+  Temp_Tree tree;
+  std::string text(200000, '\0');
+  for (std::size_t k = 0; k < text.size(); ++k) text[k] = static_cast<char>(k * 7);
+  const std::string path = tree.Write_File("data", text);
+
+  const int file = Host::Open_Input_File(path);
+  ASSERT_GE(file, 0);
+  std::uint64_t length = 0;
+  ASSERT_TRUE(Host::File_Length(file, length));
+  EXPECT_EQ(length, text.size());
+  std::string got(text.size() + 10, '\0');
+  std::size_t total = 0;
+  for (;;) {
+    const long n = Host::Read(file, got.data() + total, got.size() - total);
+    ASSERT_GE(n, 0);
+    if (n == 0) break;
+    total += static_cast<std::size_t>(n);
+  }
+  EXPECT_TRUE(Host::Close_File(file));
+  got.resize(total);
+  EXPECT_EQ(got, text);
+}
+
+TEST(Host_Read, MissingFileOrClosedDescriptorFails) {
+  Temp_Tree tree;
+  EXPECT_EQ(Host::Open_Input_File(tree.Path("missing")), -1);
+  const int file = Host::Open_Input_File(tree.Write_File("empty", ""));
+  ASSERT_GE(file, 0);
+  std::uint64_t length = 99;
+  ASSERT_TRUE(Host::File_Length(file, length));
+  EXPECT_EQ(length, 0u);
+  char byte = 0;
+  EXPECT_EQ(Host::Read(file, &byte, 1), 0);
+  ASSERT_TRUE(Host::Close_File(file));
+  EXPECT_FALSE(Host::File_Length(file, length));
+  EXPECT_EQ(Host::Read(file, &byte, 1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Host_Character_Services, UnicodeCategoriesAndLowerCase) {
+  const struct {
+    std::uint32_t code;
+    Host::Char_Category category;
+  } cases[] = {
+      {'A', Host::Char_Category::LETTER},     {0x3C0, Host::Char_Category::LETTER},
+      {'5', Host::Char_Category::DIGIT},      {0x0663, Host::Char_Category::DIGIT},
+      {0x0300, Host::Char_Category::MARK},    {'_', Host::Char_Category::CONNECTOR},
+      {0x200B, Host::Char_Category::FORMAT},  {' ', Host::Char_Category::SPACE},
+      {0x3000, Host::Char_Category::SPACE},   {'+', Host::Char_Category::OTHER},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Host::Unicode_Category(c.code), c.category) << std::hex << c.code;
+  }
+  EXPECT_EQ(Host::Unicode_To_Lower(0x3A0), 0x3C0u);
+  EXPECT_EQ(Host::Unicode_To_Lower('Q'), static_cast<std::uint32_t>('q'));
+  EXPECT_EQ(Host::Unicode_To_Lower('7'), static_cast<std::uint32_t>('7'));
+}
+
+TEST(Host_Character_Services, Crc32IsTheStandardSumAndContinues) {
+  const std::string text = "123456789";
+  EXPECT_EQ(Host::Crc32_Update(0, text.data(), text.size()), 0xCBF43926u);
+  const std::uint32_t first = Host::Crc32_Update(0, text.data(), 4);
+  EXPECT_EQ(Host::Crc32_Update(first, text.data() + 4, text.size() - 4), 0xCBF43926u);
+  EXPECT_EQ(Host::Crc32_Update(0, nullptr, 0), 0u);
+}
+
+}  // namespace
