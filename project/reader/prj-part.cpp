@@ -1,9 +1,8 @@
 #include "project/reader/prj-part.hpp"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
-#include <system_error>
+#include <span>
 
 #include "core/console_out.hpp"
 #include "core/host.hpp"
@@ -50,62 +49,19 @@ std::string Text(Name_Ref Name) { return Namet::Text_Of(Name); }
 
 // ---- Paths ----
 
-// Path made absolute against Directory (the current directory when Directory is empty),
-// with repeated separators and the "." and ".." components taken out as text, without
-// looking at links; no final separator except for the root. Empty for an empty path.
-std::string Absolute_Path(std::string_view Path, std::string_view Directory) {
-  if (Path.empty()) return std::string();
-  std::string full(Path);
-  if (!Host::Is_Absolute_Path(full)) {
-    std::string base = Directory.empty() ? Host::Current_Directory() : std::string(Directory);
-    if (!Host::Is_Absolute_Path(base))
-      base = Host::Current_Directory() + Host::Directory_Separator + base;
-    full = base + Host::Directory_Separator + full;
-  }
-
-  // The root: a separator, or a drive letter and its colon in the target's own form.
-  std::string root(1, Host::Directory_Separator);
-  std::size_t position = 0;
-  if (!Is_Separator(full[0])) {
-    position = std::min(full.find(Host::Directory_Separator), full.size());
-    root = full.substr(0, position) + Host::Directory_Separator;
-  }
-  std::vector<std::string> components;
-  while (position < full.size()) {
-    while (position < full.size() && Is_Separator(full[position])) ++position;
-    const std::size_t end = std::min(full.find(Host::Directory_Separator, position), full.size());
-    const std::string component = full.substr(position, end - position);
-    position = end;
-    if (component.empty() || component == ".") continue;
-    if (component == "..") {
-      if (!components.empty()) components.pop_back();
-      continue;
-    }
-    components.push_back(component);
-  }
-  std::string result = root;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    if (i > 0) result += Host::Directory_Separator;
-    result += components[i];
-  }
-  return result;
+// The normalised path of a file: absolute, links not resolved, letter case kept.
+std::string Normalised_Path(std::string_view Path) {
+  return Host::Normalize_Pathname(Path, {}, false, false);
 }
 
-// Path as Absolute_Path gives it, with the symbolic links of its existing part resolved.
+// Path with the symbolic links of its existing part resolved, letter case kept.
 std::string Resolved_Path(std::string_view Path) {
-  std::string absolute = Absolute_Path(Path, "");
-  if (absolute.empty() || absolute[0] != Host::Directory_Separator) return absolute;
-  std::error_code error;
-  const std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, error);
-  if (error) return absolute;
-  std::string text = resolved.generic_string();
-  while (text.size() > 1 && text.back() == Host::Directory_Separator) text.pop_back();
-  return text;
+  return Host::Normalize_Pathname(Path, {}, true, false);
 }
 
 // Path with its letters folded as file names are compared on the host.
 std::string Folded(std::string Path) {
-  Osint::Fold_File_Name_Case(std::span<char>(Path.data(), Path.size()));
+  Host::Fold_File_Name_Case(std::span<char>(Path.data(), Path.size()));
   return Path;
 }
 
@@ -665,7 +621,7 @@ std::string Project_Path_Name_Of(std::string_view Name, std::string_view Directo
   if (!found) found = Try_Candidate(name + extension, search_path);
   if (!found) found = Try_Candidate(name, search_path);
   if (!found) return std::string();
-  return Absolute_Path(*found, "");
+  return Normalised_Path(*found);
 }
 
 Name_Ref Project_Name_From(std::string_view Path) {
@@ -708,7 +664,7 @@ Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Exten
                             Extension_Origin From_Extended, bool In_Limited,
                             Packages_To_Check Packages) {
   File_State state;
-  const std::string normalised = Absolute_Path(Path, "");
+  const std::string normalised = Normalised_Path(Path);
   state.Normalised_Path = Namet::Intern(normalised);
   state.Canonical_Path = Namet::Intern(Folded(Resolved_Path(normalised)));
   state.Name_From_File = Project_Name_From(Path);
