@@ -362,6 +362,46 @@ TEST(Store_Array, IndexesOutsideOneToLastAreInternalErrors) {
   EXPECT_EQ(a[1], 1);
 }
 
+// Every array of a new store has its own initial length and factor: the length after the
+// first growth tells the factor apart.
+TEST(Store_Array, EachArrayOfTheStoreHasItsInitialLengthAndGrowth) {
+  const struct {
+    const char* name;
+    std::int32_t initial;
+    std::int32_t grown;
+    std::int32_t (*capacity)(const Project_Tables&);
+    void (*grow)(Project_Tables&, std::int32_t);
+  } cases[] = {
+#define STORE_ARRAY(member, initial, grown)                               \
+  {#member, initial, grown,                                               \
+   [](const Project_Tables& t) { return t.member.Capacity(); },           \
+   [](Project_Tables& t, std::int32_t n) { t.member.Set_Last(n); }}
+      STORE_ARRAY(Language_Flag_Table, 4, 8),
+      STORE_ARRAY(Language_Suffix_Table, 4, 8),
+      STORE_ARRAY(Language_Tools_Table, 4, 8),
+      STORE_ARRAY(Foreign_Source_Table, 200, 400),
+      STORE_ARRAY(String_Item_Table, 200, 400),
+      STORE_ARRAY(Variable_Table, 200, 400),
+      STORE_ARRAY(Array_Item_Table, 200, 400),
+      STORE_ARRAY(Array_Table, 200, 400),
+      STORE_ARRAY(Package_Table, 100, 200),
+      STORE_ARRAY(Project_Link_Table, 100, 200),
+      STORE_ARRAY(Project_Table, 100, 200),
+      STORE_ARRAY(Unit_Table, 100, 200),
+      STORE_ARRAY(Naming_Scheme_Table, 5, 10),
+      STORE_ARRAY(Temp_File_Table, 50, 75),
+      STORE_ARRAY(Source_Path_Table, 50, 75),
+      STORE_ARRAY(Object_Path_Table, 50, 75),
+#undef STORE_ARRAY
+  };
+  Project_Tables tables;
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.capacity(tables), c.initial) << c.name;
+    c.grow(tables, c.initial + 1);
+    EXPECT_EQ(c.capacity(tables), c.grown) << c.name;
+  }
+}
+
 // ---- Hash tables --------------------------------------------------------------------------
 
 TEST_F(Project_Units, FileIndexGivesTheZeroPairForAnAbsentName) {
@@ -516,6 +556,16 @@ TEST_F(Project_Units, SetUpNumbersTheFirstThreeLanguagesAndLaterOnesInOrder) {
   EXPECT_EQ(Prj::Language_Count(), 5);
   EXPECT_EQ(Prj::Language_Names[4], N("fortran"));
   EXPECT_EQ(Prj::Language_Names[1], N("ada"));
+}
+
+TEST_F(Project_Units, LanguageNamesStartFromOneWithFourEntriesAndDouble) {
+  Prj::Set_Up();
+  EXPECT_EQ(Prj::Language_Names.First(), 1);
+  EXPECT_EQ(Prj::Language_Names.Length(), 4);
+  Prj::Register_Language(N("fortran"));
+  Prj::Register_Language(N("pascal"));
+  EXPECT_EQ(Prj::Language_Names.Length(), 8);
+  EXPECT_EQ(Prj::Language_Count(), Prj::Language_Names.Last_Index());
 }
 
 TEST_F(Project_Units, ASecondSetUpResetsTheStoreButKeepsTheLanguages) {

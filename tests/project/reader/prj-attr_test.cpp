@@ -308,6 +308,28 @@ TEST_F(Registry_Test, UnlistedPackageAndAttributesGrowTheRegistry) {
   EXPECT_EQ(Attrs.Last_Index(), 82);
 }
 
+TEST_F(Registry_Test, TablesStartFromOneWithTheirLengthsAndGrowByHalf) {
+  const struct {
+    const char* name;
+    std::int32_t first;
+    std::int32_t length;
+    std::int32_t grown;
+    std::int32_t (*length_of)();
+    void (*grow)(std::int32_t);
+  } cases[] = {
+      {"Attrs", Attrs.First(), 50, 75, [] { return Attrs.Length(); },
+       [](std::int32_t n) { Attrs.Set_Last_Index(n); }},
+      {"Packages", Packages.First(), 10, 15, [] { return Packages.Length(); },
+       [](std::int32_t n) { Packages.Set_Last_Index(n); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.first, 1) << c.name;
+    EXPECT_EQ(c.length_of(), c.length) << c.name;
+    c.grow(c.length + 1);
+    EXPECT_EQ(c.length_of(), c.grown) << c.name;
+  }
+}
+
 TEST_F(Registry_Test, IndexKindImagesAreTheLiteralTexts) {
   EXPECT_EQ(Index_Kind_Image(Kind::UNKNOWN), "UNKNOWN");
   EXPECT_EQ(Index_Kind_Image(Kind::SINGLE), "SINGLE");

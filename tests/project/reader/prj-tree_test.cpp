@@ -675,6 +675,19 @@ class Comment_Test : public Tree_Test {
   using Texts = std::vector<std::string>;
 };
 
+TEST_F(Comment_Test, CommentTablesStartFromOneWithTenEntriesAndDouble) {
+  EXPECT_EQ(Comments.First(), 1);
+  EXPECT_EQ(Next_End_Nodes.First(), 1);
+  EXPECT_EQ(Comments.Length(), 10);
+  EXPECT_EQ(Next_End_Nodes.Length(), 10);
+  for (int i = 0; i < 11; ++i) {
+    Pend("c" + std::to_string(i));
+    Push_Next_End_Node(1);
+  }
+  EXPECT_EQ(Comments.Length(), 20);
+  EXPECT_EQ(Next_End_Nodes.Length(), 20);
+}
+
 TEST_F(Comment_Test, PendingCommentsGoBeforeTheNextNodeThatMayCarryThem) {
   Pend("one", false, true);
   Pend("two", true, false);
