@@ -187,7 +187,9 @@ void Print_Flag_Line(Message_Ref S, const Message_Record& E) {
     if (Errors[m].Sptr > E.Sptr) several = true;
   }
   const Sinput::Source_Text text = Sinput::Text_Of(E.Sfile);
-  Text_Position p = Sinput::Start_Of_Line_At(E.Sptr);
+  // From the start of the listed line, which a line end of the encoding in force may have
+  // begun: walking back over CR and LF could land before it.
+  Text_Position p = Sinput::Position_Of_Line(E.Line, E.Sfile);
   for (int i = 0; i < Listing_Indent; ++i) Console_Out::Put_Char(' ');
   int number = 0;
   for (Message_Ref m = S; m != No_Message; m = Next_Live_In_Group(m, E)) {

@@ -169,9 +169,9 @@ void Count_Message(const Message_Record& M) {
 // Just after the previous token: where a message at the end of the file belongs.
 Text_Position After_Previous_Token() {
   const Text_Position start = Tokens::Previous_Start;
-  if (Tokens::Previous_Kind == Token_Kind::NO_TOKEN || start < 0 || start >= Tokens::Token_Start) {
-    return Tokens::Token_Start;
-  }
+  // Before the first token of a file the previous start is the file's first position, from
+  // which the walk below runs like after any other token.
+  if (start < 0 || start >= Tokens::Token_Start) return Tokens::Token_Start;
   const Source_Index file = Sinput::File_At(start);
   const Sinput::Source_Text text = Sinput::Text_Of(file);
   // Never beyond the current token, nor beyond the previous token's file.

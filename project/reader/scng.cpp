@@ -810,11 +810,14 @@ void Scan_Number() {
     Real_Literal_Value = Urealp::Build_Value(kept.first, kept.second, base, false);
     Tokens::Current_Kind = Token_Kind::TOK_REAL_LITERAL;
   } else {
-    if (Uintp::Not_Equal_Int(scale, 0) && Uintp::Not_Equal_Int(value, 0)) {
-      if (serious_errors_before || Uintp::Greater_Int(scale, Max_Integer_Exponent)) {
+    if (Uintp::Not_Equal_Int(scale, 0)) {
+      // After serious errors no exponent is applied, whatever the digits were.
+      if (serious_errors_before) {
         value = Uintp::Null_Uint_Ref;
-      } else {
-        value = Uintp::Product(value, Uintp::Power(Uintp::Of_Integer(base), scale));
+      } else if (Uintp::Not_Equal_Int(value, 0)) {
+        value = Uintp::Greater_Int(scale, Max_Integer_Exponent)
+                    ? Uintp::Null_Uint_Ref
+                    : Uintp::Product(value, Uintp::Power(Uintp::Of_Integer(base), scale));
       }
     }
     Literal_Value =

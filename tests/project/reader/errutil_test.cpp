@@ -186,6 +186,20 @@ TEST_F(Posting, AtTokenInAnEmptyFileFlagsTheEnd) {
   EXPECT_EQ(Erroutc::Errors[1].Sptr, Sinput::Last_Position_Of(file));
 }
 
+TEST_F(Posting, AtTokenAtEndOfFileBeforeAnyTokenWalksFromTheFileStart) {
+  // The previous start of the first token is the file's first position; the walk stops at
+  // the blank there, not at the end of the file.
+  const Sinput::Source_Index file = Load("a.vok", "   ");
+  Tokens::Current_Kind = Token_Kind::TOK_EOF;
+  Tokens::Token_Start = Sinput::Last_Position_Of(file);
+  Tokens::Previous_Kind = Token_Kind::NO_TOKEN;
+  Tokens::Previous_Start = Sinput::First_Position_Of(file);
+  Errutil::Post_At_Token("nothing here");
+  ASSERT_EQ(Erroutc::Message_Count(), 1);
+  EXPECT_EQ(Erroutc::Errors[1].Sptr, Sinput::First_Position_Of(file));
+  EXPECT_EQ(Erroutc::Errors[1].Col, 1);
+}
+
 // ---- Reporting ----
 
 const char* const Small_Project =
@@ -284,6 +298,20 @@ TEST_F(Posting, FlagLineKeepsTabsAndNumbersSeveralFlags) {
                      "        >>> a\n"
                      "        >>> b\n"
                      "        >>> c\n"),
+            std::string::npos)
+      << out;
+}
+
+TEST_F(Posting, FlagLineStartsAtTheListedLine) {
+  // A message at the LF of a CR LF pair: the flags are laid out from the start of the line
+  // that is listed, so the flag stands under the place after the CR.
+  const Sinput::Source_Index file = Load("a.vok", "ab\r\ncd\n");
+  Errutil::Post_Message("at the line feed", At(file, 1, 4));
+  Options::Verbose_Flag = true;
+  const std::string out = Report().Out;
+  EXPECT_NE(out.find("     1. ab\n"
+                     "           |\n"
+                     "        >>> at the line feed\n"),
             std::string::npos)
       << out;
 }

@@ -266,7 +266,8 @@ TEST_F(Scanner, IntegerExponentTooLargeToComputeGivesNoValue) {
 }
 
 TEST_F(Scanner, IntegerExponentIsDroppedAfterSeriousErrors) {
-  Expect_Scans({{"#\n1E2 12", "INTEGER_LITERAL:<none> INTEGER_LITERAL:12 EOF",
+  Expect_Scans({{"#\n1E2 0E2 12",
+                 "INTEGER_LITERAL:<none> INTEGER_LITERAL:<none> INTEGER_LITERAL:12 EOF",
                  {"1:1: illegal character"}}});
 }
 
