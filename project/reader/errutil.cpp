@@ -7,6 +7,7 @@
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/stylesw.hpp"
+#include "project/reader/err_vars.hpp"
 #include "project/reader/scan_support.hpp"
 #include "project/reader/sinput.hpp"
 #include "project/reader/tokens.hpp"
@@ -447,5 +448,13 @@ void Report_Messages(std::string_view Source_Kind) {
 }
 
 void Set_Ignore_All(bool Flag) { Ignore_All = Flag; }
+
+void Post_At_Token_Start(std::string_view Text) { Post_Message(Text, Tokens::Token_Start); }
+
+void Post_With(std::string_view Text, Text_Position Location, Namet::Name_Ref First,
+               Namet::Name_Ref Second) {
+  Err_Vars::Set_Pending_Names(First, Second);
+  Post_Message(Text, Location);
+}
 
 }  // namespace Errutil

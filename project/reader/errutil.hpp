@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "core/namet.hpp"
 #include "project/reader/erroutc.hpp"
 
 namespace Errutil {
@@ -25,6 +26,11 @@ void Post_At_Scan(std::string_view Text);
 void Post_At_Token(std::string_view Text);
 // Posts at the start of the previous token.
 void Post_At_Previous_Token(std::string_view Text);
+// Posts at Tokens::Token_Start, the start of the current token, with no search.
+void Post_At_Token_Start(std::string_view Text);
+// Posts Text at Location with First and Second as the names that its '%' or '{' insert.
+void Post_With(std::string_view Text, Text_Position Location, Namet::Name_Ref First,
+               Namet::Name_Ref Second = Namet::Null_Name_Ref);
 
 // Removes duplicates and writes every stored message and, with "-v", the summary.
 // Source_Kind names the kind of file in the listing header ("project").

@@ -23,17 +23,9 @@ using Prj::Attr::Attribute_Def_Ref;
 using Prj::Attr::Attribute_Index_Kind;
 using Prj::Attr::No_Attribute_Def;
 using Sinput::Text_Position;
+using Errutil::Post_With;
+using Tokens::Token_Is;
 using Tokens::Token_Kind;
-
-bool Token_Is(Token_Kind Kind) { return Tokens::Current_Kind == Kind; }
-
-void Post_At_Token(std::string_view Text) { Errutil::Post_Message(Text, Tokens::Token_Start); }
-
-void Post_With(std::string_view Text, Text_Position Location, Name_Ref First,
-               Name_Ref Second = Namet::Null_Name_Ref) {
-  Err_Vars::Set_Pending_Names(First, Second);
-  Errutil::Post_Message(Text, Location);
-}
 
 // Text of a name as the message writes it, without quotes: every character that the
 // message language would read as an insertion or a mark is made literal.
@@ -52,29 +44,6 @@ std::string Literal_Text(Name_Ref Name) {
 std::string Quoted(Name_Ref Name) { return '"' + Literal_Text(Name) + '"'; }
 
 // ---- Lookups in the lists that the parse builds ----
-
-Tree_Node_Ref Variable_Named(Syntax_Tree& Tree, Tree_Node_Ref Owner, Name_Ref Name) {
-  for (Tree_Node_Ref v = Get_Var_List(Owner, Tree); v != No_Tree_Node; v = Get_Next_Var(v, Tree)) {
-    if (Get_Node_Name(v, Tree) == Name) return v;
-  }
-  return No_Tree_Node;
-}
-
-Tree_Node_Ref String_Type_Named(Syntax_Tree& Tree, Tree_Node_Ref Project, Name_Ref Name) {
-  for (Tree_Node_Ref t = Get_Type_List(Project, Tree); t != No_Tree_Node;
-       t = Get_Next_Type(t, Tree)) {
-    if (Get_Node_Name(t, Tree) == Name) return t;
-  }
-  return No_Tree_Node;
-}
-
-Tree_Node_Ref Package_Named(Syntax_Tree& Tree, Tree_Node_Ref Project, Name_Ref Name) {
-  for (Tree_Node_Ref p = Get_Package_List(Project, Tree); p != No_Tree_Node;
-       p = Get_Next_Package(p, Tree)) {
-    if (Get_Node_Name(p, Tree) == Name) return p;
-  }
-  return No_Tree_Node;
-}
 
 // A package whose name the registry did not know when it was parsed.
 bool Is_Ignored_Package(Syntax_Tree& Tree, Tree_Node_Ref Package) {
@@ -301,14 +270,14 @@ bool Parse_Attribute_Index(Syntax_Tree& Tree, Tree_Node_Ref Declaration,
         if (Token_Is(Token_Kind::TOK_INTEGER_LITERAL)) {
           const std::int32_t index = Prj::Strt::Unit_Index_Of_Literal();
           if (index == 0) {
-            Post_At_Token("index cannot be zero");
+            Errutil::Post_At_Token_Start("index cannot be zero");
           } else if (index > 0) {
             Set_Unit_Index(Declaration, Tree, index);
           }
           Advance_Token(Tree);
         }
       } else {
-        Post_At_Token("index not allowed here");
+        Errutil::Post_At_Token_Start("index not allowed here");
         Advance_Token(Tree);
         if (Token_Is(Token_Kind::TOK_INTEGER_LITERAL)) Advance_Token(Tree);
       }
@@ -328,7 +297,7 @@ bool Parse_Whole_Array_Copy(Syntax_Tree& Tree, Tree_Node_Ref Declaration, Name_R
   if (!Token_Is(Token_Kind::TOK_IDENTIFIER)) return false;
   const Tree_Node_Ref project = Find_Visible_Project(Current_Project, Tree, Tokens::Spelling);
   if (project == No_Tree_Node) {
-    Post_At_Token("unknown project");
+    Errutil::Post_At_Token_Start("unknown project");
     Advance_Token(Tree);
     return false;
   }
@@ -343,7 +312,7 @@ bool Parse_Whole_Array_Copy(Syntax_Tree& Tree, Tree_Node_Ref Declaration, Name_R
     if (!Token_Is(Token_Kind::TOK_IDENTIFIER)) return false;
     const Name_Ref package_name = Get_Node_Name(Current_Package, Tree);
     if (Tokens::Spelling != package_name) {
-      Post_At_Token("not the same package as " + Literal_Text(package_name));
+      Errutil::Post_At_Token_Start("not the same package as " + Literal_Text(package_name));
       return false;
     }
     package = Package_Named(Tree, project, Tokens::Spelling);
@@ -482,10 +451,10 @@ void Parse_Package_Renaming(Syntax_Tree& Tree, Tree_Node_Ref Package,
       if (Token_Is(Token_Kind::TOK_IDENTIFIER)) {
         const Name_Ref package_name = Get_Node_Name(Package, Tree);
         if (Tokens::Spelling != package_name) {
-          Post_At_Token("not the same package name");
+          Errutil::Post_At_Token_Start("not the same package name");
         } else if (project != No_Tree_Node &&
                    Package_Named(Tree, project, package_name) == No_Tree_Node) {
-          Post_At_Token(Quoted(package_name) + " is not a package declared by the project");
+          Errutil::Post_At_Token_Start(Quoted(package_name) + " is not a package declared by the project");
         }
         Advance_Token(Tree);
       }
@@ -669,9 +638,9 @@ Tree_Node_Ref Parse_String_Type(Syntax_Tree& Tree, Tree_Node_Ref Current_Project
     const Name_Ref name = Tokens::Spelling;
     Set_Node_Name(string_type, Tree, name);
     if (String_Type_Named(Tree, Current_Project, name) != No_Tree_Node) {
-      Post_At_Token("duplicate string type name " + Quoted(name));
+      Errutil::Post_At_Token_Start("duplicate string type name " + Quoted(name));
     } else if (Variable_Named(Tree, Current_Project, name) != No_Tree_Node) {
-      Post_At_Token(Quoted(name) + " is already a variable name");
+      Errutil::Post_At_Token_Start(Quoted(name) + " is already a variable name");
     } else {
       Set_Next_Type(string_type, Tree, Get_Type_List(Current_Project, Tree));
       Set_Type_List(Current_Project, Tree, string_type);
@@ -739,7 +708,7 @@ Tree_Node_Ref Parse_Package(Syntax_Tree& Tree, Tree_Node_Ref Current_Project,
     Set_Node_Name(package, Tree, name);
     Prj::Attr::Package_Def_Ref registered = Prj::Attr::Find_Package(name);
     if (registered == Prj::Attr::No_Package_Def) {
-      Post_At_Token("?" + Quoted(name) + " is not a known package name");
+      Errutil::Post_At_Token_Start("?" + Quoted(name) + " is not a known package name");
       Set_Value_Kind(package, Tree, Value_Kind::SINGLE);
       registered = Prj::Attr::Enter_Unlisted_Package(name);
     } else {
@@ -747,7 +716,7 @@ Tree_Node_Ref Parse_Package(Syntax_Tree& Tree, Tree_Node_Ref Current_Project,
     }
     Set_Registry_Package(package, Tree, registered);
     if (Package_Named(Tree, Current_Project, name) != No_Tree_Node) {
-      Post_At_Token("package " + Quoted(name) + " is declared twice in the same project");
+      Errutil::Post_At_Token_Start("package " + Quoted(name) + " is declared twice in the same project");
     } else {
       Set_Next_Package(package, Tree, Get_Package_List(Current_Project, Tree));
       Set_Package_List(Current_Project, Tree, package);
@@ -760,7 +729,7 @@ Tree_Node_Ref Parse_Package(Syntax_Tree& Tree, Tree_Node_Ref Current_Project,
   } else if (Token_Is(Token_Kind::TOK_IS)) {
     Parse_Package_Body(Tree, package, first_attribute, Current_Project, Packages);
   } else {
-    Post_At_Token("expected IS or RENAMES");
+    Errutil::Post_At_Token_Start("expected IS or RENAMES");
   }
   return package;
 }

@@ -29,17 +29,9 @@ namespace {
 
 using namespace Prj::Tree;
 using Prj::Value_Kind;
+using Errutil::Post_With;
+using Tokens::Token_Is;
 using Tokens::Token_Kind;
-
-bool Token_Is(Token_Kind Kind) { return Tokens::Current_Kind == Kind; }
-
-void Post_At_Token(std::string_view Text) { Errutil::Post_Message(Text, Tokens::Token_Start); }
-
-void Post_With(std::string_view Text, Text_Position Location, Name_Ref First,
-               Name_Ref Second = Namet::Null_Name_Ref) {
-  Err_Vars::Set_Pending_Names(First, Second);
-  Errutil::Post_Message(Text, Location);
-}
 
 bool Tracing(Prj::Trace_Level Level) { return Prj::Current_Trace >= Level; }
 
@@ -205,7 +197,7 @@ bool Is_Circular(Name_Ref Normalised_Path, Name_Ref Canonical_Path) {
     if (Project_Stack[i].Canonical_Path == Canonical_Path) on_stack = true;
   }
   if (!on_stack) return false;
-  Post_At_Token("circular dependency detected");
+  Errutil::Post_At_Token_Start("circular dependency detected");
   Post_With("\\  { is imported by", Tokens::Token_Start, Normalised_Path);
   for (std::int32_t i = Project_Stack.Last_Index(); i >= 1; --i) {
     const Project_Stack_Entry entry = Project_Stack[i];
@@ -230,12 +222,12 @@ std::optional<Parse_Result> Already_Parsed(Syntax_Tree& Tree, Name_Ref Canonical
   Parse_Result result;
   result.Project = element.Project_Node;
   if (Extended) {
-    Post_At_Token(element.Reached_By_Extends ? "cannot extend the same project file several times"
+    Errutil::Post_At_Token_Start(element.Reached_By_Extends ? "cannot extend the same project file several times"
                                              : "cannot extend an already imported project file");
   } else if (element.Reached_By_Extends) {
     result.Extends_All = Get_Extends_All(result.Project, Tree);
     if (From_Extended == Extension_Origin::NONE) {
-      Post_At_Token("cannot import an already extended project file");
+      Errutil::Post_At_Token_Start("cannot import an already extended project file");
     } else {
       // Reached again from an extending project: what it stands for is the last project of
       // the chain that extends it.
@@ -281,7 +273,7 @@ void Parse_Context_Clause(Syntax_Tree& Tree, File_State& State) {
         break;
       }
       if (!Token_Is(Token_Kind::TOK_COMMA)) {
-        Post_At_Token("expected comma or semi colon");
+        Errutil::Post_At_Token_Start("expected comma or semi colon");
         break;
       }
       Set_Comma_Follows(node, Tree, true);
@@ -499,7 +491,7 @@ void Parse_Project_Body(Syntax_Tree& Tree, const File_State& State, Packages_To_
     for (char& c : end_name) c = static_cast<char>(Latin_1_Lower(static_cast<unsigned char>(c)));
     const std::string project_name = Text(State.Name_Of_Project);
     if (end_name != project_name) {
-      Post_At_Token("expected \"" + Literal_Text(project_name) + "\"");
+      Errutil::Post_At_Token_Start("expected \"" + Literal_Text(project_name) + "\"");
     }
   }
 
@@ -507,7 +499,7 @@ void Parse_Project_Body(Syntax_Tree& Tree, const File_State& State, Packages_To_
   if (Token_Is(Token_Kind::TOK_SEMICOLON)) {
     Set_After_End_Owner(State.Project);
     Advance_Token(Tree);
-    if (!Token_Is(Token_Kind::TOK_EOF)) Post_At_Token("unexpected text following end of project");
+    if (!Token_Is(Token_Kind::TOK_EOF)) Errutil::Post_At_Token_Start("unexpected text following end of project");
   }
 }
 

@@ -20,22 +20,12 @@ namespace {
 
 using namespace Prj::Tree;
 using Prj::Value_Kind;
+using Errutil::Post_With;
+using Tokens::Token_Is;
 using Tokens::Token_Kind;
 
 // The dotted project names of a reference are joined here.
 Prj::Text_Buffer Joined_Names;
-
-bool Token_Is(Token_Kind Kind) { return Tokens::Current_Kind == Kind; }
-
-// Posts Text at the start of the current token.
-void Post_At_Token(std::string_view Text) { Errutil::Post_Message(Text, Tokens::Token_Start); }
-
-// Posts Text with the names that its '%' or '{' insert.
-void Post_With(std::string_view Text, Text_Position Location, Name_Ref First,
-               Name_Ref Second = Namet::Null_Name_Ref) {
-  Err_Vars::Set_Pending_Names(First, Second);
-  Errutil::Post_Message(Text, Location);
-}
 
 // The names of the current reference from First to Last (1-based, inclusive), joined with
 // '.' and entered.
@@ -46,24 +36,6 @@ Name_Ref Joined(std::int32_t First, std::int32_t Last) {
     Prj::Append_To_Text_Buffer(Namet::Text_Of(Names[i].Name), Joined_Names);
   }
   return Namet::Intern(Joined_Names.Text());
-}
-
-// The package that Project declares under Name; none when it declares none.
-Tree_Node_Ref Package_Named(Syntax_Tree& Tree, Tree_Node_Ref Project, Name_Ref Name) {
-  for (Tree_Node_Ref p = Get_Package_List(Project, Tree); p != No_Tree_Node;
-       p = Get_Next_Package(p, Tree)) {
-    if (Get_Node_Name(p, Tree) == Name) return p;
-  }
-  return No_Tree_Node;
-}
-
-// The variable Name in the variable list of Owner (a project or a package); none when the
-// list holds none.
-Tree_Node_Ref Variable_Named(Syntax_Tree& Tree, Tree_Node_Ref Owner, Name_Ref Name) {
-  for (Tree_Node_Ref v = Get_Var_List(Owner, Tree); v != No_Tree_Node; v = Get_Next_Var(v, Tree)) {
-    if (Get_Node_Name(v, Tree) == Name) return v;
-  }
-  return No_Tree_Node;
 }
 
 // The names an attribute is also known by, and the name that stands for each.
@@ -81,7 +53,7 @@ Name_Ref Without_Synonym(Name_Ref Name) {
 void Parse_Literal_Index(Syntax_Tree& Tree, Tree_Node_Ref Literal, bool Optional_Index) {
   if (!Token_Is(Token_Kind::TOK_AT)) return;
   if (!Optional_Index) {
-    Post_At_Token("index not allowed here");
+    Errutil::Post_At_Token_Start("index not allowed here");
     Advance_Token(Tree);
     if (Token_Is(Token_Kind::TOK_INTEGER_LITERAL)) Advance_Token(Tree);
     return;
@@ -91,7 +63,7 @@ void Parse_Literal_Index(Syntax_Tree& Tree, Tree_Node_Ref Literal, bool Optional
   if (!Token_Is(Token_Kind::TOK_INTEGER_LITERAL)) return;
   const std::int32_t index = Unit_Index_Of_Literal();
   if (index == 0) {
-    Post_At_Token("index cannot be zero");
+    Errutil::Post_At_Token_Start("index cannot be zero");
   } else if (index > 0) {
     Set_Unit_Index(Literal, Tree, index);
   }
@@ -128,7 +100,7 @@ void Parse_Reference_Term(Syntax_Tree& Tree, Tree_Node_Ref Term, Value_Kind& Kin
 void Parse_String_List_Term(Syntax_Tree& Tree, Tree_Node_Ref Term, Value_Kind& Kind,
                             Tree_Node_Ref Current_Project, Tree_Node_Ref Current_Package,
                             bool Optional_Index) {
-  if (Kind == Value_Kind::SINGLE) Post_At_Token("literal string list cannot appear in a string");
+  if (Kind == Value_Kind::SINGLE) Errutil::Post_At_Token_Start("literal string list cannot appear in a string");
   const Tree_Node_Ref list =
       Append_Node(Tree, Tree_Node_Kind::N_LITERAL_STRING_LIST, Value_Kind::LIST);
   Set_Location(list, Tree, Tokens::Token_Start);
@@ -211,7 +183,7 @@ void Parse_External_Term(Syntax_Tree& Tree, Tree_Node_Ref Term, Value_Kind& Kind
     Prj::Require_Token(Token_Kind::TOK_RIGHT_PAREN, "`)`");
     if (Token_Is(Token_Kind::TOK_RIGHT_PAREN)) Advance_Token(Tree);
   } else {
-    Post_At_Token("`,` or `)` expected");
+    Errutil::Post_At_Token_Start("`,` or `)` expected");
   }
 }
 
@@ -348,7 +320,7 @@ void Resolve_Variable(Syntax_Tree& Tree, Tree_Node_Ref Reference, const Variable
 // and it is read past.
 void Skip_Variable_Index(Syntax_Tree& Tree) {
   if (!Token_Is(Token_Kind::TOK_LEFT_PAREN)) return;
-  Post_At_Token("variables cannot be associative arrays");
+  Errutil::Post_At_Token_Start("variables cannot be associative arrays");
   Advance_Token(Tree);
   Prj::Require_Token(Token_Kind::TOK_STRING_LITERAL, "literal string");
   if (!Token_Is(Token_Kind::TOK_STRING_LITERAL)) return;
@@ -399,7 +371,7 @@ std::int32_t Unit_Index_Of_Literal() {
   // Without a value the scanner has already reported serious errors.
   if (value == Uintp::Null_Uint_Ref) return -1;
   if (!Uintp::Fits_Integer(value) || Uintp::To_Integer(value) < 0) {
-    Post_At_Token("index out of range");
+    Errutil::Post_At_Token_Start("index out of range");
     return -1;
   }
   return Uintp::To_Integer(value);
@@ -445,7 +417,7 @@ Tree_Node_Ref Parse_Terms(Syntax_Tree& Tree, Value_Kind& Kind, Tree_Node_Ref Cur
       Parse_External_Term(Tree, term, Kind, Current_Project, Current_Package);
       break;
     default:
-      Post_At_Token("cannot be part of an expression");
+      Errutil::Post_At_Token_Start("cannot be part of an expression");
       return No_Tree_Node;
   }
   Set_Value_Kind(term, Tree, Kind);

@@ -896,4 +896,27 @@ void Initialize() {
   Clear_Comment_State();
 }
 
+Tree_Node_Ref Variable_Named(Syntax_Tree& Tree, Tree_Node_Ref Owner, Name_Ref Name) {
+  for (Tree_Node_Ref v = Get_Var_List(Owner, Tree); v != No_Tree_Node; v = Get_Next_Var(v, Tree)) {
+    if (Get_Node_Name(v, Tree) == Name) return v;
+  }
+  return No_Tree_Node;
+}
+
+Tree_Node_Ref String_Type_Named(Syntax_Tree& Tree, Tree_Node_Ref Project, Name_Ref Name) {
+  for (Tree_Node_Ref t = Get_Type_List(Project, Tree); t != No_Tree_Node;
+       t = Get_Next_Type(t, Tree)) {
+    if (Get_Node_Name(t, Tree) == Name) return t;
+  }
+  return No_Tree_Node;
+}
+
+Tree_Node_Ref Package_Named(Syntax_Tree& Tree, Tree_Node_Ref Project, Name_Ref Name) {
+  for (Tree_Node_Ref p = Get_Package_List(Project, Tree); p != No_Tree_Node;
+       p = Get_Next_Package(p, Tree)) {
+    if (Get_Node_Name(p, Tree) == Name) return p;
+  }
+  return No_Tree_Node;
+}
+
 }  // namespace Prj::Tree

@@ -172,6 +172,12 @@ Tree_Node_Ref Find_Visible_Project(Tree_Node_Ref Project, const Syntax_Tree& Tre
 // N_TYPED_VARIABLE_DECLARATION).
 bool Is_Type_Literal(Tree_Node_Ref Variable, const Syntax_Tree& Tree, Name_Ref Name);
 
+// The variable Name in the variable list of Owner (a project or a package declaration),
+// the string type Name of Project, and the package Name of Project; none when absent.
+Tree_Node_Ref Variable_Named(Syntax_Tree& Tree, Tree_Node_Ref Owner, Name_Ref Name);
+Tree_Node_Ref String_Type_Named(Syntax_Tree& Tree, Tree_Node_Ref Project, Name_Ref Name);
+Tree_Node_Ref Package_Named(Syntax_Tree& Tree, Tree_Node_Ref Project, Name_Ref Name);
+
 // The parser's one way to the next token: one Scng::Next_Token, collecting the comments
 // when they are kept; then the three comment owners are cleared.
 void Advance_Token(Syntax_Tree& Tree);

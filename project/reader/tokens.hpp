@@ -172,6 +172,9 @@ inline Namet::Name_Ref Spelling = Namet::Null_Name_Ref;
 inline Token_Kind Previous_Kind = Token_Kind::NO_TOKEN;
 inline Sinput::Text_Position Previous_Start = 0;    // first character of the previous token
 
+// Whether the current token is of kind Kind.
+inline bool Token_Is(Token_Kind Kind) { return Current_Kind == Kind; }
+
 // The eleven globals above, in that order, as one value.
 struct Scan_Snapshot {
   Sinput::Text_Position Scan_Position;
