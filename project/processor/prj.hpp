@@ -187,7 +187,7 @@ struct Unit_File {
 
 struct Unit_Record {
   Name_Ref Name = Null_Name_Ref;
-  std::array<Unit_File, 2> File_Names;  // the spec's file, then the body's
+  std::array<Unit_File, 2> File_Names;  // the declaration part's file, then the body's
 
   Unit_File& File_Of(Unit_Part Part) { return File_Names[static_cast<std::size_t>(Part)]; }
   const Unit_File& File_Of(Unit_Part Part) const {

@@ -16,6 +16,7 @@
 #include "core/urealp.hpp"
 #include "project/reader/errutil.hpp"
 #include "project/reader/scng.hpp"
+#include "project/reader/scan_dump.hpp"
 
 namespace {
 
@@ -46,21 +47,7 @@ class Scan_Support_Files : public ::testing::Test {
   // The units under the scanner, started as a run starts them; the project words tagged as
   // the project store's set-up does.
   static void Start_Scanner_Units() {
-    Options::Set_Defaults();
-    Options::Identifier_Character_Set = 'p';
-    Namet::Initialize();
-    Char_Tables::Initialize();
-    Stringt::Initialize();
-    Uintp::Initialize();
-    Urealp::Initialize();
-    Snames::Initialize();
-    Tokens::Initialize();
-    Scng::Initialize();
-    Namet::Setup();
-    Snames::Enter_Predefined_Names();
-    Char_Tables::Select_Character_Set();
-    Uintp::Reset();
-    Errutil::Clear_Messages();
+    Scan_Dump::Start_Units();
     Namet::Set_Tag_Byte(Snames::Name_Project, Tokens::Value_Of(Token_Kind::TOK_PROJECT));
   }
 
