@@ -261,11 +261,22 @@ Source_Index New_File_Slot() {
 }
 
 void Drop_Last_File() {
-  Source_File_Entry& e = Entry(Source_File.Last_Index());
+  const Source_Index dropped = Source_File.Last_Index();
+  Source_File_Entry& e = Entry(dropped);
   std::free(e.Characters);
   std::free(e.Line_Starts);
   std::free(e.Logical_Lines);
   Source_File.Retreat();
+  // The next file takes the same index and starts at the same position with another
+  // length: a lookup remembered for the dropped one would lead into the wrong text.
+  if (Cache_File == dropped) {
+    Cache_First = 1;
+    Cache_Last = 0;
+    Cache_File = No_Source;
+  }
+  for (Source_Index& file : Chunk_Index) {
+    if (file == dropped) file = No_Source;
+  }
 }
 
 void Record_Line_Start(Source_Index File, Text_Position P) {

@@ -142,6 +142,23 @@ TEST_F(Source_Files, FailedLoadLeavesNoTrace) {
   EXPECT_EQ(Sinput::First_Position_Of(b), Sinput::Last_Position_Of(a) + 1);
 }
 
+TEST_F(Source_Files, DroppedFileIsForgottenByLookups) {
+  // A dropped slot is taken again by the next file, at the same index and first position
+  // but with another length: neither the last lookup nor the chunk index may still lead a
+  // position past the new file's end to it.
+  const Source_Index a = Load("a.vok", "abc");
+  const Source_Index big = Load("big.vok", std::string(10000, 'x'));
+  EXPECT_EQ(Sinput::File_At(Sinput::Last_Position_Of(big) - 1), big);
+  const Text_Position beyond = Sinput::Last_Position_Of(big) - 1;
+  Sinput::Drop_Last_File();
+  const Source_Index small = Load("small.vok", "de");
+  EXPECT_EQ(small, big);
+  EXPECT_EQ(Sinput::File_At(Sinput::First_Position_Of(small)), small);
+  EXPECT_EQ(Sinput::File_At(1), a);
+  EXPECT_THROW(Sinput::File_At(beyond), Sinput::Program_Error);
+  EXPECT_THROW(Sinput::Column_At(beyond), Sinput::Program_Error);
+}
+
 TEST_F(Source_Files, EveryPositionFindsItsFileAcrossChunks) {
   // Files that straddle chunk boundaries, small files sharing a chunk, and an empty one.
   const std::vector<std::size_t> sizes = {10000, 3, 0, 4095, 4096, 1, 9000, 20, 5, 0, 7, 12000};
