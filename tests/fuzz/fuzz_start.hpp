@@ -1,0 +1,100 @@
+// Shared start-up of the fuzz targets: the units under the reader started as a run starts
+// them, a lower-case scratch directory that is the current one, and the loaded files
+// dropped again after each input so that one fuzzing process does not keep every input's
+// text. A real run reads its projects once; the targets read thousands in one process.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "core/char_tables.hpp"
+#include "core/console_out.hpp"
+#include "core/namet.hpp"
+#include "core/options.hpp"
+#include "core/osint.hpp"
+#include "core/snames.hpp"
+#include "core/stringt.hpp"
+#include "core/uintp.hpp"
+#include "core/urealp.hpp"
+#include "project/processor/prj.hpp"
+#include "project/reader/erroutc.hpp"
+#include "project/reader/errutil.hpp"
+#include "project/reader/prj-attr.hpp"
+#include "project/reader/prj-externals.hpp"
+#include "project/reader/prj-part.hpp"
+#include "project/reader/prj-strt.hpp"
+#include "project/reader/prj-tree.hpp"
+#include "project/reader/scng.hpp"
+#include "project/reader/sinput.hpp"
+#include "project/reader/tokens.hpp"
+
+// The start-up keeps a few permanent copies of texts for the whole run; starting the units
+// again for every input leaves the earlier ones behind, which is the targets' doing.
+extern "C" const char* __lsan_default_suppressions() { return "leak:Permanent_Copy\n"; }
+
+namespace Fuzz_Support {
+
+// What the reader writes is thrown away; an internal failure that the parse reports as an
+// exception line is kept, so that the target can stop on it.
+inline bool Exception_Seen = false;
+
+inline void Discard_Output(std::string_view Line) {
+  if (Line.find("raised, while processing project file") != std::string_view::npos)
+    Exception_Seen = true;
+  if (std::getenv("ZIZERAV_FUZZ_ECHO") != nullptr)
+    (void)!write(2, Line.data(), Line.size());
+}
+
+// Fatal conditions are reported and the parse goes on, as a replacement reporter may do.
+inline void Record_Failure(std::string_view, std::string_view, std::string_view) {}
+
+inline void Start_Units() {
+  Options::Set_Defaults();
+  Char_Tables::Initialize();
+  Osint::Init_Settings_At_Start();
+  Namet::Initialize();
+  Stringt::Initialize();
+  Snames::Initialize();
+  Osint::Init_Tables_At_Start();
+  Uintp::Initialize();
+  Urealp::Initialize();
+  Erroutc::Initialize();
+  Tokens::Initialize();
+  Prj::Attr::Initialize();
+  Scng::Initialize();
+  Prj::Tree::Initialize();
+  Prj::Strt::Init_At_Start();
+  Prj::Part::Init_At_Start();
+  Prj::Initialize();
+  Char_Tables::Select_Character_Set();
+  Namet::Setup();
+  Snames::Enter_Predefined_Names();
+  Prj::Set_Up();
+  Prj::Externals::Replace_Project_Path(".");
+  Osint::Project_Fail_Hook = Record_Failure;
+  Console_Out::Install_Output_Hook(Discard_Output);
+  Exception_Seen = false;
+}
+
+// Frees the text and line tables of every loaded file.
+inline void Drop_Files() {
+  while (Sinput::Source_File.Last_Index() > 0) Sinput::Drop_Last_File();
+  Sinput::Current_File = Sinput::No_Source;
+  Sinput::Current_Text = Sinput::Source_Text{};
+}
+
+// Makes a fresh lower-case scratch directory the current one.
+inline std::filesystem::path Enter_Scratch_Directory(std::string_view Stem) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    (std::string(Stem) + "_" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  return dir;
+}
+
+}  // namespace Fuzz_Support

@@ -1,0 +1,60 @@
+// Fuzz target of the scanner alone: the input is written as a file and scanned token by
+// token to its end, as the scanner's own tests do, with the project words reserved. A scan
+// that does not reach its end within a token budget proportional to the input is a hang.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+
+#include "fuzz_start.hpp"
+#include "project/reader/project_source_loader.hpp"
+#include "scan_dump.hpp"
+
+namespace {
+
+constexpr std::size_t Max_Input = 64 * 1024;
+std::filesystem::path Scratch;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Scratch = Fuzz_Support::Enter_Scratch_Directory("zizerav_scan_fuzz");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
+  if (Size > Max_Input) return -1;
+  const std::filesystem::path file = Scratch / "input.vok";
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(Data),
+                                              static_cast<std::streamsize>(Size));
+  Console_Out::Install_Output_Hook(Fuzz_Support::Discard_Output);
+  bool failed = false;
+  try {
+    Scan_Dump::Start_Units();
+    Scan_Dump::Tag_Project_Words();
+    const Sinput::Source_Index source = Project_Source_Loader::Load_Text_File(file.string());
+    if (source != Sinput::No_Source) {
+      Scng::Begin_Source(-1, source);
+      const std::size_t budget = 2 * Size + 16;
+      std::size_t count = 0;
+      do {
+        Scng::Next_Token();
+        if (++count > budget) std::abort();  // the scanner stopped advancing
+      } while (Tokens::Current_Kind != Tokens::Token_Kind::TOK_EOF);
+      (void)Scan_Dump::Message_Lines();
+    }
+  } catch (const Types::Named_Exception& e) {
+    failed = true;
+    if (std::getenv("ZIZERAV_FUZZ_ECHO") != nullptr) {
+      const std::string text = "raised " + e.Name() + ": " + e.Message() + "\n";
+      (void)!write(2, text.data(), text.size());
+    }
+  }
+  Console_Out::Flush();
+  Console_Out::Remove_Output_Hook();
+  Fuzz_Support::Drop_Files();
+  if (failed && std::getenv("ZIZERAV_FUZZ_ALLOW_EXCEPTIONS") == nullptr) std::abort();
+  return 0;
+}
