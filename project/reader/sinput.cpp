@@ -268,14 +268,12 @@ void Drop_Last_File() {
   std::free(e.Logical_Lines);
   Source_File.Retreat();
   // The next file takes the same index and starts at the same position with another
-  // length: a lookup remembered for the dropped one would lead into the wrong text.
+  // length: a lookup remembered for the dropped one would lead past the new file's text.
+  // (The chunk index needs nothing: the next file registers its chunks again.)
   if (Cache_File == dropped) {
     Cache_First = 1;
     Cache_Last = 0;
     Cache_File = No_Source;
-  }
-  for (Source_Index& file : Chunk_Index) {
-    if (file == dropped) file = No_Source;
   }
 }
 

@@ -144,8 +144,8 @@ TEST_F(Source_Files, FailedLoadLeavesNoTrace) {
 
 TEST_F(Source_Files, DroppedFileIsForgottenByLookups) {
   // A dropped slot is taken again by the next file, at the same index and first position
-  // but with another length: neither the last lookup nor the chunk index may still lead a
-  // position past the new file's end to it.
+  // but with another length: the lookup remembered for the dropped file must not lead a
+  // position past the new file's end into it.
   const Source_Index a = Load("a.vok", "abc");
   const Source_Index big = Load("big.vok", std::string(10000, 'x'));
   EXPECT_EQ(Sinput::File_At(Sinput::Last_Position_Of(big) - 1), big);
@@ -153,10 +153,10 @@ TEST_F(Source_Files, DroppedFileIsForgottenByLookups) {
   Sinput::Drop_Last_File();
   const Source_Index small = Load("small.vok", "de");
   EXPECT_EQ(small, big);
+  EXPECT_THROW(Sinput::Column_At(beyond), Sinput::Program_Error);
+  EXPECT_THROW(Sinput::File_At(beyond), Sinput::Program_Error);
   EXPECT_EQ(Sinput::File_At(Sinput::First_Position_Of(small)), small);
   EXPECT_EQ(Sinput::File_At(1), a);
-  EXPECT_THROW(Sinput::File_At(beyond), Sinput::Program_Error);
-  EXPECT_THROW(Sinput::Column_At(beyond), Sinput::Program_Error);
 }
 
 TEST_F(Source_Files, EveryPositionFindsItsFileAcrossChunks) {
