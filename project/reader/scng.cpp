@@ -1,8 +1,10 @@
 #include "project/reader/scng.hpp"
 
 
+#include <cstdint>
 #include <iterator>
 #include <string_view>
+#include <vector>
 
 #include "core/host.hpp"
 #include "core/char_tables.hpp"
@@ -578,7 +580,10 @@ bool Scan_Wide_Token_Start() {
 // ---- Numeric literals ----
 
 // The value of the digits of a literal, in a given base. Digits are gathered in a machine
-// integer and moved into the arbitrary-precision value in chunks.
+// integer and moved in chunks into digits of the arbitrary-precision radix kept here, which
+// are multiplied in place; the value is entered in the integer table once, when asked for.
+// Entering every partial value instead would keep them all: a literal of n digits would
+// take time and table space growing with n squared.
 class Digit_Value {
  public:
   explicit Digit_Value(std::int32_t Base) : base_(Base) {}
@@ -591,17 +596,25 @@ class Digit_Value {
 
   Uintp::Uint_Ref Value() {
     Flush();
-    return value_;
+    return Uintp::Of_Digit_Vector(Uintp::Digit_Vector(limbs_.rbegin(), limbs_.rend()), false);
   }
 
  private:
-  // Chunk and multiplier stay below 2**62 with digits and bases up to 64.
-  static constexpr std::int64_t Chunk_Limit = std::int64_t{1} << 56;
+  // A limb times the multiplier, plus the carry and the chunk, stays below 2**62.
+  static constexpr std::int64_t Chunk_Limit = std::int64_t{1} << 40;
 
+  // limbs_ := limbs_ * multiplier_ + chunk_.
   void Flush() {
     if (multiplier_ == 1) return;
-    value_ = Uintp::Sum(Uintp::Product(value_, Uintp::Of_Long_Integer(multiplier_)),
-                        Uintp::Of_Long_Integer(chunk_));
+    std::int64_t carry = chunk_;
+    for (std::int32_t& limb : limbs_) {
+      const std::int64_t next = limb * multiplier_ + carry;
+      limb = static_cast<std::int32_t>(next % Uintp::Base);
+      carry = next / Uintp::Base;
+    }
+    for (; carry != 0; carry /= Uintp::Base) {
+      limbs_.push_back(static_cast<std::int32_t>(carry % Uintp::Base));
+    }
     chunk_ = 0;
     multiplier_ = 1;
   }
@@ -609,7 +622,7 @@ class Digit_Value {
   std::int64_t base_;
   std::int64_t chunk_ = 0;
   std::int64_t multiplier_ = 1;
-  Uintp::Uint_Ref value_ = Uintp::Of_Integer(0);
+  std::vector<std::int32_t> limbs_;  // least significant first
 };
 
 // Decimal digits from Scan_Position (a digit), single underlines allowed between them.

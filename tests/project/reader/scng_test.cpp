@@ -259,6 +259,23 @@ TEST_F(Scanner, BasedLiterals) {
   });
 }
 
+TEST_F(Scanner, LongLiteralsKeepEveryDigitAndOnlyTheirOwnStorage) {
+  std::string decimal;
+  for (int k = 0; k < 2000; ++k) decimal += "1234567890";
+  Expect_Scans({
+      {decimal, "INTEGER_LITERAL:" + decimal + " EOF", {"1:256: this line is too long"}},
+      {"2#" + std::string(100, '1') + "#",
+       "INTEGER_LITERAL:1267650600228229401496703205375 EOF", {}},
+      {"16#" + std::string(25, 'F') + "#",
+       "INTEGER_LITERAL:1267650600228229401496703205375 EOF", {}},
+  });
+  // The partial values of a long literal are not entered in the integer table, not even
+  // for the time of the scan: they took time and space growing with the square of the
+  // number of digits (here some three million table digits for the two literals).
+  Scan(std::string(20000, '9') + "\n16#" + std::string(20000, 'f') + "#");
+  EXPECT_LT(Uintp::Udigits.Length(), 200000);
+}
+
 TEST_F(Scanner, IntegerExponentTooLargeToComputeGivesNoValue) {
   Expect_Scans({{"1E10000 1E10001 0E999999999999", "INTEGER_LITERAL:1" + std::string(10000, '0') +
                                                      " INTEGER_LITERAL:<none> INTEGER_LITERAL:0 EOF",
