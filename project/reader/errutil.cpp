@@ -24,6 +24,12 @@ using Erroutc::Source_Index;
 using Tokens::Token_Kind;
 
 bool Ignore_All = false;
+
+// The last message of the chain, or none. Messages mostly come in the order of their
+// places, so most go right after it; walking the chain from its head for each one made a
+// file with many messages take time growing with their number squared. Only posting links
+// messages into the chain, and the chain starts afresh with Clear_Messages.
+Message_Ref Chain_Tail = No_Message;
 // The file whose listing header was written last.
 Source_Index Last_Listed_File = Sinput::No_Source;
 
@@ -134,6 +140,15 @@ struct Chain_Place {
 
 // After every message of an earlier file or an earlier or equal position.
 Chain_Place Find_Place(const Message_Record& New) {
+  if (Erroutc::First_Message == No_Message || Chain_Tail > Erroutc::Errors.Last_Index()) {
+    Chain_Tail = No_Message;
+  }
+  if (Chain_Tail != No_Message) {
+    const Message_Record& tail = Errors[Chain_Tail];
+    if (New.Sfile > tail.Sfile || (New.Sfile == tail.Sfile && New.Sptr >= tail.Sptr)) {
+      return {Chain_Tail, No_Message};
+    }
+  }
   Chain_Place place{No_Message, Erroutc::First_Message};
   while (place.Next != No_Message) {
     const Message_Record& next = Errors[place.Next];
@@ -388,6 +403,7 @@ void Clear_Messages() {
   Erroutc::Reset_Message_Table();
   Erroutc::Reset_Warning_Ranges();
   Erroutc::First_Message = No_Message;
+  Chain_Tail = No_Message;
   Erroutc::Error_Total = 0;
   Erroutc::Warning_Total = 0;
   Erroutc::Serious_Total = 0;
@@ -415,6 +431,7 @@ void Post_Message(std::string_view Text, Text_Position Position) {
     Errors[place.Prev].Next = m;
   }
   Errors[m].Next = place.Next;
+  if (place.Next == No_Message) Chain_Tail = m;
   Count_Message(Errors[m]);
 }
 

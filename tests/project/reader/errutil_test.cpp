@@ -97,6 +97,27 @@ TEST_F(Posting, ChainIsOrderedByFileThenPosition) {
   EXPECT_EQ(m.Sptr, m.Optr);
 }
 
+TEST_F(Posting, ChainStaysOrderedWhenMessagesComeInAndOutOfOrder) {
+  // Most messages go after the last one; those that do not must still find their place,
+  // and a cleared chain must not be appended to through a message it no longer holds.
+  const Sinput::Source_Index a = Load("a.vok", "1\n2\n3\n4\n5\n");
+  const Sinput::Source_Index b = Load("b.vok", "1\n2\n");
+  Errutil::Post_Message("a2", At(a, 2, 1));
+  Errutil::Post_Message("a4", At(a, 4, 1));
+  Errutil::Post_Message("b1", At(b, 1, 1));
+  Errutil::Post_Message("a3", At(a, 3, 1));
+  Errutil::Post_Message("a1", At(a, 1, 1));
+  Errutil::Post_Message("b2", At(b, 2, 1));
+  Errutil::Post_Message("a5", At(a, 5, 1));
+  EXPECT_EQ(Live_Texts(), (std::vector<std::string>{"a1", "a2", "a3", "a4", "a5", "b1", "b2"}));
+  Errutil::Clear_Messages();
+  Errutil::Post_Message("b2 again", At(b, 2, 1));
+  Errutil::Post_Message("a1 again", At(a, 1, 1));
+  Errutil::Post_Message("b3 again", At(b, 2, 2));
+  EXPECT_EQ(Live_Texts(), (std::vector<std::string>{"a1 again", "b2 again"}));
+  EXPECT_EQ(Erroutc::Error_Total, 2);
+}
+
 TEST_F(Posting, ColumnsFollowTabStops) {
   const Sinput::Source_Index file = Load("a.vok", "\tx\ty\nab\tc\n");
   Errutil::Post_Message("!after tab", At(file, 1, 2));
