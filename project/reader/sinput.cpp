@@ -40,6 +40,12 @@ const std::array<char, Internal_Length + Guard_Chars> Internal_Buffer = [] {
 // grows with the position space in use; chunks beyond it read as no file.
 std::vector<Source_Index> Chunk_Index;
 
+// The last column computed: Column_Memo_Column is the column of Column_Memo_At in
+// Column_Memo_File.
+Source_Index Column_Memo_File = No_Source;
+Text_Position Column_Memo_At = 0;
+Column_Number Column_Memo_Column = 1;
+
 // The file found by the last lookup; the empty range 1 .. 0 matches no position.
 Text_Position Cache_First = 1;
 Text_Position Cache_Last = 0;
@@ -136,15 +142,31 @@ Text_Position Start_Of_Line_At(Text_Position P) {
 
 Column_Number Column_At(Text_Position P) {
   if (P <= 0) return 1;
-  const Source_Text text = Text_Of(File_At(P));
-  Column_Number column = 1;
-  for (Text_Position q = Start_Of_Line_At(P); q < P; ++q) {
-    if (text[q] == HT) {
-      column = (column - 1) / Tab_Width * Tab_Width + Tab_Width + 1;
-    } else {
-      ++column;
+  const Source_Index file = File_At(P);
+  const Source_Text text = Text_Of(file);
+  const auto step = [](Column_Number Column, char C) {
+    return C == HT ? (Column - 1) / Tab_Width * Tab_Width + Tab_Width + 1 : Column + 1;
+  };
+  // Columns are mostly asked for in the order of the positions (a message after another on
+  // a long line), so the count goes on from the last answer while it lies on P's line
+  // before P; counting from the start of the line each time made many messages on one
+  // long line take time growing with their number times the line's length. Either way a
+  // call reads at most two lines.
+  if (file == Column_Memo_File && Column_Memo_At <= P) {
+    Column_Number column = Column_Memo_Column;
+    Text_Position q = Column_Memo_At;
+    while (q < P && text[q] != CR && text[q] != LF) column = step(column, text[q++]);
+    if (q == P) {
+      Column_Memo_At = P;
+      Column_Memo_Column = column;
+      return column;
     }
   }
+  Column_Number column = 1;
+  for (Text_Position q = Start_Of_Line_At(P); q < P; ++q) column = step(column, text[q]);
+  Column_Memo_File = file;
+  Column_Memo_At = P;
+  Column_Memo_Column = column;
   return column;
 }
 
@@ -275,6 +297,7 @@ void Drop_Last_File() {
     Cache_Last = 0;
     Cache_File = No_Source;
   }
+  if (Column_Memo_File == dropped) Column_Memo_File = No_Source;
 }
 
 void Record_Line_Start(Source_Index File, Text_Position P) {

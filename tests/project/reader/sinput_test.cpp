@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -256,6 +257,35 @@ TEST_F(Source_Files, ColumnsStopTabsAtEightKPlusOne) {
     const Text_Position p =
         Sinput::First_Position_Of(f) + static_cast<Text_Position>(head.size() + c.Offset);
     EXPECT_EQ(Sinput::Column_At(p), c.Column) << c.Line << " @" << c.Offset;
+  }
+}
+
+TEST_F(Source_Files, ColumnsDoNotDependOnTheOrderTheyAreAskedIn) {
+  // Each column counted afresh from its line's start, against the same columns asked for
+  // forwards, backwards and in a shuffled order, across tabs and every line end.
+  const std::string text = "a\tb\tc\r\n\t\txy\rz\n" + std::string(300, 'q') + "\t!\n\n" +
+                           std::string(5, '\t') + "end";
+  Load("pad.vok", "pad\n");
+  const Source_Index f = Load("columns.vok", text);
+  const Text_Position first = Sinput::First_Position_Of(f);
+  std::vector<int> expected;
+  int column = 1;
+  for (const char c : text) {
+    expected.push_back(column);
+    column = (c == '\r' || c == '\n') ? 1 : c == '\t' ? (column - 1) / 8 * 8 + 9 : column + 1;
+  }
+  std::vector<Text_Position> order;
+  for (std::size_t k = 0; k < text.size(); ++k) order.push_back(first + static_cast<int>(k));
+  std::vector<std::vector<Text_Position>> orders = {order, {order.rbegin(), order.rend()}};
+  std::mt19937 random(7);
+  for (int k = 0; k < 3; ++k) {
+    std::shuffle(order.begin(), order.end(), random);
+    orders.push_back(order);
+  }
+  for (const auto& positions : orders) {
+    for (const Text_Position p : positions) {
+      ASSERT_EQ(Sinput::Column_At(p), expected[static_cast<std::size_t>(p - first)]) << p - first;
+    }
   }
 }
 
