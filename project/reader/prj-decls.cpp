@@ -16,6 +16,9 @@ namespace Prj::Decls {
 
 namespace {
 
+// Item lists being parsed, one inside the other (case constructions in case alternatives).
+int Item_List_Depth = 0;
+
 using namespace Prj::Tree;
 using Namet::Name_Ref;
 using Prj::Value_Kind;
@@ -575,6 +578,7 @@ Tree_Node_Ref Parse_Project_Declaration(Syntax_Tree& Tree, Tree_Node_Ref Project
 Tree_Node_Ref Parse_Items(Syntax_Tree& Tree, In_Zone Zone, Attribute_Def_Ref First_Attribute,
                           Tree_Node_Ref Current_Project, Tree_Node_Ref Current_Package,
                           Packages_To_Check Packages) {
+  const Prj::Nesting_Guard level(Item_List_Depth);
   Tree_Node_Ref first = No_Tree_Node;
   Tree_Node_Ref previous = No_Tree_Node;
   for (;;) {

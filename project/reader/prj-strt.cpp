@@ -24,6 +24,9 @@ using Errutil::Post_With;
 using Tokens::Token_Is;
 using Tokens::Token_Kind;
 
+// Expressions being parsed, one inside the other.
+int Expression_Depth = 0;
+
 // The dotted project names of a reference are joined here.
 Prj::Text_Buffer Joined_Names;
 
@@ -385,6 +388,7 @@ void Take_Body_As_Identifier() {
 
 Tree_Node_Ref Parse_Expr(Syntax_Tree& Tree, Tree_Node_Ref Current_Project,
                          Tree_Node_Ref Current_Package, bool Optional_Index) {
+  const Prj::Nesting_Guard level(Expression_Depth);
   const Tree_Node_Ref expression =
       Append_Node(Tree, Tree_Node_Kind::N_EXPRESSION, Value_Kind::UNDEFINED);
   Set_Location(expression, Tree, Tokens::Token_Start);

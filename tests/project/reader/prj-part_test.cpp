@@ -373,6 +373,57 @@ TEST_F(Root_Project, ExceptionWhileParsingGivesNoProject) {
   EXPECT_EQ(Prj::Part::Project_Stack.Last_Index(), 0);
 }
 
+TEST_F(Root_Project, NestingWithoutEndStopsAsStorageErrorAndTheNextReadingWorks) {
+  // Input alone can nest expressions or case constructions without end; past the parser's
+  // bound the reading stops as running out of stack would, instead of overflowing it.
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::string case_header = "project Root is\n type T is (\"a\");\n V : T := \"a\";\n";
+  const Case cases[] = {
+      {"lists", "project Root is\n for Source_Dirs use " + std::string(100000, '(') + "\nend Root;\n"},
+      {"fallbacks", "project Root is\n X := " +
+                        [] {
+                          std::string t;
+                          for (int k = 0; k < 5000; ++k) t += "external(\"a\",\n";
+                          return t;
+                        }() +
+                        "\nend Root;\n"},
+      {"case constructions", case_header + [] {
+         std::string t;
+         for (int k = 0; k < 5000; ++k) t += "case V is when others =>\n";
+         return t;
+       }() + "end Root;\n"},
+  };
+  const std::string last_lines =
+      "STORAGE_ERROR: stack overflow\n"
+      "Exception STORAGE_ERROR raised, while processing project file\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Write("root.vok", c.text);
+    Prj::Tree::Init_Tree(tree_);  // forget the project that the last reading left unfinished
+    const auto outcome = Parse("root.vok");
+    EXPECT_EQ(outcome.Project, No_Tree_Node);
+    ASSERT_GE(outcome.Out.size(), last_lines.size());
+    EXPECT_EQ(outcome.Out.substr(outcome.Out.size() - last_lines.size()), last_lines);
+  }
+  // Nesting well inside the bound is read as before, with its messages, and the levels of
+  // the readings cut short were all given back.
+  Prj::Tree::Init_Tree(tree_);
+  Write("root.vok", "project Root is\n for Source_Dirs use " + std::string(200, '(') +
+                        "\"a\"" + std::string(200, ')') + ";\nend Root;\n");
+  const auto outcome = Parse("root.vok");
+  EXPECT_EQ(outcome.Out, "");
+  // One message for each list inside another, each at its own column.
+  EXPECT_EQ(std::count(outcome.Err.begin(), outcome.Err.end(), '\n'), 199);
+  EXPECT_EQ(outcome.Err.rfind("root.vok:2:23: single expression expected\n", 0), 0u);
+  Write("root.vok", case_header + "case V is when others =>\n case V is when others =>\n"
+                                  " end case;\nend case;\nend Root;\n");
+  Prj::Tree::Init_Tree(tree_);
+  EXPECT_NE(Parse("root.vok").Project, No_Tree_Node);
+}
+
 TEST_F(Root_Project, CommentsKeptInTheTree) {
   Write("root.vok",
         "--  before all\n"
