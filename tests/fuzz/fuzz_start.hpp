@@ -39,12 +39,26 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:Permanent_Co
 namespace Fuzz_Support {
 
 // What the reader writes is thrown away; an internal failure that the parse reports as an
-// exception line is kept, so that the target can stop on it.
+// exception line is kept, so that the target can stop on it. Two are the reader's answer to
+// some input and are let through: a string literal holding a character above 255, which the
+// token hook cannot make a name of, and nesting deeper than the parser's bound.
 inline bool Exception_Seen = false;
+inline std::string Last_Line;
+
+inline bool Expected_Failure(std::string_view Information) {
+  return Information ==
+             "SYSTEM.ASSERTIONS.ASSERT_FAILURE: character code above 255 where a character was "
+             "expected\n" ||
+         Information == "STORAGE_ERROR: stack overflow\n";
+}
 
 inline void Discard_Output(std::string_view Line) {
-  if (Line.find("raised, while processing project file") != std::string_view::npos)
+  // The whole line, so that a listing that quotes such a text from the input is no match.
+  constexpr std::string_view Tail = " raised, while processing project file\n";
+  if (Line.rfind("Exception ", 0) == 0 && Line.size() >= Tail.size() &&
+      Line.substr(Line.size() - Tail.size()) == Tail && !Expected_Failure(Last_Line))
     Exception_Seen = true;
+  Last_Line = Line;
   if (std::getenv("ZIZERAV_FUZZ_ECHO") != nullptr)
     (void)!write(2, Line.data(), Line.size());
 }
