@@ -717,7 +717,10 @@ Tree_Node_Ref Parse_Root_Project(Syntax_Tree& Tree, std::string_view Name, bool 
       return No_Tree_Node;
     }
     project = Parse_One_File(Tree, path, false, Extension_Origin::NONE, false, Packages).Project;
-    if (project != No_Tree_Node && Get_Extends_All(project, Tree)) {
+    // Virtual extensions only for a reading without errors, whose result is kept: after
+    // errors the tree may hold projects whose header could not be read, with no name to
+    // build a virtual project's name from.
+    if (project != No_Tree_Node && Get_Extends_All(project, Tree) && Erroutc::Error_Total == 0) {
       Add_Virtual_Extensions(Tree, project);
     }
     if (Erroutc::Error_Total > 0) project = No_Tree_Node;
