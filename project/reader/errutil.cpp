@@ -30,6 +30,7 @@ bool Ignore_All = false;
 // file with many messages take time growing with their number squared. Only posting links
 // messages into the chain, and the chain starts afresh with Clear_Messages.
 Message_Ref Chain_Tail = No_Message;
+
 // The file whose listing header was written last.
 Source_Index Last_Listed_File = Sinput::No_Source;
 
