@@ -9,6 +9,7 @@
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -342,6 +343,13 @@ std::uint32_t Crc32_Update(std::uint32_t Sum, const void* Data, std::size_t Leng
     Length -= n;
   }
   return static_cast<std::uint32_t>(crc);
+}
+
+std::size_t Stack_Size_Limit() {
+  constexpr std::size_t Usual_Limit = std::size_t{8} << 20;
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Usual_Limit;
+  return static_cast<std::size_t>(limit.rlim_cur);
 }
 
 }  // namespace Host

@@ -138,4 +138,8 @@ std::uint32_t Unicode_To_Lower(std::uint32_t Code);
 // The CRC-32 of Length bytes at Data, continued from Sum (0 to start a new one).
 std::uint32_t Crc32_Update(std::uint32_t Sum, const void* Data, std::size_t Length);
 
+// The size in bytes that the stack of the main thread may grow to (its soft limit; 8 MiB
+// when the limit cannot be read or is unlimited).
+std::size_t Stack_Size_Limit();
+
 }  // namespace Host

@@ -5,6 +5,7 @@
 
 #include "core/char_tables.hpp"
 #include "core/console_out.hpp"
+#include "core/host.hpp"
 #include "core/osint.hpp"
 #include "core/snames.hpp"
 #include "core/uintp.hpp"
@@ -417,6 +418,38 @@ void Append_To_Text_Buffer(std::string_view Text, Text_Buffer& Buffer) {
     std::memcpy(Buffer.Chars.data() + Buffer.Length, Text.data(), Text.size());
   }
   Buffer.Length += static_cast<std::int32_t>(Text.size());
+}
+
+namespace {
+
+// Where the outermost guarded level found the stack, and how many guarded levels are open
+// in all; the stack is measured from there.
+std::uintptr_t Stack_Base = 0;
+int Open_Levels = 0;
+
+std::uintptr_t Stack_Here() {
+  char probe = 0;
+  return reinterpret_cast<std::uintptr_t>(&probe);
+}
+
+}  // namespace
+
+Nesting_Guard::Nesting_Guard(int& Depth) : depth_(Depth) {
+  if (depth_ >= Max_Nesting) throw Storage_Error("stack overflow");
+  const std::uintptr_t here = Stack_Here();
+  if (Open_Levels == 0) {
+    Stack_Base = here;
+  } else {
+    const std::uintptr_t used = Stack_Base > here ? Stack_Base - here : here - Stack_Base;
+    if (used > Host::Stack_Size_Limit() / 2) throw Storage_Error("stack overflow");
+  }
+  ++depth_;
+  ++Open_Levels;
+}
+
+Nesting_Guard::~Nesting_Guard() {
+  --depth_;
+  --Open_Levels;
 }
 
 }  // namespace Prj

@@ -64,19 +64,17 @@ class Storage_Error : public Types::Named_Exception {
 };
 
 // The parser descends recursively into nested constructs, and input alone can nest them
-// without end (a file of opening parentheses). Past Max_Nesting levels of one kind it stops
-// with Storage_Error, as running out of stack would, instead of overflowing the stack;
-// no project nests anything nearly as deep.
+// without end (a file of opening parentheses). Past Max_Nesting levels of one kind, or once
+// the descent has used half of the stack that the host allows, it stops with Storage_Error,
+// as running out of stack would, instead of overflowing the stack; no project nests anything
+// nearly as deep. The stack bound matters where frames are large (instrumented builds).
 inline constexpr int Max_Nesting = 2000;
 
 // One level of nesting counted in Depth for as long as the guard lives.
 class Nesting_Guard {
  public:
-  explicit Nesting_Guard(int& Depth) : depth_(Depth) {
-    if (depth_ >= Max_Nesting) throw Storage_Error("stack overflow");
-    ++depth_;
-  }
-  ~Nesting_Guard() { --depth_; }
+  explicit Nesting_Guard(int& Depth);
+  ~Nesting_Guard();
   Nesting_Guard(const Nesting_Guard&) = delete;
   Nesting_Guard& operator=(const Nesting_Guard&) = delete;
 

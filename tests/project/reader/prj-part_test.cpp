@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "parser_fixture.hpp"
+#include "support/descriptor_capture.hpp"
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -422,6 +425,26 @@ TEST_F(Root_Project, NestingWithoutEndStopsAsStorageErrorAndTheNextReadingWorks)
                                   " end case;\nend case;\nend Root;\n");
   Prj::Tree::Init_Tree(tree_);
   EXPECT_NE(Parse("root.vok").Project, No_Tree_Node);
+}
+
+TEST_F(Root_Project, NestingStopsWithinASmallStack) {
+  // Deep case constructions well under the level bound still stop as running out of stack
+  // when the host allows only a small stack, instead of overflowing it.
+  std::string text = "project Root is\n type T is (\"a\");\n V : T := \"a\";\n";
+  for (int k = 0; k < 1900; ++k) text += "case V is when others =>\n";
+  text += "end Root;\n";
+  Write("root.vok", text);
+  const auto child = Test_Support::Run_In_Child([&] {
+    struct rlimit small {};
+    small.rlim_cur = small.rlim_max = std::size_t{256} << 10;
+    if (setrlimit(RLIMIT_STACK, &small) != 0) return;  // nothing to show on this host
+    const auto outcome = Parse("root.vok");
+    if (outcome.Project != No_Tree_Node) throw std::runtime_error("a project came back");
+    if (outcome.Out.find("Exception STORAGE_ERROR raised") == std::string::npos) {
+      throw std::runtime_error("no storage error: " + outcome.Out);
+    }
+  });
+  EXPECT_EQ(child.Status, 0) << child.Out << child.Err;
 }
 
 TEST_F(Root_Project, CommentsKeptInTheTree) {
