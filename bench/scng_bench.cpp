@@ -21,6 +21,7 @@
 #include "project/reader/project_source_loader.hpp"
 #include "project/reader/scng.hpp"
 #include "project/reader/tokens.hpp"
+#include "tests/project/reader/scan_dump.hpp"
 
 namespace {
 
@@ -44,24 +45,6 @@ std::string Make_Text() {
   return text;
 }
 
-void Start_Units() {
-  Options::Set_Defaults();
-  Options::Identifier_Character_Set = 'p';
-  Namet::Initialize();
-  Char_Tables::Initialize();
-  Stringt::Initialize();
-  Uintp::Initialize();
-  Urealp::Initialize();
-  Snames::Initialize();
-  Tokens::Initialize();
-  Scng::Initialize();
-  Namet::Setup();
-  Snames::Enter_Predefined_Names();
-  Char_Tables::Select_Character_Set();
-  Uintp::Reset();
-  Errutil::Clear_Messages();
-}
-
 void Report(const char* Label, double Value, const char* Unit) {
   char line[128];
   std::snprintf(line, sizeof line, "%-28s %14.1f %s", Label, Value, Unit);
@@ -72,7 +55,7 @@ void Report(const char* Label, double Value, const char* Unit) {
 
 int main() {
   namespace fs = std::filesystem;
-  Start_Units();
+  Scan_Dump::Start_Units();
   const fs::path dir = fs::temp_directory_path() / ("zizerav_scng_bench_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path path = dir / "big.vok";

@@ -427,16 +427,12 @@ namespace {
 std::uintptr_t Stack_Base = 0;
 int Open_Levels = 0;
 
-std::uintptr_t Stack_Here() {
-  char probe = 0;
-  return reinterpret_cast<std::uintptr_t>(&probe);
-}
-
 }  // namespace
 
 Nesting_Guard::Nesting_Guard(int& Depth) : depth_(Depth) {
   if (depth_ >= Max_Nesting) throw Storage_Error("stack overflow");
-  const std::uintptr_t here = Stack_Here();
+  const char probe = 0;  // its address tells how far the stack has grown
+  const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(&probe);
   if (Open_Levels == 0) {
     Stack_Base = here;
   } else {

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "scan_dump.hpp"
 #include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/namet.hpp"
@@ -67,26 +68,7 @@ inline void Discard_Output(std::string_view Line) {
 inline void Record_Failure(std::string_view, std::string_view, std::string_view) {}
 
 inline void Start_Units() {
-  Options::Set_Defaults();
-  Char_Tables::Initialize();
-  Osint::Init_Settings_At_Start();
-  Namet::Initialize();
-  Stringt::Initialize();
-  Snames::Initialize();
-  Osint::Init_Tables_At_Start();
-  Uintp::Initialize();
-  Urealp::Initialize();
-  Erroutc::Initialize();
-  Tokens::Initialize();
-  Prj::Attr::Initialize();
-  Scng::Initialize();
-  Prj::Tree::Initialize();
-  Prj::Strt::Init_At_Start();
-  Prj::Part::Init_At_Start();
-  Prj::Initialize();
-  Char_Tables::Select_Character_Set();
-  Namet::Setup();
-  Snames::Enter_Predefined_Names();
+  Scan_Dump::Start_Units();
   Prj::Set_Up();
   Prj::Externals::Replace_Project_Path(".");
   Osint::Project_Fail_Hook = Record_Failure;

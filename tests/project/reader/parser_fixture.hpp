@@ -31,6 +31,7 @@
 #include "project/reader/prj-tree.hpp"
 #include "project/reader/scng.hpp"
 #include "project/reader/tokens.hpp"
+#include "scan_dump.hpp"
 #include "support/descriptor_capture.hpp"
 #include "support/temp_tree.hpp"
 
@@ -49,26 +50,7 @@ inline constexpr std::string_view Build_Packages[] = {"naming", "builder", "comp
 // run leaves them: names and predefined names entered, the registry loaded, the project
 // words reserved. The project search path is "." alone.
 inline void Start_Units() {
-  Options::Set_Defaults();
-  Char_Tables::Initialize();
-  Osint::Init_Settings_At_Start();
-  Namet::Initialize();
-  Stringt::Initialize();
-  Snames::Initialize();
-  Osint::Init_Tables_At_Start();
-  Uintp::Initialize();
-  Urealp::Initialize();
-  Erroutc::Initialize();
-  Tokens::Initialize();
-  Prj::Attr::Initialize();
-  Scng::Initialize();
-  Prj::Tree::Initialize();
-  Prj::Strt::Init_At_Start();
-  Prj::Part::Init_At_Start();
-  Prj::Initialize();
-  Char_Tables::Select_Character_Set();
-  Namet::Setup();
-  Snames::Enter_Predefined_Names();
+  Scan_Dump::Start_Units();
   Prj::Set_Up();
   Prj::Externals::Replace_Project_Path(".");
 }

@@ -16,6 +16,7 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "project/processor/start_up.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"
 #include "project/reader/project_source_loader.hpp"
@@ -25,21 +26,13 @@
 
 namespace Scan_Dump {
 
-// The units under the scanner, started and set up as the command-line phase of a run does.
+// The units started as a run starts them, and set up as its command-line phase does for
+// the scanner: the character set selected, the names and predefined names entered.
 inline void Start_Units() {
-  Options::Set_Defaults();
-  Options::Identifier_Character_Set = 'p';
-  Namet::Initialize();
-  Char_Tables::Initialize();
-  Stringt::Initialize();
-  Uintp::Initialize();
-  Urealp::Initialize();
-  Snames::Initialize();
-  Tokens::Initialize();
-  Scng::Initialize();
+  Start_Up::Start_Units();
+  Char_Tables::Select_Character_Set();
   Namet::Setup();
   Snames::Enter_Predefined_Names();
-  Char_Tables::Select_Character_Set();
   Uintp::Reset();
   Errutil::Clear_Messages();
 }
