@@ -9,10 +9,12 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "project/processor/prj-proc.hpp"
 #include "project/processor/prj.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/prj-attr.hpp"
 #include "project/reader/prj-externals.hpp"
+#include "project/reader/prj-load.hpp"
 #include "project/reader/prj-part.hpp"
 #include "project/reader/prj-strt.hpp"
 #include "project/reader/prj-tree.hpp"
@@ -41,6 +43,8 @@ void Start_Units() {
   Prj::Part::Init_At_Start();
   Prj::Initialize();
   Prj::Externals::Init_At_Start();
+  Prj::Proc::Initialize();
+  Prj::Load::Initialize();
 }
 
 }  // namespace Start_Up
