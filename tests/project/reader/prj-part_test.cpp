@@ -47,12 +47,7 @@ std::vector<std::string> Fixture_Names() {
   return names;
 }
 
-std::string Read_Text(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string Read_Text(const fs::path& Path) { return Test_Support::Read_Whole_File(Path.string()); }
 
 std::string Replace_All(std::string Text, const std::string& From, const std::string& To) {
   for (std::size_t at = Text.find(From); at != std::string::npos;
