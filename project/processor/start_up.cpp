@@ -1,6 +1,7 @@
 #include "project/processor/start_up.hpp"
 
 #include "core/char_tables.hpp"
+#include "core/fmap.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
@@ -32,6 +33,7 @@ void Start_Units() {
   Stringt::Initialize();
   Snames::Initialize();
   Osint::Init_Tables_At_Start();
+  Fmap::Init_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
   Erroutc::Initialize();

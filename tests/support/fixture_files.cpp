@@ -1,8 +1,8 @@
 #include "support/fixture_files.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+
+#include "support/temp_tree.hpp"
 
 namespace Test_Support {
 
@@ -16,12 +16,7 @@ std::vector<std::string> Fixture_Names(const std::filesystem::path& Directory) {
   return names;
 }
 
-std::string Read_Text(const std::filesystem::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+std::string Read_Text(const std::filesystem::path& Path) { return Read_Whole_File(Path.string()); }
 
 std::string Replace_All(std::string Text, const std::string& From, const std::string& To) {
   if (From.empty()) return Text;
