@@ -9,6 +9,7 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "project/processor/prj-nmsc.hpp"
 #include "project/processor/prj.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/prj-attr.hpp"
@@ -40,6 +41,7 @@ void Start_Units() {
   Prj::Strt::Init_At_Start();
   Prj::Part::Init_At_Start();
   Prj::Initialize();
+  Prj::Nmsc::Initialize();
   Prj::Externals::Init_At_Start();
 }
 
