@@ -245,6 +245,7 @@ void Initialize() {
   Exception_By_Unit.clear();
   Exception_By_File.Reset();
   Object_File_Suffix = std::string(Host::Object_Suffix);
+  Target_Libraries = Library_Target{};
 }
 
 }  // namespace Prj::Nmsc
