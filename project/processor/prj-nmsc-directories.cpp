@@ -26,13 +26,6 @@ struct Directory_Step {
 
 bool Is_Separator(char C) { return C == '/' || C == Host::Directory_Separator; }
 
-std::string Quoted(std::string_view Text) {
-  std::string result = "\"";
-  result += Text;
-  result += '"';
-  return result;
-}
-
 // Text, which ends with a separator just appended, up to its last index: with exactly one
 // final separator whether or not the directory ended with one already.
 std::string Up_To_Last_Index(std::string Text) {

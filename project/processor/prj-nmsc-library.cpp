@@ -2,7 +2,6 @@
 // ALI directories, name, version and kind, and the interface of a stand-alone library.
 #include <string>
 
-#include "core/char_tables.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/snames.hpp"
@@ -19,19 +18,6 @@ namespace {
 // The kind check of a library attribute names this unit and the place of the check.
 constexpr const char* Not_A_Single_String = "prj-nmsc: a library attribute is not a single string";
 constexpr const char* Not_A_List = "prj-nmsc: a library attribute is not a list";
-
-std::string Lower(std::string_view Text) {
-  std::string result(Text);
-  for (char& c : result) c = Char_Tables::Fold_Lower(c);
-  return result;
-}
-
-std::string Quoted(std::string_view Text) {
-  std::string result = "\"";
-  result += Text;
-  result += '"';
-  return result;
-}
 
 Project_Value Single(Name_Ref Name, const Project_Record& Data, const Project_Tables& Tables) {
   const Project_Value value = Attribute_Value(Name, Data, Tables);

@@ -210,6 +210,11 @@ bool Tracing();
 // Writes Line and an end of line on standard output when Tracing.
 void Trace(std::string_view Line);
 
+// Text between double quotes, as the traces show names.
+std::string Quoted(std::string_view Text);
+// Text with its letters in lower case.
+std::string Lower(std::string_view Text);
+
 // Text folded to the host's file-name case, and its entry in the names table.
 std::string Folded(std::string_view Text);
 Name_Ref Folded_Name(std::string_view Text);
