@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <dirent.h>
 #include <cstdlib>
 #include <ctime>
 #include <fcntl.h>
@@ -181,6 +182,21 @@ bool Is_Regular_File(const std::string& Path) {
 bool Is_Directory(const std::string& Path) {
   struct stat info;
   return Stat_Path(Path, info) && S_ISDIR(info.st_mode);
+}
+
+Directory_Reader::Directory_Reader(const std::string& Path)
+    : handle_(::opendir(Path.c_str())), path_(Path) {
+  if (handle_ == nullptr) throw Directory_Error("cannot open directory " + Path);
+}
+
+Directory_Reader::~Directory_Reader() { ::closedir(static_cast<DIR*>(handle_)); }
+
+std::string Directory_Reader::Next() {
+  errno = 0;
+  const dirent* entry = ::readdir(static_cast<DIR*>(handle_));
+  if (entry != nullptr) return entry->d_name;
+  if (errno != 0) throw Directory_Error("cannot read directory " + path_);
+  return {};
 }
 
 bool Can_Search_Directory(const std::string& Path) {

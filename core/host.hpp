@@ -9,6 +9,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "core/types.hpp"
 
 namespace Host {
 
@@ -93,6 +96,31 @@ int Create_File(const std::string& Path);
 bool Close_File(int Descriptor);
 // Deletes the file Path; false when it cannot be deleted.
 bool Delete_File(const std::string& Path);
+
+// A directory that cannot be opened or read.
+class Directory_Error : public Types::Named_Exception {
+ public:
+  explicit Directory_Error(std::string Message)
+      : Named_Exception("DIRECTORY_ERROR", std::move(Message)) {}
+};
+
+// An open directory whose entry names are read one at a time, in the order that the
+// machine returns them ("." and ".." among them). Closed when the reader goes.
+class Directory_Reader {
+ public:
+  // Opens the directory Path; Directory_Error when it cannot be opened.
+  explicit Directory_Reader(const std::string& Path);
+  ~Directory_Reader();
+  Directory_Reader(const Directory_Reader&) = delete;
+  Directory_Reader& operator=(const Directory_Reader&) = delete;
+
+  // The next entry name; empty after the last one. Directory_Error when the read fails.
+  std::string Next();
+
+ private:
+  void* handle_;
+  std::string path_;
+};
 
 // The current directory, ending without a separator (except for the root); empty when it
 // cannot be read.

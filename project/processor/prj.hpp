@@ -466,6 +466,14 @@ class Name_Hash_Table {
   // The value of Key, or V{} when absent.
   V Get(Name_Ref Key) const;
   void Remove(Name_Ref Key);
+  // Calls Visit(Key, Value) for every element, bucket after bucket and, within a bucket, in
+  // the order of entry. Visit must not change the table.
+  template <typename F>
+  void For_Each(F&& Visit) const {
+    for (const std::vector<Entry>& chain : buckets_) {
+      for (const Entry& e : chain) Visit(e.Key, e.Value);
+    }
+  }
   // Frees every element and the buckets.
   void Reset() { std::vector<std::vector<Entry>>().swap(buckets_); }
 

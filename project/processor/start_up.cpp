@@ -10,6 +10,7 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "project/processor/prj-nmsc.hpp"
 #include "project/processor/prj-proc.hpp"
 #include "project/processor/prj.hpp"
 #include "project/reader/erroutc.hpp"
@@ -44,6 +45,7 @@ void Start_Units() {
   Prj::Strt::Init_At_Start();
   Prj::Part::Init_At_Start();
   Prj::Initialize();
+  Prj::Nmsc::Initialize();
   Prj::Externals::Init_At_Start();
   Prj::Proc::Initialize();
   Prj::Load::Initialize();

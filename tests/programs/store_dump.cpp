@@ -162,7 +162,8 @@ void Writer::Checked_Data(const Project_Record& R) {
 
 void Writer::Naming(const Naming_Scheme& N) {
   Line(2, "naming dot " + Quoted(N.Dot_Replacement) + " casing " +
-              std::to_string(static_cast<int>(N.Casing)) + " spec " + Quoted(N.Ada_Spec_Suffix) +
+              (N.Casing == Letter_Casing::UNKNOWN ? std::string("unknown")
+                                                  : Casing_Image_Of(N.Casing)) + " spec " + Quoted(N.Ada_Spec_Suffix) +
               " body " + Quoted(N.Ada_Body_Suffix) + " separate " + Quoted(N.Separate_Suffix));
   std::string bodies;
   for (Language_Index l = 1; l <= Language_Count(); ++l) {
