@@ -258,17 +258,49 @@ std::string_view Image(Comment_Place Place) {
 void Parsed_Projects_Table::Set(Name_Ref Key, const Parsed_Project& Value) {
   const auto bucket = static_cast<std::size_t>(Prj::Name_Hash(Key));
   const std::int32_t found = Find(Key);
-  if (found != 0) {
-    elements_[static_cast<std::size_t>(found - 1)].Value = Value;
-    return;
-  }
   try {
+    if (found != 0) {
+      Parsed_Project& value = elements_[static_cast<std::size_t>(found - 1)].Value;
+      if (value.Resolved_Path != Value.Resolved_Path) {
+        Forget_Path(value.Resolved_Path, found);
+        by_path_[Value.Resolved_Path].push_back(found);
+      }
+      value = Value;
+      return;
+    }
     if (heads_.empty()) heads_.assign(Parsed_Projects_Bucket_Count, 0);
     elements_.push_back(Element{Key, Value, heads_[bucket]});
+    by_path_[Value.Resolved_Path].push_back(static_cast<std::int32_t>(elements_.size()));
   } catch (const std::bad_alloc&) {
     throw Prj::Storage_Error("no memory for the table of parsed projects");
   }
   heads_[bucket] = static_cast<std::int32_t>(elements_.size());
+}
+
+Parsed_Project Parsed_Projects_Table::Find_By_Path(Name_Ref Path) const {
+  const auto found = by_path_.find(Path);
+  if (found == by_path_.end() || found->second.empty()) return No_Parsed_Project;
+  // Iteration takes the buckets in ascending order and each chain from its head, where the
+  // element entered last stands.
+  std::int32_t first = 0;
+  for (const std::int32_t e : found->second) {
+    if (first == 0) {
+      first = e;
+      continue;
+    }
+    const Name_Hash_Bucket bucket = Prj::Name_Hash(elements_[static_cast<std::size_t>(e - 1)].Key);
+    const Name_Hash_Bucket first_bucket =
+        Prj::Name_Hash(elements_[static_cast<std::size_t>(first - 1)].Key);
+    if (bucket < first_bucket || (bucket == first_bucket && e > first)) first = e;
+  }
+  return elements_[static_cast<std::size_t>(first - 1)].Value;
+}
+
+void Parsed_Projects_Table::Forget_Path(Name_Ref Path, std::int32_t Element_Number) {
+  const auto found = by_path_.find(Path);
+  if (found == by_path_.end()) return;
+  std::erase(found->second, Element_Number);
+  if (found->second.empty()) by_path_.erase(found);
 }
 
 Parsed_Project Parsed_Projects_Table::Get(Name_Ref Key) const {
@@ -283,6 +315,7 @@ void Parsed_Projects_Table::Remove(Name_Ref Key) {
   while (*link != 0) {
     Element& element = elements_[static_cast<std::size_t>(*link - 1)];
     if (element.Key == Key) {
+      Forget_Path(element.Value.Resolved_Path, *link);
       *link = element.Next;
       return;
     }
@@ -301,6 +334,7 @@ Parsed_Project Parsed_Projects_Table::Get_Next() {
 void Parsed_Projects_Table::Reset() {
   std::vector<std::int32_t>().swap(heads_);
   std::vector<Element>().swap(elements_);
+  by_path_.clear();
   iter_bucket_ = 0;
   iter_element_ = 0;
 }

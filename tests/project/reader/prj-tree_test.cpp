@@ -639,6 +639,35 @@ TEST_F(Tree_Test, ParsedProjectsIterateByBucketAndFromTheChainHead) {
   EXPECT_EQ(table.Get(chain[2]).Project_Node, 12);
 }
 
+TEST_F(Tree_Test, FindByPathGivesTheElementThatAnIterationMeetsFirst) {
+  Parsed_Projects_Table& table = tree.Parsed_Projects;
+  const Name_Ref shared = Namet::Intern("/x/shared.vok");
+  const Name_Ref own = Namet::Intern("/x/own.vok");
+  std::vector<Name_Ref> names;
+  for (int i = 0; i < 40; ++i) names.push_back(Namet::Intern("path_" + std::to_string(i)));
+  for (int i = 0; i < 40; ++i) table.Set(names[i], {names[i], 100 + i, i % 2 == 0 ? shared : own, false});
+  const auto first_met = [&](Name_Ref Path) {
+    for (Parsed_Project p = table.Get_First(); p.Project_Node != No_Tree_Node; p = table.Get_Next()) {
+      if (p.Resolved_Path == Path) return p;
+    }
+    return No_Parsed_Project;
+  };
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(shared), first_met(shared)));
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(own), first_met(own)));
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(Namet::Intern("/x/none.vok")), No_Parsed_Project));
+
+  // A removed element, and one whose value moved to another path, are no longer found.
+  const Parsed_Project first = table.Find_By_Path(shared);
+  table.Remove(first.Project_Name);
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(shared), first_met(shared)));
+  EXPECT_NE(table.Find_By_Path(shared).Project_Node, first.Project_Node);
+  for (int i = 0; i < 40; i += 2) table.Set(names[i], {names[i], 200 + i, own, false});
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(shared), No_Parsed_Project));
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(own), first_met(own)));
+  table.Reset();
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(own), No_Parsed_Project));
+}
+
 TEST_F(Tree_Test, AParsedProjectKeyMustBeAStoredName) {
   Parsed_Projects_Table& table = tree.Parsed_Projects;
   EXPECT_THROW(table.Set(Namet::Null_Name_Ref, No_Parsed_Project), Types::Assert_Failure);
