@@ -54,6 +54,14 @@ class Writer {
   std::string Project_Name(Project_Ref P) const {
     return P == No_Project ? std::string("-") : Name(t_.Project_Table[P].Name);
   }
+  // A directory by its display form, followed by its canonical form when the two differ
+  // in more than letter case.
+  static std::string Directory(Name_Ref Canonical, Name_Ref Display) {
+    std::string shown = Name(Display);
+    for (char& c : shown) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (shown == Name(Canonical)) return Name(Display);
+    return Name(Display) + " (canonical " + Name(Canonical) + ")";
+  }
   std::string Items(String_Item_Ref First) const;
   std::string Value(const Project_Value& V) const;
   void Project(Project_Ref P, bool Declarations_Only);
@@ -120,8 +128,8 @@ void Writer::Project(Project_Ref P, bool Declarations_Only) {
 }
 
 void Writer::Checked_Data(const Project_Record& R) {
-  Line(2, "object dir " + Name(R.Display_Object_Dir));
-  Line(2, "exec dir " + Name(R.Display_Exec_Dir));
+  Line(2, "object dir " + Directory(R.Object_Dir, R.Display_Object_Dir));
+  Line(2, "exec dir " + Directory(R.Exec_Dir, R.Display_Exec_Dir));
   Line(2, "source dirs");
   for (String_Item_Ref i = R.Source_Dirs; i != No_String_Item; i = t_.String_Item_Table[i].Next) {
     const String_Item& item = t_.String_Item_Table[i];
