@@ -53,7 +53,10 @@ bool Is_Ignored_Package(Syntax_Tree& Tree, Tree_Node_Ref Package) {
   return Package != No_Tree_Node && Get_Value_Kind(Package, Tree) == Value_Kind::SINGLE;
 }
 
+// Whether the unknown attributes of the package named Name are errors. A package whose
+// header had no name (reported already) is in no list.
 bool Is_Checked_Package(Name_Ref Name, Packages_To_Check Packages) {
+  if (Name == Namet::Null_Name_Ref) return false;
   const std::string text = Namet::Text_Of(Name);
   return std::find(Packages.begin(), Packages.end(), std::string_view(text)) != Packages.end();
 }

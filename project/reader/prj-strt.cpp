@@ -572,11 +572,11 @@ void Open_Case(Syntax_Tree& Tree, Tree_Node_Ref String_Type) {
     Choice_First = Choices.Last_Index() + 1;
   }
   if (String_Type != No_Tree_Node) {
+    // A value missing after a comma of the type is a value without a name: no label can
+    // use it, so it is reported as unused with the others.
     for (Tree_Node_Ref literal = Get_Literal_List(String_Type, Tree); literal != No_Tree_Node;
          literal = Get_Next_Literal(literal, Tree)) {
-      // A value missing after a comma of the type has been reported already.
-      const Name_Ref value = Get_Text(literal, Tree);
-      if (value != Namet::Null_Name_Ref) Choices.Push(Choice_Entry{value, false});
+      Choices.Push(Choice_Entry{Get_Text(literal, Tree), false});
     }
   }
   Choice_Lasts.Push(Choices.Last_Index());

@@ -251,10 +251,13 @@ Terminator_Step Pass_Line_Terminator(Text_Position P) {
       next = Step_Over_Encoded(P);
       break;
   }
-  // A rescan of text already scanned passes line ends whose starts are known.
-  if (text[next] != End_Of_File_Char) {
-    Source_File_Entry& e = Entry(Current_File);
-    if (next > Line_Start(e, e.Line_Total)) Record_Line_Start(Current_File, next);
+  // Only the end-of-file character that the loader appended ends the line table: one that
+  // the file itself holds at the start of a line is that line's first character, and the
+  // lines after it must keep their numbers. A rescan of text already scanned passes line
+  // ends whose starts are known.
+  Source_File_Entry& e = Entry(Current_File);
+  if (next < e.Last_Position && next > Line_Start(e, e.Line_Total)) {
+    Record_Line_Start(Current_File, next);
   }
   return Terminator_Step{next, true};
 }
