@@ -122,6 +122,9 @@ bool Is_Valid_Project_Simple_Name(std::string_view Name) {
 
 // ---- Reading names ----
 
+// Files being parsed, one inside the other.
+int File_Depth = 0;
+
 // The project name and the END name are gathered here.
 Prj::Text_Buffer Name_Buffer;
 
@@ -655,6 +658,10 @@ Name_Ref Directory_Part(Name_Ref Path) {
 Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Extended,
                             Extension_Origin From_Extended, bool In_Limited,
                             Packages_To_Check Packages) {
+  // A file is parsed inside the parse of the file that imports or extends it, so a chain
+  // of files nests as deep as it is long; the stack the host allows bounds it, as it bounds
+  // the nesting within a file.
+  const Prj::Nesting_Guard level(File_Depth, Prj::Stack_Bound_Only);
   File_State state;
   const std::string normalised = Normalised_Path(Path);
   state.Normalised_Path = Namet::Intern(normalised);

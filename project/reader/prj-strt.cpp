@@ -190,6 +190,36 @@ void Parse_External_Term(Syntax_Tree& Tree, Tree_Node_Ref Term, Value_Kind& Kind
   }
 }
 
+// One term at the current token, with the kind of the expression so far updated; none,
+// after the message, when the token starts no term.
+Tree_Node_Ref Parse_Term(Syntax_Tree& Tree, Value_Kind& Kind, Tree_Node_Ref Current_Project,
+                         Tree_Node_Ref Current_Package, bool Optional_Index) {
+  const Tree_Node_Ref term = Append_Node(Tree, Tree_Node_Kind::N_TERM, Value_Kind::UNDEFINED);
+  Set_Location(term, Tree, Tokens::Token_Start);
+  switch (Tokens::Current_Kind) {
+    case Token_Kind::TOK_STRING_LITERAL:
+      Parse_Literal_String_Term(Tree, term, Kind, Optional_Index);
+      break;
+    case Token_Kind::TOK_IDENTIFIER:
+      Parse_Reference_Term(Tree, term, Kind, Current_Project, Current_Package);
+      break;
+    case Token_Kind::TOK_LEFT_PAREN:
+      Parse_String_List_Term(Tree, term, Kind, Current_Project, Current_Package, Optional_Index);
+      break;
+    case Token_Kind::TOK_PROJECT:
+      Parse_Project_Attribute_Term(Tree, term, Kind, Current_Project);
+      break;
+    case Token_Kind::TOK_EXTERNAL:
+      Parse_External_Term(Tree, term, Kind, Current_Project, Current_Package);
+      break;
+    default:
+      Errutil::Post_At_Token_Start("cannot be part of an expression");
+      return No_Tree_Node;
+  }
+  Set_Value_Kind(term, Tree, Kind);
+  return term;
+}
+
 // ---- References ----
 
 // Where the attribute of an attribute reference is looked for.
@@ -402,35 +432,23 @@ Tree_Node_Ref Parse_Expr(Syntax_Tree& Tree, Tree_Node_Ref Current_Project,
 
 Tree_Node_Ref Parse_Terms(Syntax_Tree& Tree, Value_Kind& Kind, Tree_Node_Ref Current_Project,
                           Tree_Node_Ref Current_Package, bool Optional_Index) {
-  const Tree_Node_Ref term = Append_Node(Tree, Tree_Node_Kind::N_TERM, Value_Kind::UNDEFINED);
-  Set_Location(term, Tree, Tokens::Token_Start);
-  switch (Tokens::Current_Kind) {
-    case Token_Kind::TOK_STRING_LITERAL:
-      Parse_Literal_String_Term(Tree, term, Kind, Optional_Index);
-      break;
-    case Token_Kind::TOK_IDENTIFIER:
-      Parse_Reference_Term(Tree, term, Kind, Current_Project, Current_Package);
-      break;
-    case Token_Kind::TOK_LEFT_PAREN:
-      Parse_String_List_Term(Tree, term, Kind, Current_Project, Current_Package, Optional_Index);
-      break;
-    case Token_Kind::TOK_PROJECT:
-      Parse_Project_Attribute_Term(Tree, term, Kind, Current_Project);
-      break;
-    case Token_Kind::TOK_EXTERNAL:
-      Parse_External_Term(Tree, term, Kind, Current_Project, Current_Package);
-      break;
-    default:
-      Errutil::Post_At_Token_Start("cannot be part of an expression");
-      return No_Tree_Node;
-  }
-  Set_Value_Kind(term, Tree, Kind);
-  if (Token_Is(Token_Kind::TOK_AMPERSAND)) {
+  // The terms joined by '&' are read one after the other, each chained after the one
+  // before: a chain of any length takes no more stack than one term.
+  Tree_Node_Ref first = No_Tree_Node;
+  Tree_Node_Ref previous = No_Tree_Node;
+  for (;;) {
+    const Tree_Node_Ref term =
+        Parse_Term(Tree, Kind, Current_Project, Current_Package, Optional_Index);
+    if (term == No_Tree_Node) return first;
+    if (previous == No_Tree_Node) {
+      first = term;
+    } else {
+      Set_Next_Term(previous, Tree, term);
+    }
+    previous = term;
+    if (!Token_Is(Token_Kind::TOK_AMPERSAND)) return first;
     Advance_Token(Tree);
-    Set_Next_Term(term, Tree,
-                  Parse_Terms(Tree, Kind, Current_Project, Current_Package, Optional_Index));
   }
-  return term;
 }
 
 Tree_Node_Ref Parse_Reference(Syntax_Tree& Tree, Tree_Node_Ref Current_Project,
