@@ -353,6 +353,7 @@ void Init_Tree(Syntax_Tree& Tree) {
   }
   Tree.Last = 0;
   Tree.Parsed_Projects.Reset();
+  Tree.Variables.Reset();
 }
 
 Tree_Node_Ref Append_Node(Syntax_Tree& Tree, Tree_Node_Kind Kind, Prj::Value_Kind Value) {
@@ -436,6 +437,7 @@ Tree_Node_Kind Get_Node_Kind(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
 }
 void Set_Node_Kind(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Kind Kind) {
   Checked(Node, Tree, Any_Kind).Node_Kind = Kind;
+  Tree.Variables.Changed(Node);
 }
 Text_Position Get_Location(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
   return Checked(Node, Tree, Any_Kind).Location;
@@ -448,6 +450,7 @@ Name_Ref Get_Node_Name(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
 }
 void Set_Node_Name(Tree_Node_Ref Node, Syntax_Tree& Tree, Name_Ref Name) {
   Checked(Node, Tree, Any_Kind).Node_Name = Name;
+  Tree.Variables.Changed(Node);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -687,6 +690,7 @@ Tree_Node_Ref Get_Next_Var(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
 }
 void Set_Next_Var(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
   Checked(Node, Tree, Next_Var_Kinds).Link_3 = To;
+  Tree.Variables.Changed(Node);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -897,10 +901,22 @@ void Initialize() {
 }
 
 Tree_Node_Ref Variable_Named(Syntax_Tree& Tree, Tree_Node_Ref Owner, Name_Ref Name) {
-  for (Tree_Node_Ref v = Get_Var_List(Owner, Tree); v != No_Tree_Node; v = Get_Next_Var(v, Tree)) {
-    if (Get_Node_Name(v, Tree) == Name) return v;
-  }
-  return No_Tree_Node;
+  return Tree.Variables.Find(
+      Owner, Get_Var_List(Owner, Tree), Name,
+      [&Tree](Tree_Node_Ref V) { return Get_Next_Var(V, Tree); },
+      [&Tree](Tree_Node_Ref V) { return Get_Node_Name(V, Tree); });
+}
+
+void Variable_Index::Note_Read(Tree_Node_Ref Node) {
+  const auto at = static_cast<std::size_t>(Node);
+  if (at >= read_.size()) read_.resize(at + 1, false);
+  read_[at] = true;
+}
+
+void Variable_Index::Reset() {
+  scopes_.clear();
+  read_.clear();
+  ++generation_;
 }
 
 Tree_Node_Ref String_Type_Named(Syntax_Tree& Tree, Tree_Node_Ref Project, Name_Ref Name) {

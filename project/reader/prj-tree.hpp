@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/namet.hpp"
@@ -133,6 +134,71 @@ class Parsed_Projects_Table {
 };
 
 // ---------------------------------------------------------------------------------------
+// The variables of each scope by name.
+
+// For each project or package declaration whose variables were looked up by name, the
+// first variable of each name in its variable list. A project may declare many thousands
+// of variables, and each declaration looks its name up first. The lists only grow at
+// their head while a project is parsed, so an index catches up with a list by reading
+// only what was put in front of it; any other change to a list it has read (another next
+// variable, name or kind of a variable in it) makes every index read its list again.
+class Variable_Index {
+ public:
+  // The index of Owner's list whose first variable is Head, brought up to date by reading
+  // the list through Next and Name (which check each node as the accessors do).
+  template <typename Next_Of, typename Name_Of>
+  Tree_Node_Ref Find(Tree_Node_Ref Owner, Tree_Node_Ref Head, Name_Ref Name, Next_Of Next,
+                     Name_Of Name_Of_Node);
+  // A variable of some list may have changed: indexes that read it read their lists again.
+  void Changed(Tree_Node_Ref Node) {
+    if (Node >= 0 && static_cast<std::size_t>(Node) < read_.size() && read_[Node]) ++generation_;
+  }
+  void Reset();
+
+ private:
+  struct Scope {
+    Tree_Node_Ref Head = No_Tree_Node;  // the first variable when the index was last read
+    std::uint64_t Generation = 0;
+    std::unordered_map<Name_Ref, Tree_Node_Ref> First;
+  };
+  void Note_Read(Tree_Node_Ref Node);
+
+  std::unordered_map<Tree_Node_Ref, Scope> scopes_;
+  std::vector<bool> read_;        // by node: read into some index
+  std::uint64_t generation_ = 1;  // a scope of another generation reads its list again
+};
+
+template <typename Next_Of, typename Name_Of>
+Tree_Node_Ref Variable_Index::Find(Tree_Node_Ref Owner, Tree_Node_Ref Head, Name_Ref Name,
+                                   Next_Of Next, Name_Of Name_Of_Node) {
+  Scope& scope = scopes_[Owner];
+  std::vector<Tree_Node_Ref> in_front;
+  bool whole_list = scope.Generation != generation_;
+  if (!whole_list && Head != scope.Head) {
+    Tree_Node_Ref v = Head;
+    while (v != No_Tree_Node && v != scope.Head) {
+      in_front.push_back(v);
+      v = Next(v);
+    }
+    whole_list = v != scope.Head;  // the list read before is no longer its tail
+  }
+  if (whole_list) {
+    scope.First.clear();
+    in_front.clear();
+    for (Tree_Node_Ref v = Head; v != No_Tree_Node; v = Next(v)) in_front.push_back(v);
+  }
+  // From the tail towards the head, so that the variable nearest the head wins.
+  for (auto v = in_front.rbegin(); v != in_front.rend(); ++v) {
+    scope.First[Name_Of_Node(*v)] = *v;
+    Note_Read(*v);
+  }
+  scope.Head = Head;
+  scope.Generation = generation_;
+  const auto found = scope.First.find(Name);
+  return found == scope.First.end() ? No_Tree_Node : found->second;
+}
+
+// ---------------------------------------------------------------------------------------
 // The tree.
 
 inline constexpr std::int32_t Initial_Node_Capacity = 1000;
@@ -145,6 +211,7 @@ struct Syntax_Tree {
   std::int32_t Length = 0;
   std::int32_t Last = 0;
   Parsed_Projects_Table Parsed_Projects;
+  Variable_Index Variables;  // for Variable_Named
 };
 
 // Empties the node array (Last 0, room for 1000 nodes) and the parsed projects; called once
