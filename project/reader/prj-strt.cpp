@@ -41,15 +41,6 @@ Name_Ref Joined(std::int32_t First, std::int32_t Last) {
   return Namet::Intern(Joined_Names.Text());
 }
 
-// The names an attribute is also known by, and the name that stands for each.
-Name_Ref Without_Synonym(Name_Ref Name) {
-  if (Name == Snames::Name_Implementation) return Snames::Name_Body;
-  if (Name == Snames::Name_Implementation_Suffix) return Snames::Name_Body_Suffix;
-  if (Name == Snames::Name_Specification) return Snames::Name_Spec;
-  if (Name == Snames::Name_Specification_Suffix) return Snames::Name_Spec_Suffix;
-  return Name;
-}
-
 // ---- Terms ----
 
 // After a literal string: AT and its number, when the expression allows them.
@@ -408,6 +399,14 @@ std::int32_t Unit_Index_Of_Literal() {
     return -1;
   }
   return Uintp::To_Integer(value);
+}
+
+Name_Ref Without_Synonym(Name_Ref Name) {
+  if (Name == Snames::Name_Implementation) return Snames::Name_Body;
+  if (Name == Snames::Name_Implementation_Suffix) return Snames::Name_Body_Suffix;
+  if (Name == Snames::Name_Specification) return Snames::Name_Spec;
+  if (Name == Snames::Name_Specification_Suffix) return Snames::Name_Spec_Suffix;
+  return Name;
 }
 
 void Take_Body_As_Identifier() {

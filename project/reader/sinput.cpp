@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
 #include "core/options.hpp"
@@ -18,11 +19,11 @@ Table::Instance<Source_File_Entry> Source_File("Source_File", 1, Source_File_Ini
 
 namespace {
 
-constexpr char LF = 10;
-constexpr char VT = 11;
-constexpr char FF = 12;
-constexpr char CR = 13;
-constexpr char HT = 9;
+using Char_Tables::CR;
+using Char_Tables::FF;
+using Char_Tables::HT;
+using Char_Tables::LF;
+using Char_Tables::VT;
 
 // The built-in pseudo-file: blanks, its end-of-file character at the last position, and the
 // guard characters behind it.
