@@ -901,10 +901,44 @@ void Initialize() {
 }
 
 Tree_Node_Ref Variable_Named(Syntax_Tree& Tree, Tree_Node_Ref Owner, Name_Ref Name) {
-  return Tree.Variables.Find(
-      Owner, Get_Var_List(Owner, Tree), Name,
-      [&Tree](Tree_Node_Ref V) { return Get_Next_Var(V, Tree); },
-      [&Tree](Tree_Node_Ref V) { return Get_Node_Name(V, Tree); });
+  return Tree.Variables.Find(Tree, Owner, Get_Var_List(Owner, Tree), Name);
+}
+
+Tree_Node_Ref Variable_Index::Find(const Syntax_Tree& Tree, Tree_Node_Ref Owner,
+                                   Tree_Node_Ref Head, Name_Ref Name) {
+  Scope& scope = scopes_[Owner];
+  std::vector<Tree_Node_Ref>& in_front = in_front_;
+  in_front.clear();
+  bool whole_list = scope.Generation != generation_;
+  if (!whole_list && Head != scope.Head) {
+    Tree_Node_Ref v = Head;
+    while (v != No_Tree_Node && v != scope.Head) {
+      in_front.push_back(v);
+      v = Get_Next_Var(v, Tree);
+    }
+    whole_list = v != scope.Head;  // the list read before is no longer its tail
+  }
+  if (whole_list) {
+    scope.First.clear();
+    in_front.clear();
+    for (Tree_Node_Ref v = Head; v != No_Tree_Node; v = Get_Next_Var(v, Tree)) {
+      in_front.push_back(v);
+    }
+  }
+  // From the tail towards the head, so that the variable nearest the head wins.
+  for (auto v = in_front.rbegin(); v != in_front.rend(); ++v) {
+    scope.First[Get_Node_Name(*v, Tree)] = *v;
+    Note_Read(*v);
+  }
+  scope.Head = Head;
+  scope.Generation = generation_;
+  const auto found = scope.First.find(Name);
+  return found == scope.First.end() ? No_Tree_Node : found->second;
+}
+
+void Variable_Index::Changed(Tree_Node_Ref Node) {
+  const auto at = static_cast<std::size_t>(Node);
+  if (Node >= 0 && at < read_.size() && read_[at]) ++generation_;
 }
 
 void Variable_Index::Note_Read(Tree_Node_Ref Node) {

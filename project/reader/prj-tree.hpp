@@ -142,17 +142,15 @@ class Parsed_Projects_Table {
 // their head while a project is parsed, so an index catches up with a list by reading
 // only what was put in front of it; any other change to a list it has read (another next
 // variable, name or kind of a variable in it) makes every index read its list again.
+struct Syntax_Tree;
 class Variable_Index {
  public:
-  // The index of Owner's list whose first variable is Head, brought up to date by reading
-  // the list through Next and Name (which check each node as the accessors do).
-  template <typename Next_Of, typename Name_Of>
-  Tree_Node_Ref Find(Tree_Node_Ref Owner, Tree_Node_Ref Head, Name_Ref Name, Next_Of Next,
-                     Name_Of Name_Of_Node);
-  // A variable of some list may have changed: indexes that read it read their lists again.
-  void Changed(Tree_Node_Ref Node) {
-    if (Node >= 0 && static_cast<std::size_t>(Node) < read_.size() && read_[Node]) ++generation_;
-  }
+  // The first variable named Name in the list of Owner, whose first variable is Head.
+  Tree_Node_Ref Find(const Syntax_Tree& Tree, Tree_Node_Ref Owner, Tree_Node_Ref Head,
+                     Name_Ref Name);
+  // The next variable, the name or the kind of Node changed: when an index has read Node,
+  // every index reads its list again.
+  void Changed(Tree_Node_Ref Node);
   void Reset();
 
  private:
@@ -166,37 +164,8 @@ class Variable_Index {
   std::unordered_map<Tree_Node_Ref, Scope> scopes_;
   std::vector<bool> read_;        // by node: read into some index
   std::uint64_t generation_ = 1;  // a scope of another generation reads its list again
+  std::vector<Tree_Node_Ref> in_front_;  // the variables that Find reads, head first
 };
-
-template <typename Next_Of, typename Name_Of>
-Tree_Node_Ref Variable_Index::Find(Tree_Node_Ref Owner, Tree_Node_Ref Head, Name_Ref Name,
-                                   Next_Of Next, Name_Of Name_Of_Node) {
-  Scope& scope = scopes_[Owner];
-  std::vector<Tree_Node_Ref> in_front;
-  bool whole_list = scope.Generation != generation_;
-  if (!whole_list && Head != scope.Head) {
-    Tree_Node_Ref v = Head;
-    while (v != No_Tree_Node && v != scope.Head) {
-      in_front.push_back(v);
-      v = Next(v);
-    }
-    whole_list = v != scope.Head;  // the list read before is no longer its tail
-  }
-  if (whole_list) {
-    scope.First.clear();
-    in_front.clear();
-    for (Tree_Node_Ref v = Head; v != No_Tree_Node; v = Next(v)) in_front.push_back(v);
-  }
-  // From the tail towards the head, so that the variable nearest the head wins.
-  for (auto v = in_front.rbegin(); v != in_front.rend(); ++v) {
-    scope.First[Name_Of_Node(*v)] = *v;
-    Note_Read(*v);
-  }
-  scope.Head = Head;
-  scope.Generation = generation_;
-  const auto found = scope.First.find(Name);
-  return found == scope.First.end() ? No_Tree_Node : found->second;
-}
 
 // ---------------------------------------------------------------------------------------
 // The tree.
