@@ -11,6 +11,7 @@
 #include "core/install_dirs.hpp"
 #include "core/options.hpp"
 #include "core/prefix_map.hpp"
+#include "core/version_info.hpp"
 
 namespace Osint {
 
@@ -350,6 +351,7 @@ Table::Instance<Directory_Text> Lib_Search_Directories("Osint.Lib_Search_Directo
 
 void Init_Settings_At_Start() {
   Options::Identifier_Character_Set = 'p';
+  Version_Info::Host_Is_OpenVMS = false;
   Recorded_Tool.reset();
   Program_Path.reset();
   Installation_Prefix.reset();
