@@ -28,10 +28,8 @@ constexpr std::string_view Project_File_Extension = ".vok";
 // The one-time work of Set_Up has been done in this run.
 bool Set_Up_Done = false;
 
-// Where the outermost guarded level found the stack, and how many guarded levels are open
-// in all; the stack is measured from there.
-std::uintptr_t Stack_Base = 0;
-int Open_Levels = 0;
+// Forgets where the nesting guards found the stack (defined with their state below).
+void Reset_Nesting_Probe();
 
 // The names that Set_Up enters and keeps for fast comparison.
 Name_Ref Empty_Name = Null_Name_Ref;
@@ -191,8 +189,7 @@ void Initialize() {
   Set_Up_Done = false;
   Empty_Name = Ads_Name = Adb_Name = Slash_Name = Cxx_Name = Null_Name_Ref;
   Current_Trace = Trace_Level::DEFAULT;
-  Stack_Base = 0;
-  Open_Levels = 0;
+  Reset_Nesting_Probe();
 }
 
 void Set_Up(Project_Tables* Tables) {
@@ -427,6 +424,20 @@ void Append_To_Text_Buffer(std::string_view Text, Text_Buffer& Buffer) {
   }
   Buffer.Length += static_cast<std::int32_t>(Text.size());
 }
+
+namespace {
+
+// Where the outermost guarded level found the stack, and how many guarded levels are open
+// in all; the stack is measured from there.
+std::uintptr_t Stack_Base = 0;
+int Open_Levels = 0;
+
+void Reset_Nesting_Probe() {
+  Stack_Base = 0;
+  Open_Levels = 0;
+}
+
+}  // namespace
 
 Nesting_Guard::Nesting_Guard(int& Depth) : depth_(Depth) {
   if (depth_ >= Max_Nesting) throw Storage_Error("stack overflow");
