@@ -11,11 +11,10 @@
 #include <string>
 
 #include "core/console_out.hpp"
-#include "project/processor/prj.hpp"
+#include "driver/start_up.hpp"
 #include "project/reader/prj-externals.hpp"
 #include "project/reader/prj-part.hpp"
 #include "project/reader/prj-tree.hpp"
-#include "tests/project/reader/scan_dump.hpp"
 
 namespace {
 
@@ -62,8 +61,7 @@ int main() {
       std::ofstream out("big.vok", std::ios::binary);
       out << Make_Text(count);
     }
-    Scan_Dump::Start_Units();
-    Prj::Set_Up();
+    Start_Up::Start_Run();
     Prj::Externals::Replace_Project_Path(".");
     Prj::Tree::Syntax_Tree tree;
     Prj::Tree::Init_Tree(tree);
