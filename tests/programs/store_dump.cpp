@@ -15,15 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
-#include "core/snames.hpp"
+#include "driver/start_up.hpp"
 #include "project/processor/prj.hpp"
-#include "project/processor/start_up.hpp"
 #include "project/reader/prj-externals.hpp"
 #include "project/reader/prj-load.hpp"
 
@@ -235,13 +233,8 @@ int Status = 0;
 
 void Run() {
   Host::Ignore_Broken_Pipe();
-  Start_Up::Start_Units();
-  // What the command line of a run does before it reads a project.
-  Char_Tables::Select_Character_Set();
-  Namet::Setup();
-  Snames::Enter_Predefined_Names();
   Project_Tables tables;
-  Prj::Set_Up(&tables);
+  Start_Up::Start_Run(&tables);
 
   std::string root;
   bool declarations_only = false;
