@@ -9,7 +9,7 @@
 #include "core/namet.hpp"
 #include "core/osint.hpp"
 #include "core/snames.hpp"
-#include "project/reader/scan_dump.hpp"
+#include "driver/start_up.hpp"
 #include "support/temp_tree.hpp"
 
 namespace {
@@ -37,12 +37,11 @@ Project_Value Single(const std::string& Text, bool Default = false) {
   return v;
 }
 
-// The units started as a run starts them, names entered, and one empty store set up.
+// A fresh run up to the reading of its arguments, with one empty store.
 class Project_Util : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scan_Dump::Start_Units();
-    Prj::Set_Up(&Tables);
+    Start_Up::Start_Run(&Tables);
   }
 
   // Each list takes new entries at its head, as the evaluation links them.
@@ -403,7 +402,7 @@ TEST_F(Project_Util, WriteWrappedBreaksAfterTheLastSeparatorThatFits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Captured.clear();
-    Console_Out::Reset_For_Test();
+    Console_Out::Initialize();
     Console_Out::Install_Output_Hook(Capture);
     Console_Out::Put_Text(c.before);
     Util::Write_Wrapped(c.text, c.max, ' ');
