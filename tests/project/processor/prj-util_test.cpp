@@ -163,6 +163,11 @@ TEST_F(Project_Util, LongLineComesInPiecesOfTheCallersStringButWholeFromGetWhole
   EXPECT_EQ(Pieces_Of(path, 1000), (Lines{long_line.substr(0, 1000), long_line.substr(1000, 1000),
                                           long_line.substr(2000), "next"}));
 
+  // A line that fills the string exactly leaves its line end to the next call.
+  const std::string exact = tree.Write_File("exact", long_line.substr(0, 1000) + "\nz");
+  EXPECT_EQ(Pieces_Of(exact, 1000), (Lines{long_line.substr(0, 1000), "", "z"}));
+  EXPECT_EQ(Whole_Lines_Of(exact), (Lines{long_line.substr(0, 1000), "z"}));
+
   const std::string whole = tree.Write_File("whole", very_long + "\r\n" + very_long + "\rend");
   EXPECT_EQ(Whole_Lines_Of(whole), (Lines{very_long, very_long, "end"}));
 }
