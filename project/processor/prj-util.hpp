@@ -21,8 +21,7 @@ namespace Prj::Util {
 // ---------------------------------------------------------------------------------------
 // Text files
 
-// The characters one read of a Text_File asks for, and so the longest piece of a line that
-// the buffer holds at once.
+// The characters that one read of a Text_File asks for.
 inline constexpr std::int32_t Text_File_Buffer_Length = 1000;
 
 // The heap record behind a Text_File: the descriptor, a buffer of Text_File_Buffer_Length
@@ -40,7 +39,9 @@ Text_File Open_Text_File(std::string_view Name);
 // Reads the next line into Line. Last is the number of characters stored (the index of the
 // last one counting from 1): 0 for an empty line or at the end of the file. A line end is
 // LF, CR or CR LF; the last line needs none. A line longer than Line is cut: its remaining
-// characters begin the next call's line.
+// characters begin the next call's line. A line that fills Line exactly leaves its line end
+// behind, so the next call gives an empty line; callers that must not split a line use
+// Get_Whole_Line.
 void Get_Line(Text_File File, std::span<char> Line, std::int32_t& Last);
 
 // Reads the next line whole into Line, however long, by the same line ends; false (and an

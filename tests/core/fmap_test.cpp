@@ -60,23 +60,16 @@ std::string Text_Of(const Entries& All) {
   return text;
 }
 
+// Every case starts from the units as a run starts them (the test main does that), so the
+// mapping is empty and installed as the file lookup's query.
 class Mapping : public ::testing::Test {
  protected:
   void SetUp() override {
-    Options::Set_Defaults();
-    Console_Out::Initialize();
-    Namet::Initialize();
     Namet::Setup();
-    Osint::Init_Settings_At_Start();
-    Osint::Init_Tables_At_Start();
-    Fmap::Init_At_Start();
     Output.clear();
     Console_Out::Install_Output_Hook(Capture);
   }
-  void TearDown() override {
-    Console_Out::Remove_Output_Hook();
-    Osint::Mapped_Path_Of_File = nullptr;
-  }
+  void TearDown() override { Console_Out::Remove_Output_Hook(); }
 
   void Add(const Entries& All) {
     for (const Mapping_Entry& e : All) Fmap::Add_Entry(N(e.unit), N(e.file), N(e.path));

@@ -37,12 +37,11 @@ Project_Value Single(const std::string& Text, bool Default = false) {
   return v;
 }
 
-// The units started as a run starts them, names entered, and one empty store set up.
+// A fresh run up to the reading of its arguments, with one empty store.
 class Project_Util : public ::testing::Test {
  protected:
   void SetUp() override {
-    Start_Up::Start_Run();
-    Prj::Set_Up(&Tables);
+    Start_Up::Start_Run(&Tables);
   }
 
   // Each list takes new entries at its head, as the evaluation links them.
@@ -163,6 +162,11 @@ TEST_F(Project_Util, LongLineComesInPiecesOfTheCallersStringButWholeFromGetWhole
   const std::string path = tree.Write_File("long", long_line + "\nnext\n");
   EXPECT_EQ(Pieces_Of(path, 1000), (Lines{long_line.substr(0, 1000), long_line.substr(1000, 1000),
                                           long_line.substr(2000), "next"}));
+
+  // A line that fills the string exactly leaves its line end to the next call.
+  const std::string exact = tree.Write_File("exact", long_line.substr(0, 1000) + "\nz");
+  EXPECT_EQ(Pieces_Of(exact, 1000), (Lines{long_line.substr(0, 1000), "", "z"}));
+  EXPECT_EQ(Whole_Lines_Of(exact), (Lines{long_line.substr(0, 1000), "z"}));
 
   const std::string whole = tree.Write_File("whole", very_long + "\r\n" + very_long + "\rend");
   EXPECT_EQ(Whole_Lines_Of(whole), (Lines{very_long, very_long, "end"}));
