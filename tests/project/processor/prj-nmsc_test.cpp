@@ -13,7 +13,6 @@
 #include "project/reader/err_vars.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/message_fixture.hpp"
-#include "project/reader/scan_dump.hpp"
 #include "project/reader/scng.hpp"
 #include "support/temp_tree.hpp"
 
@@ -47,7 +46,6 @@ class Project_Check : public Message_Test_Support::Message_Test {
  protected:
   void SetUp() override {
     Message_Test::SetUp();
-    Scan_Dump::Start_Units();
     Prj::Set_Up(&Tables);
     std::string lines;
     for (int i = 1; i <= Line_Count; ++i) lines += "-- line " + std::to_string(i) + "\n";
@@ -772,6 +770,32 @@ TEST_F(Library_Check, TheInterfaceOfAStandAloneLibrary) {
   ASSERT_NE(first, Prj::No_String_Item);
   EXPECT_EQ(T(Tables.String_Item_Table[first].Value), "pkg.ali");
   EXPECT_EQ(Tables.String_Item_Table[first].Next, Prj::No_String_Item);
+}
+
+TEST_F(Library_Check, LibraryTraces) {
+  Nmsc::Target_Libraries.Support_Level = Nmsc::Library_Capability::FULL;
+  const Project_Ref p = Add_Project("p");
+  Set(p, Snames::Name_Source_Dirs, List({}, 11));
+  Set(p, Snames::Name_Library_Dir, Single("lib", 40));
+  Set(p, Snames::Name_Library_Name, Single("mylib", 41));
+  Set(p, Snames::Name_Library_Kind, Single("Relocatable", 42));
+  Prj::Current_Trace = Prj::Trace_Level::HIGH;
+  Traced.clear();
+  Check(p);
+  const std::string r = Tree.Root();
+  const std::size_t from = Traced.find("Locate_Directory (\"lib\"");
+  ASSERT_NE(from, std::string::npos);
+  EXPECT_EQ(Traced.substr(from, Traced.find("Project is") - from),
+            "Locate_Directory (\"lib\", \"" + r + "/\")\n"
+            "Library directory =\"" + r + "/lib\"\n"
+            "Library name = \"mylib\"\n"
+            "No library 'A'L'I directory specified\n"
+            "No library version specified\n"
+            "Library kind = relocatable\n"
+            "This is a library project file\n");
+  EXPECT_TRUE(Record(p).Library);
+  EXPECT_EQ(Record(p).Library_Kind, Prj::Library_Build_Kind::RELOCATABLE);
+  EXPECT_EQ(Record(p).Library_ALI_Dir, Record(p).Library_Dir);
 }
 
 TEST_F(Project_Check, AliFileName) {
