@@ -285,10 +285,14 @@ Array_Item_Ref Find_Element(const Project_Tables& Tables, Owner_Key Owner, Name_
 
 Name_Ref Lower_Cased(Name_Ref Name) {
   std::string text = Namet::Text_Of(Name);
+  bool changed = false;
   for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+      changed = true;
+    }
   }
-  return Namet::Intern(text);
+  return changed ? Namet::Intern(text) : Name;
 }
 
 // The value of a variable or attribute reference; undefined (after a message) when it
