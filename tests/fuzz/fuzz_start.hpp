@@ -98,10 +98,12 @@ inline std::filesystem::path Make_Scratch_Directory(std::string_view Stem) {
   using namespace Scratch_Detail;
   std::error_code error;
   std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  if (error) base = std::filesystem::current_path();
-  const std::filesystem::path parent = std::filesystem::absolute(base) / "zizerav_fuzz";
+  if (error) base = std::filesystem::current_path(error);
+  if (!error) base = std::filesystem::absolute(base, error);
+  const std::filesystem::path parent = base / "zizerav_fuzz";
   const std::filesystem::path folder = parent / (std::string(Stem) + "_" +
                                                  std::to_string(getpid()));
+  if (error) Give_Up(folder, error.message());
   std::filesystem::create_directories(parent, error);
   if (error) Give_Up(folder, error.message());
   Remove_Stale_Folders(parent, Stem);
