@@ -17,6 +17,7 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "driver/start_up.hpp"
 #include "project/reader/errutil.hpp"
 #include "project/reader/project_source_loader.hpp"
 #include "project/reader/scng.hpp"
@@ -30,13 +31,13 @@ constexpr int Rounds = 5;
 
 std::string Make_Text() {
   std::string text = "project Big is\n";
-  char line[256];
+  char line[320];
   for (int k = 0; k < Package_Total; ++k) {
     std::snprintf(line, sizeof line,
                   "   --  Settings of part %d of the program, kept apart for clarity.\n"
                   "   package Part_%d is\n"
-                  "      for Default_Switches (\"Ada\") use (\"-O2\", \"-g\", \"-gnat%d\");\n"
-                  "      for Local_Configuration_Pragmas use \"part_%d.adc\";   --  local\n"
+                  "      for Default_Switches (\"Ada\") use (\"-kvopt\", \"-kvdebug\", \"-kvlevel%d\");\n"
+                  "      for Local_Configuration_Pragmas use \"part_%d.pragmas\"; --  local\n"
                   "   end Part_%d;\n\n",
                   k, k, k % 10, k, k);
     text += line;
@@ -55,7 +56,7 @@ void Report(const char* Label, double Value, const char* Unit) {
 
 int main() {
   namespace fs = std::filesystem;
-  Scan_Dump::Start_Units();
+  Start_Up::Start_Run();
   const fs::path dir = fs::temp_directory_path() / ("zizerav_scng_bench_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path path = dir / "big.vok";

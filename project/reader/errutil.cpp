@@ -400,6 +400,12 @@ void Check_Message_Limit() {
 
 }  // namespace
 
+void Initialize() {
+  Clear_Messages();
+  Ignore_All = false;
+  Last_Listed_File = Sinput::No_Source;
+}
+
 void Clear_Messages() {
   Erroutc::Reset_Message_Table();
   Erroutc::Reset_Warning_Ranges();
@@ -463,6 +469,17 @@ void Report_Messages(std::string_view Source_Kind) {
     Erroutc::Error_Total += Erroutc::Warning_Total;
     Erroutc::Warning_Total = 0;
   }
+}
+
+std::string Literal_Text(std::string_view Text) {
+  std::string text;
+  for (const char c : Text) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+                       c == '-' || c == ' ' || c == '/';
+    if (!plain) text += '\'';
+    text += c;
+  }
+  return text;
 }
 
 void Set_Ignore_All(bool Flag) { Ignore_All = Flag; }

@@ -5,6 +5,7 @@
 // briefly on standard error, or with "-v" as a listing on standard output.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/namet.hpp"
@@ -16,6 +17,8 @@ using Sinput::Text_Position;
 
 // Empties the message store: both tables, the chain and the three counters.
 void Clear_Messages();
+// The start-up of the unit: the store emptied, no file listed yet, messages not ignored.
+void Initialize();
 
 // Posts Text flagged at Position.
 void Post_Message(std::string_view Text, Text_Position Position);
@@ -31,6 +34,11 @@ void Post_At_Token_Start(std::string_view Text);
 // Posts Text at Location with First and Second as the names that its '%' or '{' insert.
 void Post_With(std::string_view Text, Text_Position Location, Namet::Name_Ref First,
                Namet::Name_Ref Second = Namet::Null_Name_Ref);
+
+// Text as a message text that writes it as it stands: every character that the insertion
+// language would read as an insertion or a mark is made literal. For names and paths that
+// messages carry in their own text rather than through an insertion.
+std::string Literal_Text(std::string_view Text);
 
 // Removes duplicates and writes every stored message and, with "-v", the summary.
 // Source_Kind names the kind of file in the listing header ("project").

@@ -1,3 +1,4 @@
+#include "driver/start_up.hpp"
 #include "project/reader/sinput.hpp"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,13 @@ using Sinput::Text_Position;
 std::string Captured;
 void Capture(std::string_view Line) { Captured += Line; }
 
-// A fresh lower-case directory for the files of one test, and a names table to load into.
+// A fresh lower-case directory for the files of one test, and the units started as a run
+// starts them, so that no file of an earlier case is still loaded.
 class Source_Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    Namet::Initialize();
-    Namet::Setup();
+    Start_Up::Start_Run();
+    Captured.clear();
     fs::path base = fs::temp_directory_path();
     const std::string text = base.string();
     for (char c : text) {
@@ -216,6 +218,22 @@ TEST_F(Source_Files, LineTerminatorsOfEveryKindGiveTheSameLines) {
     // The end-of-file character after the last terminator starts no line.
     EXPECT_EQ(Sinput::Raw_Line_At(Sinput::Last_Position_Of(f)), 4);
   }
+}
+
+TEST_F(Source_Files, EndOfFileCharacterOfTheTextStartsALineLikeAnyOther) {
+  // Positions: a 0, LF 1, the file's own character 26 at 2, b 3, LF 4, c 5, and the one
+  // that the loader appends at 6.
+  const Source_Index f = Load("e.vok", "a\n\x1a" "b\nc");
+  Pass_Line_Ends(f);
+  EXPECT_EQ(Sinput::Line_Total_Of(f), 3);
+  EXPECT_EQ(Sinput::Raw_Line_At(3), 2);
+  EXPECT_EQ(Sinput::Column_At(3), 2);
+  EXPECT_EQ(Sinput::Raw_Line_At(5), 3);
+  EXPECT_EQ(Sinput::Column_At(5), 1);
+  // A line end right before the appended character still records no line.
+  const Source_Index g = Load("g.vok", "a\n\x1a\n");
+  Pass_Line_Ends(g);
+  EXPECT_EQ(Sinput::Line_Total_Of(g), 2);
 }
 
 TEST_F(Source_Files, VerticalTabAndFormFeedDoNotEndALine) {
