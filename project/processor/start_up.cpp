@@ -1,6 +1,7 @@
 #include "project/processor/start_up.hpp"
 
 #include "core/char_tables.hpp"
+#include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
@@ -23,6 +24,7 @@ namespace Start_Up {
 
 void Start_Units() {
   Options::Set_Defaults();
+  Host::Initialize();
   Char_Tables::Initialize();
   Restriction_Ids::Initialize();
   Osint::Init_Settings_At_Start();

@@ -22,7 +22,7 @@ using Tokens::Token_Kind;
 
 namespace fs = std::filesystem;
 
-// A lower-case directory of its own for the files of one test process.
+// A directory of its own for the files of one test process.
 const fs::path& Work_Dir() {
   static const fs::path dir = [] {
     fs::path d = fs::temp_directory_path() / ("zizerav_scng_" + std::to_string(getpid()));

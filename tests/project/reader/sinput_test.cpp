@@ -23,18 +23,13 @@ using Sinput::Text_Position;
 std::string Captured;
 void Capture(std::string_view Line) { Captured += Line; }
 
-// A fresh lower-case directory for the files of one test, and a names table to load into.
+// A fresh directory for the files of one test, and a names table to load into.
 class Source_Files : public ::testing::Test {
  protected:
   void SetUp() override {
     Namet::Initialize();
     Namet::Setup();
-    fs::path base = fs::temp_directory_path();
-    const std::string text = base.string();
-    for (char c : text) {
-      if (c >= 'A' && c <= 'Z') base = "/tmp";
-    }
-    dir_ = base / ("zizerav_sinput_" + std::to_string(std::random_device{}()));
+    dir_ = fs::temp_directory_path() / ("zizerav_sinput_" + std::to_string(std::random_device{}()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
