@@ -54,33 +54,81 @@ bool Entry_Exists(const std::string& Path) {
   return ::lstat(Path.c_str(), &info) == 0;
 }
 
+// What the machine says of a directory that changes whenever an entry is added, removed
+// or renamed in it, or the directory is put in the place of another.
+struct Directory_State {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  timespec Modified{};
+  timespec Changed{};
+};
+
+bool Same_Time(const timespec& A, const timespec& B) {
+  return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
+}
+
+bool Read_Directory_State(const std::string& Directory, Directory_State& State) {
+  struct stat info;
+  if (::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) return false;
+  State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  return true;
+}
+
 // The entries of one directory, by their folded name: among the entries that fold alike,
 // the first in byte order.
-using Folded_Listing = std::unordered_map<std::string, std::string>;
+struct Folded_Listing {
+  std::unordered_map<std::string, std::string> Entries;
+  Directory_State State;
+  // Whether the directory's state, while unchanged, vouches that no entry came after the
+  // listing was read. It does not when the directory was modified within the clock's
+  // resolution of the reading: a later change could leave the same time behind.
+  bool State_Vouches = false;
+};
+
+// Changes closer than this to a reading may carry the same time as one made after it; two
+// seconds covers the coarsest file times.
+constexpr time_t Time_Resolution_Margin = 2;
 
 // The listings read in this run, by the directory's absolute path as it was spelt. A
 // listing may be out of date, since the run and its tools create and delete files: an
-// entry it gives is checked on the disk, and a name it lacks or an entry that is gone
-// makes it be read again.
+// entry it gives is checked on the disk, and a name it lacks makes it be read again unless
+// the directory is known not to have changed since.
 std::unordered_map<std::string, Folded_Listing> Listings;
 
 Folded_Listing Read_Listing(const std::string& Directory) {
   Folded_Listing listing;
+  timespec now{};
+  listing.State_Vouches = Read_Directory_State(Directory, listing.State) &&
+                          ::clock_gettime(CLOCK_REALTIME, &now) == 0 &&
+                          listing.State.Modified.tv_sec + Time_Resolution_Margin < now.tv_sec;
   DIR* handle = ::opendir(Directory.empty() ? "." : Directory.c_str());
-  if (handle == nullptr) return listing;
+  if (handle == nullptr) {
+    listing.State_Vouches = false;
+    return listing;
+  }
   while (const dirent* entry = ::readdir(handle)) {
     const std::string name(entry->d_name);
     if (name == "." || name == "..") continue;
-    auto [place, fresh] = listing.try_emplace(Ascii_Folded(name), name);
+    auto [place, fresh] = listing.Entries.try_emplace(Ascii_Folded(name), name);
     if (!fresh && name < place->second) place->second = name;
   }
   ::closedir(handle);
   return listing;
 }
 
+// Whether the directory is as it was when Listing was read, so that a name it lacks is not
+// there.
+bool Still_Current(const std::string& Directory, const Folded_Listing& Listing) {
+  Directory_State now;
+  return Listing.State_Vouches && Read_Directory_State(Directory, now) &&
+         now.Device == Listing.State.Device && now.Inode == Listing.State.Inode &&
+         Same_Time(now.Modified, Listing.State.Modified) &&
+         Same_Time(now.Changed, Listing.State.Changed);
+}
+
 std::optional<std::string> Match_In(const Folded_Listing& Listing, const std::string& Folded) {
-  const auto match = Listing.find(Folded);
-  if (match == Listing.end()) return std::nullopt;
+  const auto match = Listing.Entries.find(Folded);
+  if (match == Listing.Entries.end()) return std::nullopt;
   return match->second;
 }
 
@@ -102,6 +150,7 @@ std::optional<std::string> Case_Blind_Entry(const std::string& Directory,
   if (known != Listings.end()) {
     const std::optional<std::string> match = Match_In(known->second, folded);
     if (match && Entry_Exists(Directory + *match)) return match;
+    if (!match && Still_Current(Directory, known->second)) return std::nullopt;
   }
   return Match_In(Listings[key] = Read_Listing(Directory), folded);
 }
@@ -115,7 +164,11 @@ struct Resolution {
 // directory that matches it case-blind. Walked from the end, so that a path whose
 // directory exists as written costs one directory lookup at most.
 Resolution Resolve(const std::string& Path) {
-  if (Path.empty() || Entry_Exists(Path)) return {Path, !Path.empty()};
+  if (Path.empty()) return {Path, false};
+  struct stat info;
+  if (::lstat(Path.c_str(), &info) == 0) return {Path, true};
+  // Only a missing component is looked for; a path too long or a loop stays as it is.
+  if (errno != ENOENT && errno != ENOTDIR) return {Path, false};
   std::size_t end = Path.size();
   while (end > 0 && Path[end - 1] == '/') --end;
   if (end == 0) return {Path, false};  // the root, which always exists, is caught above

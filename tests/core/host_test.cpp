@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
@@ -215,6 +216,12 @@ TEST_F(Case_Blind, APathThatMatchesNothingKeepsItsRestAsWritten) {
   EXPECT_FALSE(Host::Delete_File("top/nothing"));
   Host::Calendar_Time time;
   EXPECT_FALSE(Host::Modification_Time("nothing/abc", time));
+  // Far beyond what the machine takes as a path: left as it is, without a walk.
+  std::string long_path = "top";
+  for (int k = 0; k < 200000; ++k) long_path += "/x";
+  EXPECT_EQ(Host::Spelling_On_Disk(long_path), long_path);
+  EXPECT_FALSE(Host::Is_Regular_File(long_path));
+  EXPECT_EQ(Host::Create_File(long_path), -1);
 }
 
 TEST_F(Case_Blind, EveryOperationOnAPathFindsItsEntry) {
@@ -265,6 +272,13 @@ TEST_F(Case_Blind, ListingsKeptForTheRunAreReadAgainWhenTheyFallShort) {
   std::filesystem::remove(tree_.Path("Top/Sub/Main.C"));
   tree_.Write_File("Top/Sub/mAIN.c", "again");
   EXPECT_EQ(Contents("top/sub/main.c"), "again");
+  // A directory unchanged for long vouches for its kept listing, until an entry comes.
+  const auto long_ago = std::filesystem::last_write_time(tree_.Path("Top/Sub")) - std::chrono::hours(24);
+  std::filesystem::last_write_time(tree_.Path("Top/Sub"), long_ago);
+  EXPECT_FALSE(Host::Is_Regular_File("top/sub/later.c"));
+  EXPECT_FALSE(Host::Is_Regular_File("top/sub/later.c"));
+  tree_.Write_File("Top/Sub/Later.C", "later");
+  EXPECT_EQ(Contents("top/sub/later.c"), "later");
   // The start routine forgets the listings; the lookups go on as before.
   Host::Initialize();
   EXPECT_EQ(Host::Spelling_On_Disk("top/sub/NEW.txt"), "Top/Sub/New.TXT");
