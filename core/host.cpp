@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
+#include <type_traits>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -197,12 +198,22 @@ Resolution Resolve(const std::string& Path) {
   return {directory.Path + *entry, true};
 }
 
+template <typename Result>
+bool Call_Failed(Result Value) {
+  if constexpr (std::is_pointer_v<Result>) {
+    return Value == nullptr;
+  } else {
+    return Value < 0;
+  }
+}
+
 // Runs the system call Call on Path, and once more on its spelling on the disk when Path
-// does not exist as written. Call returns a negative value and sets errno on failure.
+// does not exist as written. Call gives a negative number or a null pointer, and sets
+// errno, when it fails.
 template <typename System_Call>
-int On_Disk(const std::string& Path, System_Call Call) {
-  const int result = Call(Path.c_str());
-  if (result >= 0 || (errno != ENOENT && errno != ENOTDIR)) return result;
+auto On_Disk(const std::string& Path, System_Call Call) {
+  const auto result = Call(Path.c_str());
+  if (!Call_Failed(result) || (errno != ENOENT && errno != ENOTDIR)) return result;
   const int error = errno;
   const Resolution found = Resolve(Path);
   if (!found.Exists || found.Path == Path) {
