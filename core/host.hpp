@@ -56,12 +56,14 @@ int Argument_Count();
 std::string Argument(int N);
 
 // The target's file system ignores letter case; the machine's does not. Every routine
-// below that takes a path therefore uses it as written when it exists, and otherwise the
-// path found by matching each component that does not exist as written against its
-// directory's entries without regard to the case of A..Z (an exact match first; among
-// several case-blind matches the first in byte order). A file to be created gets its
-// directory found so, and is the entry that its name matches case-blind when there is one,
-// else a new entry named as given.
+// below that reaches the file system with a path therefore uses the path as written when
+// it exists, and otherwise the path found by matching each component that does not exist
+// as written against its directory's entries without regard to the case of A..Z (an
+// exact match first; among several case-blind matches the first in byte order). A file
+// to be created gets its directory found so, and is the entry that its name matches
+// case-blind when there is one, else a new entry named as given. Directory listings are
+// kept for the run; one is read again when it lacks a name, unless the directory has not
+// changed since it was read.
 
 // The start routine: forgets the directory listings that the lookups keep for the run.
 void Initialize();
