@@ -170,8 +170,10 @@ class Case_Blind : public ::testing::Test {
     tree_.Write_File("Top/abc", "lower");
     tree_.Write_File("Top/Sub/Main.C", "int main;");
     root_ = std::filesystem::canonical(tree_.Root()).generic_string();
+    previous_ = std::filesystem::current_path();
     ASSERT_EQ(::chdir(root_.c_str()), 0);
   }
+  void TearDown() override { std::filesystem::current_path(previous_); }
   static std::string Contents(const std::string& Path) {
     std::string text;
     return Host::Read_Whole_File(Path, text) ? text : "(cannot be read)";
@@ -179,6 +181,7 @@ class Case_Blind : public ::testing::Test {
 
   Temp_Tree tree_;
   std::string root_;
+  std::filesystem::path previous_;
 };
 
 TEST_F(Case_Blind, EachComponentIsTheExactEntryElseTheFirstCaseBlindMatchInByteOrder) {
