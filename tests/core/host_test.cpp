@@ -170,10 +170,12 @@ class Case_Blind : public ::testing::Test {
     tree_.Write_File("Top/abc", "lower");
     tree_.Write_File("Top/Sub/Main.C", "int main;");
     root_ = std::filesystem::canonical(tree_.Root()).generic_string();
-    previous_ = std::filesystem::current_path();
     ASSERT_EQ(::chdir(root_.c_str()), 0);
   }
-  void TearDown() override { std::filesystem::current_path(previous_); }
+  // Out of the tree, which goes with the test, so that the current directory stays.
+  void TearDown() override {
+    ASSERT_EQ(::chdir(std::filesystem::path(root_).parent_path().c_str()), 0);
+  }
   static std::string Contents(const std::string& Path) {
     std::string text;
     return Host::Read_Whole_File(Path, text) ? text : "(cannot be read)";
@@ -181,7 +183,6 @@ class Case_Blind : public ::testing::Test {
 
   Temp_Tree tree_;
   std::string root_;
-  std::filesystem::path previous_;
 };
 
 TEST_F(Case_Blind, EachComponentIsTheExactEntryElseTheFirstCaseBlindMatchInByteOrder) {
