@@ -11,6 +11,7 @@
 
 #include "core/console_out.hpp"
 #include "core/host.hpp"
+#include "driver/start_up.hpp"
 
 namespace {
 
@@ -50,7 +51,7 @@ int main() {
     std::ofstream(root / "Obj" / ("Unit_" + std::to_string(k) + ".o"));
   }
   fs::current_path(root);
-  Host::Initialize();
+  Start_Up::Start_Units();
 
   Time_Lookups("existing as written", Hit_Rounds,
                [](int k) { return "Obj/Unit_" + std::to_string(k) + ".o"; }, true);
