@@ -3,6 +3,7 @@
 #include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
+#include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
@@ -35,6 +36,7 @@ namespace {
 // The core: options first, since the host settings and the tables read them.
 void Start_Core() {
   Options::Set_Defaults();
+  Host::Initialize();
   Debug_Switches::Reset();
   Stylesw::Reset_Style_Options();
   Console_Out::Initialize();
