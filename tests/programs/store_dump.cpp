@@ -15,15 +15,13 @@
 #include <string_view>
 #include <vector>
 
-#include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
-#include "core/snames.hpp"
-#include "project/processor/prj.hpp"
 #include "driver/start_up.hpp"
+#include "project/processor/prj.hpp"
 #include "project/reader/prj-externals.hpp"
 #include "project/reader/prj-load.hpp"
 
@@ -53,6 +51,14 @@ class Writer {
   }
   std::string Project_Name(Project_Ref P) const {
     return P == No_Project ? std::string("-") : Name(t_.Project_Table[P].Name);
+  }
+  // A directory by its display form, followed by its canonical form when the two differ
+  // in more than letter case.
+  static std::string Directory(Name_Ref Canonical, Name_Ref Display) {
+    std::string shown = Name(Display);
+    for (char& c : shown) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (shown == Name(Canonical)) return Name(Display);
+    return Name(Display) + " (canonical " + Name(Canonical) + ")";
   }
   std::string Items(String_Item_Ref First) const;
   std::string Value(const Project_Value& V) const;
@@ -120,8 +126,8 @@ void Writer::Project(Project_Ref P, bool Declarations_Only) {
 }
 
 void Writer::Checked_Data(const Project_Record& R) {
-  Line(2, "object dir " + Name(R.Display_Object_Dir));
-  Line(2, "exec dir " + Name(R.Display_Exec_Dir));
+  Line(2, "object dir " + Directory(R.Object_Dir, R.Display_Object_Dir));
+  Line(2, "exec dir " + Directory(R.Exec_Dir, R.Display_Exec_Dir));
   Line(2, "source dirs");
   for (String_Item_Ref i = R.Source_Dirs; i != No_String_Item; i = t_.String_Item_Table[i].Next) {
     const String_Item& item = t_.String_Item_Table[i];
@@ -227,13 +233,8 @@ int Status = 0;
 
 void Run() {
   Host::Ignore_Broken_Pipe();
-  Start_Up::Start_Units();
-  // What the command line of a run does before it reads a project.
-  Char_Tables::Select_Character_Set();
-  Namet::Setup();
-  Snames::Enter_Predefined_Names();
   Project_Tables tables;
-  Prj::Set_Up(&tables);
+  Start_Up::Start_Run(&tables);
 
   std::string root;
   bool declarations_only = false;
