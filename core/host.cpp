@@ -376,7 +376,7 @@ bool Is_Directory(const std::string& Path) {
 }
 
 Directory_Reader::Directory_Reader(const std::string& Path)
-    : handle_(::opendir(Path.c_str())), path_(Path) {
+    : handle_(On_Disk(Path, [](const char* P) { return ::opendir(P); })), path_(Path) {
   if (handle_ == nullptr) throw Directory_Error("cannot open directory " + Path);
 }
 

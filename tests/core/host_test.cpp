@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/temp_tree.hpp"
 
@@ -249,6 +250,19 @@ TEST_F(Case_Blind, EveryOperationOnAPathFindsItsEntry) {
   EXPECT_EQ(Host::Locate_Executable("top/sub/tool.SH"), std::optional<std::string>("Top/Sub/Tool.sh"));
   EXPECT_TRUE(Host::Delete_File("top/sub/TOOL.sh"));
   EXPECT_FALSE(std::filesystem::exists(tool));
+}
+
+// Directories are read under their folded names too, as the project check reads the
+// canonical forms of source directories; what cannot be read as a directory is an error.
+TEST_F(Case_Blind, ADirectoryIsReadUnderANameInAnotherCase) {
+  std::vector<std::string> entries;
+  Host::Directory_Reader reader("top/sub");
+  for (std::string e = reader.Next(); !e.empty(); e = reader.Next()) {
+    if (e != "." && e != "..") entries.push_back(e);
+  }
+  EXPECT_EQ(entries, std::vector<std::string>{"Main.C"});
+  EXPECT_THROW(Host::Directory_Reader("top/none"), Host::Directory_Error);
+  EXPECT_THROW(Host::Directory_Reader("top/sub/main.c"), Host::Directory_Error);
 }
 
 TEST_F(Case_Blind, AFileCreatedUnderANameThatMatchesAnEntryIsThatEntry) {

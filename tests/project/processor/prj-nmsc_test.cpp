@@ -196,8 +196,8 @@ TEST_F(Project_Check, ObjectAndExecDirectories) {
       {"none declared", nullptr, nullptr, {}, "<root>", "<root>", "<root>", {}},
       {"existing ones", "obj", "bin", {"obj", "bin"}, "<root>/obj", "<root>/obj", "<root>/bin",
        {}},
-      {"missing object dir keeps the written name", "Obj", nullptr, {}, "Obj", "obj", "Obj",
-       {"1: the object directory \"Obj\" cannot be found"}},
+      {"missing object dir keeps the written name", "Objects", nullptr, {}, "Objects",
+       "objects", "Objects", {"1: the object directory \"Objects\" cannot be found"}},
       {"missing exec dir is none", nullptr, "exe", {}, "<root>", "<root>", "<none>",
        {"1: the exec directory \"exe\" cannot be found"}},
   };
@@ -270,6 +270,20 @@ TEST_F(Project_Check, RecursiveEntriesOverMissingOrUnreadableDirectoriesAreQuiet
   Check(p);
   EXPECT_EQ(Source_Dirs(p), (std::vector<std::string>{"<root>/gone/", "<root>/plain/"}));
   EXPECT_TRUE(Messages().empty());
+}
+
+// The target ignores letter case: names written in another case than on the disk, and the
+// folded names of the canonical forms, reach the same directories.
+TEST_F(Project_Check, DirectoriesAreFoundWhateverTheCaseOfTheirNames) {
+  Tree.Make_Dir("Src/Sub");
+  Tree.Make_Dir("Obj");
+  const Project_Ref p = Add_Project("p");
+  Set(p, Snames::Name_Object_Dir, Single("OBJ", 10));
+  Set(p, Snames::Name_Source_Dirs, List({"SRC/**"}, 11));
+  Check(p);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(Relative(T(Record(p).Object_Dir)), "<root>/obj");
+  EXPECT_EQ(Source_Dirs(p), (std::vector<std::string>{"<root>/Src/", "<root>/Src/Sub/"}));
 }
 
 TEST_F(Project_Check, EachCheckWalksTheTreeAfresh) {
