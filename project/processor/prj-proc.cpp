@@ -228,12 +228,6 @@ void Add_Single(Value_Builder& Result, Project_Tables& Tables, Name_Ref Text,
   }
 }
 
-// The project, package and lists that a reference names.
-struct Reference_Target {
-  Project_Ref Project = No_Project;
-  Package_Ref Package = No_Package;
-};
-
 // The project named by Reference (a variable or attribute reference), or Project; none
 // (after a message) when it names a project whose declarations are still pending.
 Project_Ref Referenced_Project(Project_Ref Project, Project_Tables& Tables,
