@@ -195,6 +195,36 @@ TEST_F(Finding_Files, TracesEachTryAtTheDetailedLevel) {
 }
 
 // ---------------------------------------------------------------------------------------
+// A tree below folders with capitals whose project files name each other in another case,
+// as they may on the target, where letter case does not tell files apart.
+
+class Case_Blind_Tree : public Parser_Test {};
+
+TEST_F(Case_Blind_Tree, ReadsWhatTheFilesNameInAnyCase) {
+  Write("Projects/Demo/root.vok",
+        "with \"Lib\", \"../SHARED/Util\";\nproject Root extends \"BASE\" is end Root;\n");
+  Write("Projects/Demo/lib.vok", "with \"../shared/UTIL.VOK\";\nproject Lib is end Lib;\n");
+  Write("Projects/Demo/Base.vok", "project Base is end Base;\n");
+  Write("Projects/Shared/util.vok", "project Util is end Util;\n");
+  Prj::Current_Trace = Prj::Trace_Level::MEDIUM;
+  // The root as a folded canonical path names it, below the current directory.
+  const auto outcome = Parse("projects/demo/Root");
+  Prj::Current_Trace = Prj::Trace_Level::DEFAULT;
+  EXPECT_EQ(outcome.Err, "");
+  ASSERT_NE(outcome.Project, No_Tree_Node);
+  // Each file once, util although its importers write its name in two ways.
+  EXPECT_EQ(Without_Root(outcome.Out),
+            "ADA_PROJECT_PATH=\".\"\n"
+            "Parsing \"@/projects/demo/Root.vok\"\n"
+            "Parsing \"@/projects/demo/Lib.vok\"\n"
+            "Parsing \"@/projects/shared/UTIL.VOK\"\n"
+            "Parsing \"@/projects/demo/BASE.vok\"\n");
+  for (const char* name : {"root", "lib", "util", "base"}) {
+    EXPECT_NE(tree_.Parsed_Projects.Get(Namet::Intern(name)).Project_Node, No_Tree_Node) << name;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
 // The parse of a closure.
 
 class Closure : public Parser_Test {};
@@ -256,7 +286,7 @@ TEST_F(Closure, TheNodesOfAParsedFile) {
   EXPECT_EQ(Get_Extended_By(Get_Project_Decl(base, tree_), tree_), root);
   const Parsed_Project entry = tree_.Parsed_Projects.Get(Namet::Intern("base"));
   EXPECT_TRUE(entry.Reached_By_Extends);
-  EXPECT_EQ(Namet::Text_Of(entry.Resolved_Path), Root() + "/base.vok");
+  EXPECT_EQ(Namet::Text_Of(entry.Resolved_Path), Folded_Root() + "/base.vok");
   EXPECT_FALSE(tree_.Parsed_Projects.Get(Namet::Intern("lib")).Reached_By_Extends);
   EXPECT_EQ(Prj::Part::Project_Stack.Last_Index(), 0);
 }
@@ -440,6 +470,49 @@ TEST_F(Root_Project, NestingStopsWithinASmallStack) {
     }
   });
   EXPECT_EQ(child.Status, 0) << child.Out << child.Err;
+}
+
+TEST_F(Root_Project, ChainOfFilesTooLongForTheStackStopsAsStorageError) {
+  // Each file of the chain imports or extends the next one, and is parsed inside the parse
+  // of the file before it.
+  const auto write_chain = [&](const std::string& Prefix, int Length) {
+    for (int k = 0; k < Length; ++k) {
+      const std::string name = Prefix + std::to_string(k);
+      const std::string next = "\"" + Prefix + std::to_string(k + 1) + "\"";
+      const bool last = k + 1 == Length;
+      std::string text = !last && k % 2 == 0 ? "with " + next + ";\n" : "";
+      text += "project " + name;
+      if (!last && k % 2 == 1) text += " extends " + next;
+      text += " is\nend " + name + ";\n";
+      Write(name + ".vok", text);
+    }
+  };
+  write_chain("f", 15000);
+  // The stack the host allows is the usual one, whatever this host's limit: a larger one
+  // would hold the whole chain.
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_STACK, &saved), 0);
+  struct rlimit usual = saved;
+  constexpr rlim_t usual_stack = rlim_t{8} << 20;
+  if (usual.rlim_cur == RLIM_INFINITY || usual.rlim_cur > usual_stack) usual.rlim_cur = usual_stack;
+  ASSERT_EQ(setrlimit(RLIMIT_STACK, &usual), 0);
+  const auto outcome = Parse("f0.vok");
+  setrlimit(RLIMIT_STACK, &saved);
+  EXPECT_EQ(outcome.Project, No_Tree_Node);
+  const std::string last_lines =
+      "STORAGE_ERROR: stack overflow\n"
+      "Exception STORAGE_ERROR raised, while processing project file\n";
+  ASSERT_GE(outcome.Out.size(), last_lines.size());
+  EXPECT_EQ(outcome.Out.substr(outcome.Out.size() - last_lines.size()), last_lines);
+  EXPECT_EQ(Prj::Part::Project_Stack.Last_Index(), 0);
+
+  // A chain well inside the bound reads, every file of it.
+  write_chain("g", 300);
+  Prj::Tree::Init_Tree(tree_);
+  const auto short_chain = Parse("g0.vok");
+  EXPECT_NE(short_chain.Project, No_Tree_Node);
+  EXPECT_EQ(short_chain.Out + short_chain.Err, "");
+  EXPECT_NE(tree_.Parsed_Projects.Get(Namet::Intern("g299")).Project_Node, No_Tree_Node);
 }
 
 TEST_F(Root_Project, CommentsKeptInTheTree) {

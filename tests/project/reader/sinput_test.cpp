@@ -24,19 +24,14 @@ using Sinput::Text_Position;
 std::string Captured;
 void Capture(std::string_view Line) { Captured += Line; }
 
-// A fresh lower-case directory for the files of one test, and the units started as a run
-// starts them, so that no file of an earlier case is still loaded.
+// A fresh directory for the files of one test, and the units started as a run starts
+// them, so that no file of an earlier case is still loaded.
 class Source_Files : public ::testing::Test {
  protected:
   void SetUp() override {
     Start_Up::Start_Run();
     Captured.clear();
-    fs::path base = fs::temp_directory_path();
-    const std::string text = base.string();
-    for (char c : text) {
-      if (c >= 'A' && c <= 'Z') base = "/tmp";
-    }
-    dir_ = base / ("zizerav_sinput_" + std::to_string(std::random_device{}()));
+    dir_ = fs::temp_directory_path() / ("zizerav_sinput_" + std::to_string(std::random_device{}()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -218,6 +213,22 @@ TEST_F(Source_Files, LineTerminatorsOfEveryKindGiveTheSameLines) {
     // The end-of-file character after the last terminator starts no line.
     EXPECT_EQ(Sinput::Raw_Line_At(Sinput::Last_Position_Of(f)), 4);
   }
+}
+
+TEST_F(Source_Files, EndOfFileCharacterOfTheTextStartsALineLikeAnyOther) {
+  // Positions: a 0, LF 1, the file's own character 26 at 2, b 3, LF 4, c 5, and the one
+  // that the loader appends at 6.
+  const Source_Index f = Load("e.vok", "a\n\x1a" "b\nc");
+  Pass_Line_Ends(f);
+  EXPECT_EQ(Sinput::Line_Total_Of(f), 3);
+  EXPECT_EQ(Sinput::Raw_Line_At(3), 2);
+  EXPECT_EQ(Sinput::Column_At(3), 2);
+  EXPECT_EQ(Sinput::Raw_Line_At(5), 3);
+  EXPECT_EQ(Sinput::Column_At(5), 1);
+  // A line end right before the appended character still records no line.
+  const Source_Index g = Load("g.vok", "a\n\x1a\n");
+  Pass_Line_Ends(g);
+  EXPECT_EQ(Sinput::Line_Total_Of(g), 2);
 }
 
 TEST_F(Source_Files, VerticalTabAndFormFeedDoNotEndALine) {
