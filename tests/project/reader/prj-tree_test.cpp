@@ -55,7 +55,8 @@ void Expect_Internal_Error(const std::function<void()>& Action, const std::strin
     Action();
     ADD_FAILURE() << What << ": no internal error";
   } catch (const Types::Assert_Failure& e) {
-    EXPECT_EQ(e.Message().rfind("prj-tree:", 0), 0U) << What << ": " << e.Message();
+    // The unit and a fixed line number, never a line that moves with the source's layout.
+    EXPECT_EQ(e.Message(), "prj-tree:120") << What;
   }
 }
 
