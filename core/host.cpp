@@ -467,10 +467,12 @@ std::string Spelling_On_Disk(const std::string& Path) { return Resolve(Path).Pat
 
 Output_File Open_Output_File(const std::string& Path) {
   Output_File file;
-  // O_EXCL fails on any entry already there, a link included, even one that names nothing.
-  file.Descriptor = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  // An entry that the name matches case-blind is the file, as it is on the target. O_EXCL
+  // fails on any entry already there, a link included, even one that names nothing.
+  const std::string disk = Spelling_On_Disk(Path);
+  file.Descriptor = ::open(disk.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   file.Created = file.Descriptor >= 0;
-  if (!file.Created && errno == EEXIST) file.Descriptor = Create_File(Path);
+  if (!file.Created && errno == EEXIST) file.Descriptor = Create_File(disk);
   if (file.Descriptor < 0) return file;
   struct stat info;
   if (::fstat(file.Descriptor, &info) == 0) {
@@ -483,13 +485,15 @@ Output_File Open_Output_File(const std::string& Path) {
 }
 
 bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Identity) {
+  // The spelling ends in the link itself when the last component is one.
+  const std::string disk = Spelling_On_Disk(Path);
   struct stat info;
-  if (::lstat(Path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (::lstat(disk.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   if (static_cast<std::uint64_t>(info.st_dev) != Identity.Device ||
       static_cast<std::uint64_t>(info.st_ino) != Identity.Inode) {
     return false;
   }
-  return Delete_File(Path);
+  return ::unlink(disk.c_str()) == 0;
 }
 
 std::string Current_Directory() {

@@ -377,6 +377,14 @@ TEST(Host_Output, OnlyANewEntryCountsAsCreated) {
   EXPECT_EQ(again.Identity.Inode, made.Identity.Inode);
   EXPECT_TRUE(Host::Close_File(again.Descriptor));
 
+  // A name in other letter case is the same file, which was there.
+  const Host::Output_File recased = Host::Open_Output_File(tree.Path("NEW"));
+  ASSERT_GE(recased.Descriptor, 0);
+  EXPECT_FALSE(recased.Created);
+  EXPECT_EQ(recased.Identity.Inode, made.Identity.Inode);
+  EXPECT_TRUE(Host::Close_File(recased.Descriptor));
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("NEW"))) << "no second entry";
+
   // Through a link that names nothing yet the target is made, but the path was taken.
   std::filesystem::create_symlink(tree.Path("target"), tree.Path("link"));
   const Host::Output_File through = Host::Open_Output_File(tree.Path("link"));
@@ -411,8 +419,8 @@ TEST(Host_Output, DeletingTakesOnlyTheSameRegularFileAndNeverFollowsALink) {
   EXPECT_TRUE(std::filesystem::is_symlink(path));
   EXPECT_TRUE(std::filesystem::exists(tree.Path("second")));
 
-  // The file itself goes.
-  EXPECT_TRUE(Host::Delete_Own_Regular_File(tree.Path("second"), second.Identity));
+  // The file itself goes, also when named in other letter case.
+  EXPECT_TRUE(Host::Delete_Own_Regular_File(tree.Path("SECOND"), second.Identity));
   EXPECT_FALSE(std::filesystem::exists(tree.Path("second")));
   EXPECT_FALSE(Host::Delete_Own_Regular_File(tree.Path("second"), second.Identity));
 }

@@ -1,5 +1,5 @@
 // Shared start-up of the fuzz targets: the units under the reader started as a run starts
-// them, a lower-case scratch folder of the process for the files an input becomes, and the
+// them, a scratch folder of the process for the files an input becomes, and the
 // loaded files dropped again after each input so that one fuzzing process does not keep
 // every input's text. A real run reads its projects once; the targets read thousands in one
 // process.
@@ -88,17 +88,17 @@ inline void Remove_Stale_Folders(const std::filesystem::path& Parent, std::strin
 
 }  // namespace Scratch_Detail
 
-// Makes a fresh scratch folder of this process and returns its absolute path. Its letters
-// are lower-case as long as the temporary directory's are: the reader folds the paths it
-// makes canonical.
+// Makes a fresh scratch folder of this process and returns its absolute path.
 inline std::filesystem::path Make_Scratch_Directory(std::string_view Stem) {
   using namespace Scratch_Detail;
   std::error_code error;
   std::filesystem::path base = std::filesystem::temp_directory_path(error);
-  if (error) base = std::filesystem::current_path();
-  const std::filesystem::path parent = std::filesystem::absolute(base) / "zizerav_fuzz";
+  if (error) base = std::filesystem::current_path(error);
+  if (!error) base = std::filesystem::absolute(base, error);
+  const std::filesystem::path parent = base / "zizerav_fuzz";
   const std::filesystem::path folder = parent / (std::string(Stem) + "_" +
                                                  std::to_string(getpid()));
+  if (error) Give_Up(folder, error.message());
   std::filesystem::create_directories(parent, error);
   if (error) Give_Up(folder, error.message());
   Remove_Stale_Folders(parent, Stem);
