@@ -433,7 +433,7 @@ long Read_At(int Descriptor, char* Data, std::size_t Length, std::uint64_t Offse
 }
 
 int Open_Update_File(const std::string& Path) {
-  return ::open(Path.c_str(), O_RDWR | O_APPEND);
+  return On_Disk(Path, [](const char* P) { return ::open(P, O_RDWR | O_APPEND); });
 }
 
 bool Read_Whole_File(const std::string& Path, std::string& Text) {

@@ -331,9 +331,9 @@ TEST(Host_Read, ADescriptorGivesTheLengthAndEveryByteThenTheEnd) {
 
 TEST(Host_Read, AnUpdateFileReadsAtAnyOffsetAndWritesAtItsEnd) {
   Temp_Tree tree;
-  const std::string path = tree.Write_File("log", "first\nsecond");
+  const std::string path = tree.Write_File("Log", "first\nsecond");
   EXPECT_EQ(Host::Open_Update_File(tree.Path("missing")), -1);
-  const int file = Host::Open_Update_File(path);
+  const int file = Host::Open_Update_File(tree.Path("log"));  // names match case-blind
   ASSERT_GE(file, 0);
   char bytes[4] = {};
   EXPECT_EQ(Host::Read_At(file, bytes, 3, 6), 3);
