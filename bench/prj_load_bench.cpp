@@ -2,10 +2,13 @@
 // reading takes at 100, 1,000 and 10,000 projects: milliseconds per reading and per project.
 // Every project has its own directory with a source directory of ten C sources and the
 // languages ("c"); project i imports projects 2i+1 and 2i+2, and a project without those
-// imports the two base projects, which import nothing. A figure to watch, never a pass or
-// fail; the target is 1,000 projects in 50 ms and growth no worse than linear.
+// imports the two base projects, which import nothing. Then one project of 10,000 and of
+// 100,000 declarations (variables, array elements and references to both), whose
+// evaluation looks every name up. Figures to watch, never a pass or fail; the target is
+// 1,000 projects in 50 ms and growth no worse than linear.
 //
-//   prj_load_bench [N ...]     (default: 100 1000 10000)
+//   prj_load_bench [N ...]     (default: 100 1000 10000, then the declarations)
+//   prj_load_bench decls       (the declarations alone)
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +70,26 @@ void Generate(const fs::path& Root, int N) {
   Write_Project(Root, "base1", {});
 }
 
+// One project of Count declarations: variables, elements of an array in a package, and
+// references to earlier ones of each.
+void Generate_Declarations(const fs::path& Root, int Count) {
+  fs::remove_all(Root);
+  fs::create_directories(Root / "p0");
+  std::string text = "project P0 is\n   for Source_Dirs use ();\n   package Compiler is\n";
+  for (int i = 0; i < Count / 4; ++i) {
+    const std::string n = std::to_string(i);
+    text += "      for Switches (\"f" + n + ".c\") use (\"-" + n + "\");\n";
+    text += "      for Default_Switches (\"l" + n + "\") use Compiler'Switches (\"f" + n + ".c\");\n";
+  }
+  text += "   end Compiler;\n";
+  for (int i = 0; i < Count / 4; ++i) {
+    const std::string n = std::to_string(i);
+    text += "   V" + n + " := \"" + n + "\";\n   W" + n + " := V" + n + " & \"!\";\n";
+  }
+  text += "end P0;\n";
+  Write(Root / "p0" / "p0.vok", text);
+}
+
 // One reading as a run does it, from the start-up on; its time in milliseconds.
 double Read_Once(const fs::path& Root, bool& Ok) {
   Prj::Project_Tables tables;
@@ -83,9 +106,12 @@ double Read_Once(const fs::path& Root, bool& Ok) {
 }  // namespace
 
 int main(int Argument_Count, char** Arguments) {
+  const bool declarations_only = Argument_Count == 2 && std::string_view(Arguments[1]) == "decls";
   std::vector<int> sizes;
-  for (int a = 1; a < Argument_Count; ++a) sizes.push_back(std::atoi(Arguments[a]));
-  if (sizes.empty()) sizes = {100, 1000, 10000};
+  for (int a = 1; a < Argument_Count && !declarations_only; ++a) {
+    sizes.push_back(std::atoi(Arguments[a]));
+  }
+  if (sizes.empty() && !declarations_only) sizes = {100, 1000, 10000};
   const fs::path root = fs::temp_directory_path() / "zizerav_prj_load_bench";
   double previous = 0;
   int previous_n = 0;
@@ -112,6 +138,18 @@ int main(int Argument_Count, char** Arguments) {
     Console_Out::Flush();
     previous = best;
     previous_n = n;
+  }
+  if (Argument_Count == 1 || declarations_only) {
+    for (const int count : {10000, 100000}) {
+      Generate_Declarations(root, count);
+      bool ok = false;
+      const double ms = Read_Once(root, ok);
+      char line[160];
+      std::snprintf(line, sizeof line, "%6d declarations: %9.2f ms per reading, %7.4f ms per 1,000%s",
+                    count, ms, ms * 1000 / count, ok ? "" : "  (the reading failed)");
+      Console_Out::Put_Text_Line(line);
+      Console_Out::Flush();
+    }
   }
   fs::remove_all(root);
   return 0;

@@ -228,12 +228,6 @@ void Add_Single(Value_Builder& Result, Project_Tables& Tables, Name_Ref Text,
   }
 }
 
-// The project, package and lists that a reference names.
-struct Reference_Target {
-  Project_Ref Project = No_Project;
-  Package_Ref Package = No_Package;
-};
-
 // The project named by Reference (a variable or attribute reference), or Project; none
 // (after a message) when it names a project whose declarations are still pending.
 Project_Ref Referenced_Project(Project_Ref Project, Project_Tables& Tables,
@@ -285,10 +279,14 @@ Array_Item_Ref Find_Element(const Project_Tables& Tables, Owner_Key Owner, Name_
 
 Name_Ref Lower_Cased(Name_Ref Name) {
   std::string text = Namet::Text_Of(Name);
+  bool changed = false;
   for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'A' && c <= 'Z') {
+      c = static_cast<char>(c - 'A' + 'a');
+      changed = true;
+    }
   }
-  return Namet::Intern(text);
+  return changed ? Namet::Intern(text) : Name;
 }
 
 // The value of a variable or attribute reference; undefined (after a message) when it
