@@ -1,0 +1,281 @@
+#include "project/processor/prj-util.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/console_out.hpp"
+#include "core/namet.hpp"
+#include "core/osint.hpp"
+#include "core/snames.hpp"
+#include "project/reader/scan_dump.hpp"
+#include "support/temp_tree.hpp"
+
+namespace {
+
+using Namet::Name_Ref;
+using Namet::Null_Name_Ref;
+using Prj::Array_Item_Ref;
+using Prj::Array_Ref;
+using Prj::Package_Ref;
+using Prj::Project_Ref;
+using Prj::Project_Tables;
+using Prj::Project_Value;
+using Prj::Value_Kind;
+using Prj::Variable_Ref;
+namespace Util = Prj::Util;
+
+Name_Ref N(const std::string& Text) { return Namet::Intern(Text); }
+std::string T(Name_Ref Name) { return Name == Null_Name_Ref ? "<none>" : Namet::Text_Of(Name); }
+
+Project_Value Single(const std::string& Text, bool Default = false) {
+  Project_Value v;
+  v.Kind = Value_Kind::SINGLE;
+  v.Value = N(Text);
+  v.Default = Default;
+  return v;
+}
+
+// The units started as a run starts them, names entered, and one empty store set up.
+class Project_Util : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Scan_Dump::Start_Units();
+    Prj::Set_Up(&Tables);
+  }
+
+  // Each list takes new entries at its head, as the evaluation links them.
+  void Add_Variable(Variable_Ref& Head, const std::string& Name, const Project_Value& Value) {
+    Tables.Variable_Table.Append({Head, N(Name), Value});
+    Head = Tables.Variable_Table.Last();
+  }
+  void Add_Item(Array_Item_Ref& Head, const std::string& Index, std::int32_t Src_Index,
+                bool Case_Sensitive, const Project_Value& Value) {
+    Tables.Array_Item_Table.Append({N(Index), Src_Index, Case_Sensitive, Value, Head});
+    Head = Tables.Array_Item_Table.Last();
+  }
+  void Add_Array(Array_Ref& Head, const std::string& Name, Array_Item_Ref First_Item) {
+    Tables.Array_Table.Append({N(Name), First_Item, Head});
+    Head = Tables.Array_Table.Last();
+  }
+  Package_Ref Add_Package(Package_Ref& Head, Name_Ref Name) {
+    Prj::Package_Entry entry;
+    entry.Name = Name;
+    entry.Next = Head;
+    Tables.Package_Table.Append(entry);
+    Head = Tables.Package_Table.Last();
+    return Head;
+  }
+  Project_Ref Add_Project() {
+    Tables.Project_Table.Append(Prj::Blank_Project_For(Tables));
+    return Tables.Project_Table.Last();
+  }
+
+  Project_Tables Tables;
+};
+
+// ---- Value lookups ------------------------------------------------------------------------
+
+TEST_F(Project_Util, VariableValueIsTheFirstOfItsNameAndUndefinedOtherwise) {
+  Variable_Ref head = Prj::No_Variable;
+  Add_Variable(head, "mode", Single("old"));
+  Add_Variable(head, "other", Single("x"));
+  Add_Variable(head, "mode", Single("new"));  // declared last, so first in the list
+
+  EXPECT_EQ(T(Util::Find_Variable_Value(N("mode"), head, Tables).Value), "new");
+  EXPECT_EQ(T(Util::Find_Variable_Value(N("other"), head, Tables).Value), "x");
+  EXPECT_EQ(Util::Find_Variable_Value(N("absent"), head, Tables).Kind, Value_Kind::UNDEFINED);
+  EXPECT_EQ(Util::Find_Variable_Value(N("mode"), Prj::No_Variable, Tables).Kind,
+            Value_Kind::UNDEFINED);
+}
+
+TEST_F(Project_Util, PackageLookupSkipsEntriesWithoutName) {
+  Package_Ref head = Prj::No_Package;
+  const Package_Ref naming = Add_Package(head, Snames::Name_Naming);
+  Add_Package(head, Null_Name_Ref);
+  const Package_Ref builder = Add_Package(head, Snames::Name_Builder);
+
+  EXPECT_EQ(Util::Find_Package(Snames::Name_Builder, head, Tables), builder);
+  EXPECT_EQ(Util::Find_Package(Snames::Name_Naming, head, Tables), naming);
+  EXPECT_EQ(Util::Find_Package(Null_Name_Ref, head, Tables), Prj::No_Package);
+  EXPECT_EQ(Util::Find_Package(Snames::Name_Linker, head, Tables), Prj::No_Package);
+}
+
+TEST_F(Project_Util, ItemValuesMatchIndexNameAndSourceIndexUnderTheFirstItemsCaseRule) {
+  // Insensitive arrays hold their indexes in lower case, as the evaluation enters them.
+  Array_Item_Ref blind = Prj::No_Array_Item;
+  Add_Item(blind, "m.ada", 2, false, Single("second unit"));
+  Add_Item(blind, "m.ada", 1, false, Single("first unit"));
+  Add_Item(blind, "main.adb", 0, false, Single("prog"));
+  Array_Item_Ref exact = Prj::No_Array_Item;
+  Add_Item(exact, "Main.adb", 0, true, Single("cased"));
+  // The rule comes from the first item alone: this list's second item is insensitive but
+  // the index is compared as given.
+  Array_Item_Ref mixed = Prj::No_Array_Item;
+  Add_Item(mixed, "lower.c", 0, false, Single("l"));
+  Add_Item(mixed, "Upper.c", 0, true, Single("u"));
+
+  struct Case {
+    const char* index;
+    std::int32_t src;
+    const char* expected;  // nullptr: undefined
+  };
+  const Case cases[] = {
+      {"MAIN.ADB", 0, "prog"},  {"main.adb", 0, "prog"},
+      {"main.adb", 1, nullptr}, {"m.ada", 1, "first unit"},
+      {"M.ADA", 2, "second unit"}, {"m.ada", 0, nullptr},
+  };
+  for (const Case& c : cases) {
+    const Project_Value v = Util::Find_Item_Value(N(c.index), c.src, blind, Tables);
+    SCOPED_TRACE(std::string(c.index) + " at " + std::to_string(c.src));
+    if (c.expected == nullptr) {
+      EXPECT_EQ(v.Kind, Value_Kind::UNDEFINED);
+    } else {
+      EXPECT_EQ(T(v.Value), c.expected);
+    }
+  }
+  EXPECT_EQ(T(Util::Find_Item_Value(N("Main.adb"), 0, exact, Tables).Value), "cased");
+  EXPECT_EQ(Util::Find_Item_Value(N("main.adb"), 0, exact, Tables).Kind, Value_Kind::UNDEFINED);
+  EXPECT_EQ(T(Util::Find_Item_Value(N("Upper.c"), 0, mixed, Tables).Value), "u");
+  EXPECT_EQ(Util::Find_Item_Value(N("LOWER.C"), 0, mixed, Tables).Kind, Value_Kind::UNDEFINED);
+  EXPECT_EQ(Util::Find_Item_Value(N("x"), 0, Prj::No_Array_Item, Tables).Kind,
+            Value_Kind::UNDEFINED);
+}
+
+TEST_F(Project_Util, PackageValueTakesTheArrayElementThenTheAttribute) {
+  Package_Ref packages = Prj::No_Package;
+  const Package_Ref compiler = Add_Package(packages, Snames::Name_Compiler);
+  Prj::Declaration_Lists& decl = Tables.Package_Table[compiler].Decl;
+  Array_Item_Ref items = Prj::No_Array_Item;
+  Add_Item(items, "c", 0, false, Single("element"));
+  Add_Array(decl.Arrays, "switches", items);
+  Add_Variable(decl.Attributes, "switches", Single("attribute"));
+
+  EXPECT_EQ(T(Util::Find_Package_Value(N("switches"), N("C"), 0, compiler, Tables).Value),
+            "element");
+  EXPECT_EQ(T(Util::Find_Package_Value(N("switches"), N("ada"), 0, compiler, Tables).Value),
+            "attribute");
+  EXPECT_EQ(Util::Find_Package_Value(N("driver"), N("c"), 0, compiler, Tables).Kind,
+            Value_Kind::UNDEFINED);
+  EXPECT_EQ(Util::Find_Package_Value(N("switches"), N("c"), 0, Prj::No_Package, Tables).Kind,
+            Value_Kind::UNDEFINED);
+  EXPECT_EQ(Util::Find_Array_Items(N("switches"), decl.Arrays, Tables), items);
+  EXPECT_EQ(Util::Find_Array_Items(N("driver"), decl.Arrays, Tables), Prj::No_Array_Item);
+}
+
+TEST_F(Project_Util, ItemNamesAndValueOrDefault) {
+  Array_Ref arrays = Prj::No_Array;
+  Array_Item_Ref items = Prj::No_Array_Item;
+  Add_Item(items, "empty", 0, false, Single(""));
+  Add_Item(items, "main.adb", 3, false, Single("prog"));
+  Add_Array(arrays, "executable", items);
+
+  EXPECT_EQ(T(Util::Find_Item_Name(N("MAIN.adb"), items, Tables)), "prog");  // any index
+  EXPECT_EQ(Util::Find_Item_Name(N("empty"), items, Tables), Null_Name_Ref);
+  EXPECT_EQ(Util::Find_Item_Name(N("absent"), items, Tables), Null_Name_Ref);
+  EXPECT_EQ(T(Util::Find_Package_Item_Name(N("main.adb"), N("executable"), arrays, Tables)),
+            "prog");
+  EXPECT_EQ(Util::Find_Package_Item_Name(N("main.adb"), N("other"), arrays, Tables),
+            Null_Name_Ref);
+
+  EXPECT_EQ(Util::Value_Or_Default(Single("given"), "dflt"), "given");
+  EXPECT_EQ(Util::Value_Or_Default(Single("given", true), "dflt"), "dflt");
+  EXPECT_EQ(Util::Value_Or_Default(Prj::Undefined_Value, "dflt"), "dflt");
+  Project_Value none = Single("x");
+  none.Value = Null_Name_Ref;
+  EXPECT_EQ(Util::Value_Or_Default(none, "dflt"), "dflt");
+}
+
+// ---- Executable names of mains ------------------------------------------------------------
+
+TEST_F(Project_Util, MainExecutableNameFollowsTheBuilderPackage) {
+  struct Case {
+    const char* label;
+    const char* main;
+    bool ada_main;
+    bool builder;
+    std::vector<std::pair<const char*, const char*>> executables;  // index, value
+    const char* executable_suffix;  // nullptr: not declared
+    bool suffix_is_default;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {"Ada main, no builder", "main.adb", true, false, {}, nullptr, false, "main.exe"},
+      {"Ada spec main", "main.ads", true, false, {}, nullptr, false, "main.exe"},
+      {"non-Ada main, no builder", "tool.c", false, false, {}, nullptr, false, "tool.exe"},
+      {"non-Ada main keeps all but its last suffix", "a.b.c", false, false, {}, nullptr, false,
+       "a.b.exe"},
+      {"builder with Executable_Suffix", "main.adb", true, true, {}, ".run", false, "main.run"},
+      {"a default Executable_Suffix is not declared", "main.adb", true, true, {}, ".run", true,
+       "main.exe"},
+      {"Executable for the file", "main.adb", true, true, {{"main.adb", "prog"}}, ".run", false,
+       "prog.exe"},
+      {"Executable for the Ada main's base name", "main.adb", true, true, {{"main", "prog"}},
+       nullptr, false, "prog.exe"},
+      {"no base-name lookup for a non-Ada main", "main.c", false, true, {{"main", "prog"}},
+       nullptr, false, "main.exe"},
+      {"a value with the suffix in any case keeps it", "main.adb", true, true,
+       {{"main.adb", "prog.EXE"}}, nullptr, false, "prog.EXE"},
+      {"an empty Executable is not used", "main.adb", true, true, {{"main.adb", ""}}, ".run",
+       false, "main.run"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    Prj::Reset_Tables(Tables);
+    const Project_Ref project = Add_Project();
+    if (c.builder) {
+      const Package_Ref builder =
+          Add_Package(Tables.Project_Table[project].Decl.Packages, Snames::Name_Builder);
+      Array_Item_Ref items = Prj::No_Array_Item;
+      for (const auto& [index, value] : c.executables) Add_Item(items, index, 0, false, Single(value));
+      if (items != Prj::No_Array_Item) {
+        Add_Array(Tables.Package_Table[builder].Decl.Arrays, "executable", items);
+      }
+      if (c.executable_suffix != nullptr) {
+        Add_Variable(Tables.Package_Table[builder].Decl.Attributes, "executable_suffix",
+                     Single(c.executable_suffix, c.suffix_is_default));
+      }
+    }
+    EXPECT_EQ(T(Util::Main_Executable_Name(N(c.main), project, c.ada_main, Tables)), c.expected);
+  }
+}
+
+TEST_F(Project_Util, MainExecutableNameWithoutProjectIsAnInternalError) {
+  EXPECT_THROW(Util::Main_Executable_Name(N("main.adb"), Prj::No_Project, true, Tables),
+               Types::Named_Exception);
+}
+
+// ---- Wrapped output -----------------------------------------------------------------------
+
+std::string Captured;
+void Capture(std::string_view Text) { Captured.append(Text); }
+
+TEST_F(Project_Util, WriteWrappedBreaksAfterTheLastSeparatorThatFits) {
+  struct Case {
+    const char* before;  // already on the line
+    const char* text;
+    int max;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"", "short", 20, "short"},
+      {"", "alpha beta gamma delta", 12, "alpha beta \ngamma delta"},
+      {"", "abcdefghijklmnop", 6, "abcde\nfghij\nklmno\np"},
+      {"0123456789", "x y", 8, "0123456789\nx y"},
+      {"", "a b", 1, "\na\n \nb"},  // no room at all: one character a line, never stuck
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Captured.clear();
+    Console_Out::Reset_For_Test();
+    Console_Out::Install_Output_Hook(Capture);
+    Console_Out::Put_Text(c.before);
+    Util::Write_Wrapped(c.text, c.max, ' ');
+    Console_Out::Flush();
+    Console_Out::Remove_Output_Hook();
+    EXPECT_EQ(Captured, c.expected);
+  }
+}
+
+}  // namespace
