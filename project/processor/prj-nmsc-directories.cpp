@@ -1,10 +1,257 @@
 // The object, exec and source directories of a project.
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/host.hpp"
+#include "core/namet.hpp"
+#include "core/snames.hpp"
 #include "project/processor/prj-nmsc.hpp"
+#include "project/reader/err_vars.hpp"
 
 namespace Prj::Nmsc {
 
-Directory_Names Locate_Directory(Name_Ref, Name_Ref) { return {}; }
+namespace {
 
-void Find_Directories(Project_Ref, Project_Tables&, Project_Record&) {}
+// The directory step's own view of the project: where items go and what is already there.
+// The source directories already listed are kept as a set as well, so that a walk over a
+// tree of N directories does not compare each new one with all the others.
+struct Directory_Step {
+  Project_Ref Project;
+  Project_Tables& Tables;
+  Project_Record& Data;
+  String_Item_Ref Last_Item = No_String_Item;
+  std::unordered_set<Name_Ref> Listed;
+};
+
+bool Is_Separator(char C) { return C == '/' || C == Host::Directory_Separator; }
+
+// Text, which ends with a separator just appended, up to its last index: with exactly one
+// final separator whether or not the directory ended with one already.
+std::string Up_To_Last_Index(std::string Text) {
+  const std::size_t n = Text.size();
+  if (n >= 2 && Is_Separator(Text[n - 2])) Text.pop_back();
+  return Text;
+}
+
+// The two forms of the existing directory Path.
+Directory_Names Both_Forms(std::string_view Path) {
+  const std::string display = Host::Normalize_Pathname(Path, {}, false, false);
+  const std::string canonical = Host::Normalize_Pathname(display, {}, true, true);
+  return {Namet::Intern(canonical), Namet::Intern(display)};
+}
+
+Project_Value Single_Attribute(Name_Ref Name, const char* Rule, const Project_Record& Data,
+                               const Project_Tables& Tables) {
+  const Project_Value value = Attribute_Value(Name, Data, Tables);
+  if (value.Kind == Value_Kind::LIST) throw Types::Assert_Failure(Rule);
+  return value;
+}
+
+bool Has_Text(const Project_Value& Value) {
+  return Value.Kind == Value_Kind::SINGLE && Value.Value != Null_Name_Ref &&
+         Namet::Name_Length(Value.Value) > 0;
+}
+
+void Append_Source_Dir(Directory_Step& Step, Name_Ref Canonical, Name_Ref Display) {
+  String_Item item;
+  item.Value = Canonical;
+  item.Display_Value = Display;
+  Step.Tables.String_Item_Table.Append(item);
+  const String_Item_Ref added = Step.Tables.String_Item_Table.Last();
+  if (Step.Last_Item == No_String_Item) {
+    Step.Data.Source_Dirs = added;
+  } else {
+    Step.Tables.String_Item_Table[Step.Last_Item].Next = added;
+  }
+  Step.Last_Item = added;
+  Step.Listed.insert(Canonical);
+}
+
+void Report_Directory(std::string_view Text, Name_Ref Directory, Text_Position Location,
+                      const Directory_Step& Step) {
+  Err_Vars::Set_Pending_Names(Directory);
+  const Text_Position where =
+      Location == Sinput::No_Location ? Step.Data.Location : Location;
+  Report(Text, where, Step.Project, Step.Tables);
+}
+
+// One directory met by a walk: its entries are read at once, so that no directory stays
+// open while its subdirectories are walked however deep the tree goes.
+struct Walk_Frame {
+  std::string Directory;
+  std::vector<std::string> Entries;
+  std::size_t Next = 0;
+};
+
+// Lists Directory unless walked already; on success Frame holds its entries. A directory
+// that cannot be read keeps the entries read before the failure.
+bool Enter_Walked_Directory(Directory_Step& Step, std::string_view Directory,
+                            Walk_Frame& Frame) {
+  const std::string display = Up_To_Last_Index(
+      Host::Normalize_Pathname(Directory, {}, true, false) + Host::Directory_Separator);
+  const Name_Ref canonical = Folded_Name(display);
+  if (Walked_Directories.Get(canonical)) return false;
+  Walked_Directories.Set(canonical, true);
+
+  if (!Step.Listed.contains(canonical)) {
+    Trace("   " + display);
+    Append_Source_Dir(Step, canonical, Namet::Intern(display));
+  }
+  Frame.Directory = std::string(Directory);
+  try {
+    Host::Directory_Reader reader(Frame.Directory);
+    for (std::string entry = reader.Next(); !entry.empty(); entry = reader.Next()) {
+      if (entry != "." && entry != "..") Frame.Entries.push_back(std::move(entry));
+    }
+  } catch (const Host::Directory_Error&) {
+    // An unreadable directory is passed over quietly, with what it gave so far.
+  }
+  return true;
+}
+
+// Every directory below Directory, depth first in the order the host lists them, each
+// once. The walk keeps its own stack, so a deep tree cannot exhaust the program's.
+void Walk_Subdirectories(Directory_Step& Step, std::string_view Directory) {
+  std::vector<Walk_Frame> stack(1);
+  if (!Enter_Walked_Directory(Step, Directory, stack.back())) return;
+  while (!stack.empty()) {
+    Walk_Frame& frame = stack.back();
+    if (frame.Next == frame.Entries.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const std::string& entry = frame.Entries[frame.Next++];
+    Trace("   Checking " + entry);
+    const std::string path = Host::Normalize_Pathname(entry, frame.Directory, false, false);
+    if (!Host::Is_Directory(path)) continue;
+    Walk_Frame child;
+    if (Enter_Walked_Directory(Step, path, child)) stack.push_back(std::move(child));
+  }
+}
+
+void Find_Source_Dirs(Directory_Step& Step, Name_Ref Entry, Text_Position Location) {
+  const std::string entry = Namet::Text_Of(Entry);
+  Trace("Find_Source_Dirs (" + Quoted(entry) + ")");
+  const std::size_t n = entry.size();
+  const bool recursive = n >= 3 && entry.ends_with("**") && Is_Separator(entry[n - 3]);
+  if (!recursive) {
+    const Directory_Names found = Locate_Directory(Entry, Step.Data.Display_Directory);
+    if (found.Canonical == Null_Name_Ref) {
+      Report_Directory("{ is not a valid directory", Entry, Location, Step);
+      return;
+    }
+    Append_Source_Dir(Step, found.Canonical, found.Display);
+    return;
+  }
+
+  Step.Data.Known_Source_Dir_Order = false;
+  std::string base = entry.substr(0, n - 3);
+  if (base.empty()) base = entry.substr(0, 1);
+  Trace("Looking for all subdirectories of " + Quoted(base));
+  const std::string directory = Host::Normalize_Pathname(
+      base, Namet::Text_Of(Step.Data.Display_Directory), false, false);
+  if (directory.empty()) {
+    Report_Directory("{ is not a valid directory.", Namet::Intern(base), Location, Step);
+    return;
+  }
+  Trace("Looking for source directories:");
+  Walk_Subdirectories(Step, directory);
+  Trace("End of looking for source directories.");
+}
+
+void Find_Object_Dir(Directory_Step& Step) {
+  Project_Record& data = Step.Data;
+  const Project_Value value = Single_Attribute(
+      Snames::Name_Object_Dir, "Object_Dir is not a single string", data, Step.Tables);
+  data.Object_Dir = data.Directory;
+  data.Display_Object_Dir = data.Display_Directory;
+  if (Has_Text(value)) {
+    const Directory_Names found = Locate_Directory(value.Value, data.Display_Directory);
+    if (found.Canonical == Null_Name_Ref) {
+      Report_Directory("the object directory { cannot be found", value.Value,
+                       Sinput::No_Location, Step);
+      data.Display_Object_Dir = value.Value;
+      data.Object_Dir = Folded_Name(Namet::Text_Of(value.Value));
+    } else {
+      data.Object_Dir = found.Canonical;
+      data.Display_Object_Dir = found.Display;
+    }
+  }
+  Trace("Object directory: " + Quoted(Namet::Text_Of(data.Display_Object_Dir)));
+}
+
+void Find_Exec_Dir(Directory_Step& Step) {
+  Project_Record& data = Step.Data;
+  const Project_Value value = Single_Attribute(
+      Snames::Name_Exec_Dir, "Exec_Dir is not a single string", data, Step.Tables);
+  data.Exec_Dir = data.Object_Dir;
+  data.Display_Exec_Dir = data.Display_Object_Dir;
+  if (Has_Text(value)) {
+    const Directory_Names found = Locate_Directory(value.Value, data.Directory);
+    data.Exec_Dir = found.Canonical;
+    data.Display_Exec_Dir = found.Display;
+    if (found.Canonical == Null_Name_Ref) {
+      Report_Directory("the exec directory { cannot be found", value.Value,
+                       Sinput::No_Location, Step);
+    }
+  }
+  if (data.Display_Exec_Dir == Null_Name_Ref) {
+    Trace("No exec directory");
+  } else {
+    Trace("Exec directory: " + Quoted(Namet::Text_Of(data.Display_Exec_Dir)));
+  }
+}
+
+void Find_Source_Directories(Directory_Step& Step) {
+  Project_Record& data = Step.Data;
+  Project_Tables& tables = Step.Tables;
+  const Project_Value value = Attribute_Value(Snames::Name_Source_Dirs, data, tables);
+  if (value.Kind == Value_Kind::SINGLE) throw Types::Assert_Failure("Source_Dirs is not a list");
+  Trace("Starting to look for source directories");
+  if (!Declared(value)) {
+    Append_Source_Dir(Step, data.Directory, data.Display_Directory);
+    Trace("Single source directory:");
+    Trace("    " + Quoted(Namet::Text_Of(data.Display_Directory)));
+  } else if (value.Values != No_String_Item) {
+    for (String_Item_Ref item = value.Values; item != No_String_Item;
+         item = tables.String_Item_Table[item].Next) {
+      const String_Item entry = tables.String_Item_Table[item];
+      Find_Source_Dirs(Step, entry.Value, entry.Location);
+    }
+  } else {
+    data.Ada_Sources_Present = false;
+    data.Other_Sources_Present = false;
+    if (data.Extends == No_Project && data.Object_Dir == data.Directory) {
+      data.Object_Dir = Null_Name_Ref;
+    }
+  }
+
+  Trace("Putting source directories in canonical cases");
+  for (String_Item_Ref item = data.Source_Dirs; item != No_String_Item;
+       item = tables.String_Item_Table[item].Next) {
+    String_Item& dir = tables.String_Item_Table[item];
+    if (dir.Value != Null_Name_Ref) dir.Value = Folded_Name(Namet::Text_Of(dir.Value));
+  }
+}
+
+}  // namespace
+
+Directory_Names Locate_Directory(Name_Ref Name, Name_Ref Parent) {
+  const std::string name = Namet::Text_Of(Name);
+  const std::string parent = Namet::Text_Of(Parent) + Host::Directory_Separator;
+  Trace("Locate_Directory (" + Quoted(name) + ", " + Quoted(parent) + ")");
+  const std::string path = Host::Is_Absolute_Path(name) ? name : Up_To_Last_Index(parent) + name;
+  if (!Host::Is_Directory(path)) return {};
+  return Both_Forms(path);
+}
+
+void Find_Directories(Project_Ref Project, Project_Tables& Tables, Project_Record& Data) {
+  Directory_Step step{Project, Tables, Data, No_String_Item, {}};
+  Trace("Starting to look for directories");
+  Find_Object_Dir(step);
+  Find_Exec_Dir(step);
+  Find_Source_Directories(step);
+}
 
 }  // namespace Prj::Nmsc

@@ -7,6 +7,7 @@
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/snames.hpp"
+#include "project/processor/prj-util.hpp"
 #include "project/reader/err_vars.hpp"
 #include "project/reader/errutil.hpp"
 
@@ -28,12 +29,6 @@ std::string Object_File_Suffix;
 
 // The room of the built text handed to an error procedure; longer texts are cut there.
 constexpr std::size_t Report_Buffer_Length = 5000;
-
-std::string Lower(std::string_view Text) {
-  std::string result(Text);
-  for (char& c : result) c = Char_Tables::Fold_Lower(c);
-  return result;
-}
 
 // The text that an error procedure receives for Text: no place, the warning marks spelled
 // out, the name insertions replaced by the pending names in double quotes.
@@ -200,11 +195,20 @@ void Check_Mains(Project_Ref Project, Project_Tables& Tables, Project_Record& Da
 
 Project_Value Attribute_Value(Name_Ref Name, const Project_Record& Data,
                               const Project_Tables& Tables) {
-  for (Variable_Ref v = Data.Decl.Attributes; v != No_Variable;
-       v = Tables.Variable_Table[v].Next) {
-    if (Tables.Variable_Table[v].Name == Name) return Tables.Variable_Table[v].Value;
-  }
-  return Undefined_Value;
+  return Util::Find_Variable_Value(Name, Data.Decl.Attributes, Tables);
+}
+
+std::string Quoted(std::string_view Text) {
+  std::string result = "\"";
+  result += Text;
+  result += '"';
+  return result;
+}
+
+std::string Lower(std::string_view Text) {
+  std::string result(Text);
+  for (char& c : result) c = Char_Tables::Fold_Lower(c);
+  return result;
 }
 
 bool Tracing() { return Current_Trace == Trace_Level::HIGH; }
@@ -245,6 +249,7 @@ void Initialize() {
   Exception_By_Unit.clear();
   Exception_By_File.Reset();
   Object_File_Suffix = std::string(Host::Object_Suffix);
+  Target_Libraries = Library_Target{};
 }
 
 }  // namespace Prj::Nmsc

@@ -115,6 +115,16 @@ Unit_Exception Exception_Of_Unit(Unit_Part Part, Name_Ref Unit);
 // (0 for a file without exception).
 extern Name_Hash_Table<std::int32_t> Exception_By_File;
 
+// What the target offers for libraries. This target has none: a project that names a
+// library directory and a library name is checked as an ordinary project, with a warning.
+enum class Library_Capability : std::uint8_t { NONE, STATIC_ONLY, FULL };
+struct Library_Target {
+  Library_Capability Support_Level = Library_Capability::NONE;
+  bool Auto_Init_Available = false;
+};
+// The target's answers; Initialize sets them, only tests change them.
+extern Library_Target Target_Libraries;
+
 // The target's object-file suffix, taken when the unit is started.
 const std::string& Object_Suffix();
 
@@ -199,6 +209,11 @@ inline bool Declared(const Project_Value& Value) {
 bool Tracing();
 // Writes Line and an end of line on standard output when Tracing.
 void Trace(std::string_view Line);
+
+// Text between double quotes, as the traces show names.
+std::string Quoted(std::string_view Text);
+// Text with its letters in lower case.
+std::string Lower(std::string_view Text);
 
 // Text folded to the host's file-name case, and its entry in the names table.
 std::string Folded(std::string_view Text);
