@@ -230,6 +230,18 @@ long Read(int Descriptor, char* Data, std::size_t Length) {
   return static_cast<long>(got);
 }
 
+long Read_At(int Descriptor, char* Data, std::size_t Length, std::uint64_t Offset) {
+  ssize_t got;
+  do {
+    got = ::pread(Descriptor, Data, Length, static_cast<off_t>(Offset));
+  } while (got < 0 && errno == EINTR);
+  return static_cast<long>(got);
+}
+
+int Open_Update_File(const std::string& Path) {
+  return ::open(Path.c_str(), O_RDWR | O_APPEND);
+}
+
 bool Read_Whole_File(const std::string& Path, std::string& Text) {
   const int descriptor = Open_Input_File(Path);
   if (descriptor < 0) return false;

@@ -79,6 +79,12 @@ bool File_Length(int Descriptor, std::uint64_t& Length);
 // Reads at most Length bytes into Data with one system read; returns the number read, 0 at
 // the end of the file, -1 on failure.
 long Read(int Descriptor, char* Data, std::size_t Length);
+// Reads at most Length bytes at Offset into Data, leaving the descriptor's position where
+// it was; returns the number read, 0 beyond the end, -1 on failure.
+long Read_At(int Descriptor, char* Data, std::size_t Length, std::uint64_t Offset);
+// Opens the existing file Path for reading and for writing at its end: every write goes
+// after what the file holds. Returns its descriptor, or -1.
+int Open_Update_File(const std::string& Path);
 
 // The whole contents of the file Path; false when it cannot be opened. A failing read ends
 // the text where it failed.

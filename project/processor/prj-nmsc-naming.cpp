@@ -195,12 +195,17 @@ bool Ends_With(std::string_view Text, std::string_view Tail) {
   return Text.size() >= Tail.size() && Text.ends_with(Tail);
 }
 
-// The legality rules of a naming scheme that differs from the default one.
+// The legality rules of a naming scheme that differs from the default one. A value that
+// the project did not write (a default suffix that clashes with a written one) has no place
+// of its own; its finding goes to the project's.
 void Check_Naming_Legality(const Naming_Scheme& Scheme, Project_Ref Project,
-                           Project_Tables& Tables) {
+                           Project_Tables& Tables, Text_Position Project_Location) {
+  const auto where = [Project_Location](Text_Position Location) {
+    return Location == Sinput::No_Location ? Project_Location : Location;
+  };
   const std::string dot = Text(Scheme.Dot_Replacement);
   if (!Is_Legal_Dot_Replacement(dot)) {
-    Report_With("{ is illegal for Dot_Replacement.", Scheme.Dot_Replacement_Location, Project,
+    Report_With("{ is illegal for Dot_Replacement.", where(Scheme.Dot_Replacement_Location), Project,
                 Tables, Scheme.Dot_Replacement);
   }
   const bool single_dot = dot == ".";
@@ -209,25 +214,25 @@ void Check_Naming_Legality(const Naming_Scheme& Scheme, Project_Ref Project,
   const std::string separate = Text(Scheme.Separate_Suffix);
   const bool own_separate = Scheme.Separate_Suffix != Scheme.Ada_Body_Suffix;
   if (Is_Illegal_Suffix(spec, single_dot)) {
-    Report_With("{ is illegal for Spec_Suffix", Scheme.Ada_Spec_Suffix_Location, Project, Tables,
+    Report_With("{ is illegal for Spec_Suffix", where(Scheme.Ada_Spec_Suffix_Location), Project, Tables,
                 Scheme.Ada_Spec_Suffix);
   }
   if (Is_Illegal_Suffix(body, single_dot)) {
-    Report_With("{ is illegal for Body_Suffix", Scheme.Ada_Body_Suffix_Location, Project, Tables,
+    Report_With("{ is illegal for Body_Suffix", where(Scheme.Ada_Body_Suffix_Location), Project, Tables,
                 Scheme.Ada_Body_Suffix);
   }
   if (own_separate && Is_Illegal_Suffix(separate, single_dot)) {
-    Report_With("{ is illegal for Separate_Suffix", Scheme.Separate_Suffix_Location, Project,
+    Report_With("{ is illegal for Separate_Suffix", where(Scheme.Separate_Suffix_Location), Project,
                 Tables, Scheme.Separate_Suffix);
   }
   if (Ends_With(body, spec)) {
     Report_With("Body_Suffix ({) cannot end with Spec_Suffix  ({).",
-                Scheme.Ada_Body_Suffix_Location, Project, Tables, Scheme.Ada_Body_Suffix,
+                where(Scheme.Ada_Body_Suffix_Location), Project, Tables, Scheme.Ada_Body_Suffix,
                 Scheme.Ada_Spec_Suffix);
   }
   if (own_separate && Ends_With(separate, spec)) {
     Report_With("Separate_Suffix ({) cannot end with Spec_Suffix ({).",
-                Scheme.Separate_Suffix_Location, Project, Tables, Scheme.Separate_Suffix,
+                where(Scheme.Separate_Suffix_Location), Project, Tables, Scheme.Separate_Suffix,
                 Scheme.Ada_Spec_Suffix);
   }
 }
@@ -283,7 +288,7 @@ void Check_Ada_Naming(Project_Ref Project, Project_Tables& Tables, Project_Recor
   Check_Separate_Suffix(naming, Project, Tables, scheme);
 
   if (Same_Naming(scheme, Tables.Tree_Naming)) return;
-  Check_Naming_Legality(scheme, Project, Tables);
+  Check_Naming_Legality(scheme, Project, Tables, Data.Location);
 }
 
 void Load_Naming_Exceptions(Array_Item_Ref List, const Project_Tables& Tables, Unit_Part Part) {

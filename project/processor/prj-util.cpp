@@ -160,7 +160,11 @@ std::size_t Room_Before(int Max_Length) {
 // ---- Text files ---------------------------------------------------------------------------
 
 Text_File Open_Text_File(std::string_view Name) {
-  const int fd = Host::Open_Input_File(std::string(Name));
+  // The target cannot open a directory as a file, and a special file such as a pipe could
+  // keep the open waiting for ever: only regular files (or links to them) are text files.
+  const std::string path(Name);
+  if (!Host::Is_Regular_File(path)) return nullptr;
+  const int fd = Host::Open_Input_File(path);
   if (fd < 0) return nullptr;
   std::unique_ptr<Text_File_Record> file;
   try {

@@ -33,8 +33,8 @@ struct Text_File_Record;
 using Text_File = Text_File_Record*;
 
 // Opens the named file for reading in the target's text mode, where a character 26 ends the
-// text, and reads its first block; null when it cannot be opened. An empty file is at its
-// end at once.
+// text, and reads its first block; null when it cannot be opened or is no regular file (a
+// directory, a pipe). An empty file is at its end at once.
 Text_File Open_Text_File(std::string_view Name);
 
 // Reads the next line into Line. Last is the number of characters stored (the index of the

@@ -1,6 +1,7 @@
 #include "project/processor/start_up.hpp"
 
 #include "core/char_tables.hpp"
+#include "core/fmap.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
@@ -10,10 +11,12 @@
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 #include "project/processor/prj-nmsc.hpp"
+#include "project/processor/prj-proc.hpp"
 #include "project/processor/prj.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/prj-attr.hpp"
 #include "project/reader/prj-externals.hpp"
+#include "project/reader/prj-load.hpp"
 #include "project/reader/prj-part.hpp"
 #include "project/reader/prj-strt.hpp"
 #include "project/reader/prj-tree.hpp"
@@ -31,6 +34,7 @@ void Start_Units() {
   Stringt::Initialize();
   Snames::Initialize();
   Osint::Init_Tables_At_Start();
+  Fmap::Init_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
   Erroutc::Initialize();
@@ -43,6 +47,8 @@ void Start_Units() {
   Prj::Initialize();
   Prj::Nmsc::Initialize();
   Prj::Externals::Init_At_Start();
+  Prj::Proc::Initialize();
+  Prj::Load::Initialize();
 }
 
 }  // namespace Start_Up

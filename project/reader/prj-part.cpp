@@ -14,6 +14,7 @@
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"
 #include "project/reader/prj-externals.hpp"
+#include "project/reader/prj-load.hpp"
 #include "project/reader/scan_support.hpp"
 #include "project/reader/scng.hpp"
 #include "project/reader/tokens.hpp"
@@ -728,10 +729,7 @@ Tree_Node_Ref Parse_Root_Project(Syntax_Tree& Tree, std::string_view Name, bool 
   } catch (const Types::Named_Exception& E) {
     // A parse cut short leaves files on the stack; the next reading starts afresh.
     Project_Stack.Set_Last_Index(0);
-    std::string information = E.Name();
-    if (!E.Message().empty()) information += ": " + E.Message();
-    Console_Out::Put_Text_Line(information);
-    Console_Out::Put_Text_Line("Exception " + E.Name() + " raised, while processing project file");
+    Prj::Load::Write_Exception_Lines(E);
     project = No_Tree_Node;
   }
   return project;

@@ -179,6 +179,23 @@ TEST(Host_Read, ADescriptorGivesTheLengthAndEveryByteThenTheEnd) {
   EXPECT_EQ(got, text);
 }
 
+TEST(Host_Read, AnUpdateFileReadsAtAnyOffsetAndWritesAtItsEnd) {
+  Temp_Tree tree;
+  const std::string path = tree.Write_File("log", "first\nsecond");
+  EXPECT_EQ(Host::Open_Update_File(tree.Path("missing")), -1);
+  const int file = Host::Open_Update_File(path);
+  ASSERT_GE(file, 0);
+  char bytes[4] = {};
+  EXPECT_EQ(Host::Read_At(file, bytes, 3, 6), 3);
+  EXPECT_EQ(std::string(bytes, 3), "sec");
+  EXPECT_EQ(Host::Read_At(file, bytes, 1, 100), 0);
+  EXPECT_EQ(Host::Write(file, "\nthird", 6), 6);
+  EXPECT_TRUE(Host::Close_File(file));
+  std::string text;
+  ASSERT_TRUE(Host::Read_Whole_File(path, text));
+  EXPECT_EQ(text, "first\nsecond\nthird");
+}
+
 TEST(Host_Read, MissingFileOrClosedDescriptorFails) {
   Temp_Tree tree;
   EXPECT_EQ(Host::Open_Input_File(tree.Path("missing")), -1);

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace Test_Support {
@@ -60,6 +61,13 @@ std::string Temp_Tree::Write_File(std::string_view Relative, std::string_view Te
   file.write(Text.data(), static_cast<std::streamsize>(Text.size()));
   if (!file) throw std::runtime_error("cannot write " + path);
   return path;
+}
+
+std::string Read_Whole_File(const std::string& Path) {
+  std::ifstream in(Path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 }  // namespace Test_Support

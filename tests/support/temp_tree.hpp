@@ -28,4 +28,7 @@ class Temp_Tree {
   std::string root_;
 };
 
+// The whole contents of the file Path, bytes as they are; empty when it cannot be read.
+std::string Read_Whole_File(const std::string& Path);
+
 }  // namespace Test_Support

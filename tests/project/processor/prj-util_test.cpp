@@ -75,6 +75,141 @@ class Project_Util : public ::testing::Test {
   Project_Tables Tables;
 };
 
+// ---- Text files ---------------------------------------------------------------------------
+
+// Every line of Path as Get_Line gives it into a string of Line_Length characters.
+std::vector<std::string> Pieces_Of(const std::string& Path, std::size_t Line_Length) {
+  std::vector<std::string> lines;
+  Util::Text_File file = Util::Open_Text_File(Path);
+  EXPECT_TRUE(Util::Text_File_Is_Open(file));
+  if (file == nullptr) return lines;
+  std::vector<char> line(Line_Length);
+  while (!Util::End_Of_File(file)) {
+    std::int32_t last = -1;
+    Util::Get_Line(file, line, last);
+    lines.emplace_back(line.data(), static_cast<std::size_t>(last));
+  }
+  Util::Close(file);
+  EXPECT_EQ(file, nullptr);
+  return lines;
+}
+
+// Every line of Path as Get_Whole_Line gives it.
+std::vector<std::string> Whole_Lines_Of(const std::string& Path) {
+  std::vector<std::string> lines;
+  Util::Text_File file = Util::Open_Text_File(Path);
+  EXPECT_TRUE(Util::Text_File_Is_Open(file));
+  if (file == nullptr) return lines;
+  std::string line = "stale";
+  while (Util::Get_Whole_Line(file, line)) lines.push_back(line);
+  EXPECT_EQ(line, "");
+  EXPECT_TRUE(Util::End_Of_File(file));
+  Util::Close(file);
+  return lines;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
+  const std::string x999(999, 'x');
+  const std::string x1000(1000, 'x');
+  struct Case {
+    const char* label;
+    std::string text;
+    Lines lines;
+  };
+  const std::vector<Case> cases = {
+      {"mixed line ends", "a\r\nb\rc\nd", {"a", "b", "c", "d"}},
+      {"empty file", "", {}},
+      {"one line end", "\n", {""}},
+      {"empty lines of each kind", "\r\r\n\n", {"", "", ""}},
+      {"LF CR is two line ends", "a\n\rb", {"a", "", "b"}},
+      {"last line without end", "one\ntwo", {"one", "two"}},
+      {"CR LF across the block boundary", x999 + "\r\n" + "y", {x999, "y"}},
+      {"CR ends the block, more follows", x999 + "\r" + "z", {x999, "z"}},
+      {"a source list ending in ^Z", "a.c\r\nb.c\r\n\x1a", {"a.c", "b.c"}},
+      {"^Z ends the text inside a line", "ab\x1a" "cd\nef\n", {"ab"}},
+      {"^Z first", "\x1a" "a\n", {}},
+      {"^Z opening the second block", x1000 + "\x1a" "tail\n", {x1000}},
+  };
+  Test_Support::Temp_Tree tree;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = tree.Write_File("t.txt", c.text);
+    EXPECT_EQ(Pieces_Of(path, 1000), c.lines);
+    EXPECT_EQ(Whole_Lines_Of(path), c.lines);
+  }
+}
+
+TEST_F(Project_Util, EmptyTextFileIsAtItsEndBeforeTheFirstLine) {
+  Test_Support::Temp_Tree tree;
+  Util::Text_File file = Util::Open_Text_File(tree.Write_File("empty", ""));
+  ASSERT_TRUE(Util::Text_File_Is_Open(file));
+  EXPECT_TRUE(Util::End_Of_File(file));
+  char line[10];
+  std::int32_t last = -1;
+  Util::Get_Line(file, line, last);
+  EXPECT_EQ(last, 0);
+  Util::Close(file);
+}
+
+TEST_F(Project_Util, LongLineComesInPiecesOfTheCallersStringButWholeFromGetWholeLine) {
+  std::string long_line;
+  for (int i = 0; i < 2500; ++i) long_line += static_cast<char>('a' + i % 26);
+  std::string very_long;
+  for (int i = 0; i < 5000; ++i) very_long += static_cast<char>('A' + i % 26);
+  Test_Support::Temp_Tree tree;
+
+  const std::string path = tree.Write_File("long", long_line + "\nnext\n");
+  EXPECT_EQ(Pieces_Of(path, 1000), (Lines{long_line.substr(0, 1000), long_line.substr(1000, 1000),
+                                          long_line.substr(2000), "next"}));
+
+  const std::string whole = tree.Write_File("whole", very_long + "\r\n" + very_long + "\rend");
+  EXPECT_EQ(Whole_Lines_Of(whole), (Lines{very_long, very_long, "end"}));
+}
+
+TEST_F(Project_Util, TextFileThatCannotBeOpenedOrIsNoRegularFileIsNull) {
+  Test_Support::Temp_Tree tree;
+  EXPECT_FALSE(Util::Text_File_Is_Open(Util::Open_Text_File(tree.Path("missing.txt"))));
+  EXPECT_FALSE(Util::Text_File_Is_Open(Util::Open_Text_File(tree.Make_Dir("dir"))));
+}
+
+std::vector<std::string> Failures;
+void Record_Failure(std::string_view S1, std::string_view S2, std::string_view S3) {
+  Failures.push_back(std::string(S1) + std::string(S2) + std::string(S3));
+}
+
+TEST_F(Project_Util, NullTextFileGoesThroughTheProjectFailHook) {
+  Failures.clear();
+  const Osint::Failure_Reporter saved = Osint::Project_Fail_Hook;
+  Osint::Project_Fail_Hook = Record_Failure;
+  Util::Text_File file = nullptr;
+  char line[4] = {'s', 't', 'a', 'l'};
+  std::int32_t last = -1;
+  Util::Get_Line(file, line, last);
+  std::string whole = "stale";
+  EXPECT_FALSE(Util::Get_Whole_Line(file, whole));
+  EXPECT_TRUE(Util::End_Of_File(file));
+  Util::Close(file);
+  Osint::Project_Fail_Hook = saved;
+
+  EXPECT_EQ(last, 0);
+  EXPECT_EQ(whole, "");
+  EXPECT_EQ(Failures, (std::vector<std::string>{"Get_Line attempted on an invalid Text_File",
+                                                "Get_Line attempted on an invalid Text_File",
+                                                "End_Of_File attempted on an invalid Text_File",
+                                                "Close attempted on an invalid Text_File"}));
+}
+
+TEST_F(Project_Util, NullTextFileEndsTheRunWithTheDefaultHook) {
+  EXPECT_EXIT(
+      {
+        Util::Text_File file = nullptr;
+        Util::Close(file);
+      },
+      ::testing::ExitedWithCode(4), "Close attempted on an invalid Text_File");
+}
+
 // ---- Value lookups ------------------------------------------------------------------------
 
 TEST_F(Project_Util, VariableValueIsTheFirstOfItsNameAndUndefinedOtherwise) {

@@ -11,6 +11,7 @@
 
 #include "parser_fixture.hpp"
 #include "support/descriptor_capture.hpp"
+#include "support/fixture_files.hpp"
 
 #include <sys/resource.h>
 
@@ -21,6 +22,8 @@ using Parser_Test_Support::Parser_Test;
 using Parser_Test_Support::Tree_Writer;
 using Prj::Tree::No_Tree_Node;
 using Prj::Tree::Tree_Node_Ref;
+using Test_Support::Read_Text;
+using Test_Support::Replace_All;
 
 // ---------------------------------------------------------------------------------------
 // Fixture trees: each directory of fixtures/ holds project files, an optional setup.txt and
@@ -36,30 +39,6 @@ const fs::path& Fixtures_Directory() {
   static const fs::path directory =
       fs::path(ZIZERAV_SOURCE_DIR) / "tests" / "project" / "reader" / "fixtures";
   return directory;
-}
-
-std::vector<std::string> Fixture_Names() {
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(Fixtures_Directory())) {
-    if (entry.is_directory()) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-std::string Read_Text(const fs::path& Path) {
-  std::ifstream in(Path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::string Replace_All(std::string Text, const std::string& From, const std::string& To) {
-  for (std::size_t at = Text.find(From); at != std::string::npos;
-       at = Text.find(From, at + To.size())) {
-    Text.replace(at, From.size(), To);
-  }
-  return Text;
 }
 
 struct Fixture_Setup {
@@ -109,7 +88,7 @@ TEST_P(Fixture_Tree, MessagesAndTree) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Fixture_Tree, ::testing::ValuesIn(Fixture_Names()),
+INSTANTIATE_TEST_SUITE_P(Fixtures, Fixture_Tree, ::testing::ValuesIn(Test_Support::Fixture_Names(Fixtures_Directory())),
                          [](const ::testing::TestParamInfo<std::string>& Info) {
                            return Info.param;
                          });

@@ -1,0 +1,998 @@
+#include "project/processor/prj-proc.hpp"
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/console_out.hpp"
+#include "core/snames.hpp"
+#include "core/options.hpp"
+#include "core/osint.hpp"
+#include "project/reader/err_vars.hpp"
+#include "project/reader/erroutc.hpp"
+#include "project/reader/errutil.hpp"
+#include "project/reader/prj-attr.hpp"
+#include "project/reader/prj-externals.hpp"
+#include "project/reader/sinput.hpp"
+
+namespace Prj::Proc {
+
+namespace {
+
+namespace T = Prj::Tree;
+using T::No_Tree_Node;
+using T::Tree_Node_Kind;
+using Prj::Attr::Attribute_Def_Ref;
+using Prj::Attr::Attribute_Index_Kind;
+using Prj::Attr::No_Attribute_Def;
+
+// ---------------------------------------------------------------------------------------
+// The lookup index of one evaluation.
+//
+// The store keeps declarations in chained lists, and the evaluation would find an entry by
+// walking them: every declaration of a project or package would then cost time growing
+// with the number of its earlier declarations. The index holds, for every list that this
+// evaluation builds, each name's entry; the lists themselves stay as the store describes
+// them, for the units that read them afterwards.
+
+// Whose lists an entry belongs to: project P is P, package K is -K. A package that shares
+// the lists of another one (a renaming, or a package inherited from an extended project) is
+// known by the package that made the lists.
+using Owner_Key = std::int32_t;
+
+constexpr std::uint64_t Pair_Key(std::int32_t A, std::int32_t B) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(A)) << 32) |
+         static_cast<std::uint32_t>(B);
+}
+
+// An array element: its array, its index name and the source index written after "at".
+struct Item_Key {
+  Array_Ref Array;
+  Name_Ref Index_Name;
+  std::int32_t Source_Index;
+  friend bool operator==(const Item_Key&, const Item_Key&) = default;
+};
+struct Item_Key_Hash {
+  std::size_t operator()(const Item_Key& K) const {
+    return std::hash<std::uint64_t>()(Pair_Key(K.Array, K.Index_Name) * 31 +
+                                      static_cast<std::uint32_t>(K.Source_Index));
+  }
+};
+
+struct Lookup_Index {
+  std::unordered_map<std::uint64_t, Variable_Ref> Variables;   // (owner, name)
+  std::unordered_map<std::uint64_t, Variable_Ref> Attributes;  // (owner, name)
+  std::unordered_map<std::uint64_t, Array_Ref> Arrays;         // (owner, name)
+  std::unordered_map<Item_Key, Array_Item_Ref, Item_Key_Hash> Items;
+  std::unordered_map<Package_Ref, Package_Ref> Shared_Lists;   // package to the lists' maker
+
+  void Clear() {
+    Variables.clear();
+    Attributes.clear();
+    Arrays.clear();
+    Items.clear();
+    Shared_Lists.clear();
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+// The state of one evaluation.
+
+Nmsc::Error_Procedure Report_Procedure = nullptr;
+// Project name to its record: each project is evaluated once.
+Name_Hash_Table<Project_Ref> Processed_Projects;
+// By project: its record is in the store but its declarations are not evaluated yet.
+std::vector<bool> Pending;
+Lookup_Index Index;
+
+bool Is_Pending(Project_Ref Project) {
+  return Project > 0 && static_cast<std::size_t>(Project) < Pending.size() &&
+         Pending[static_cast<std::size_t>(Project)];
+}
+
+void Set_Pending(Project_Ref Project, bool Value) {
+  if (static_cast<std::size_t>(Project) >= Pending.size()) {
+    Pending.resize(static_cast<std::size_t>(Project) + 1, false);
+  }
+  Pending[static_cast<std::size_t>(Project)] = Value;
+}
+
+Owner_Key Owner_Of(Project_Ref Project, Package_Ref Pkg) {
+  if (Pkg == No_Package) return Project;
+  const auto shared = Index.Shared_Lists.find(Pkg);
+  return -(shared == Index.Shared_Lists.end() ? Pkg : shared->second);
+}
+
+Declaration_Lists& Decl_Of(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg) {
+  return Pkg != No_Package ? Tables.Package_Table[Pkg].Decl : Tables.Project_Table[Project].Decl;
+}
+
+template <typename Map>
+typename Map::mapped_type Lookup(const Map& M, const typename Map::key_type& Key) {
+  const auto found = M.find(Key);
+  return found == M.end() ? typename Map::mapped_type{} : found->second;
+}
+
+// ---------------------------------------------------------------------------------------
+// Messages.
+
+std::string Quoted_Text(Name_Ref Name) { return '"' + Namet::Text_Of(Name) + '"'; }
+
+// Posts Posted (with up to two pending names) at Location, or, with a report procedure,
+// hands it Reported instead.
+void Report_Or_Post(std::string_view Posted, Text_Position Location, Name_Ref First,
+                    Name_Ref Second, const std::string& Reported, Project_Ref Project,
+                    Project_Tables& Tables) {
+  if (Report_Procedure != nullptr) {
+    Report_Procedure(Reported, Project, Tables);
+    return;
+  }
+  Errutil::Post_With(Posted, Location, First, Second);
+}
+
+// A reference into a project that a limited with clause reaches while its declarations
+// are still being evaluated: there is no value to take yet.
+void Report_Not_Yet_Evaluated(Project_Ref Referenced, Text_Position Location, Project_Ref Project,
+                              Project_Tables& Tables) {
+  const Name_Ref name = Tables.Project_Table[Referenced].Name;
+  Report_Or_Post(Not_Yet_Evaluated_Message, Location, name, Namet::Null_Name_Ref,
+                 "project " + Quoted_Text(name) + " is not yet evaluated (limited with cycle)",
+                 Project, Tables);
+}
+
+// Writes Line and raises the program error: a tree that the reader accepted names
+// something that the evaluation does not find.
+[[noreturn]] void Program_Error_After(const std::string& Line) {
+  Console_Out::Put_Text_Line(Line);
+  throw Program_Error(Line);
+}
+
+// ---------------------------------------------------------------------------------------
+// Building the lists.
+
+Variable_Ref Link_Entry(Project_Tables& Tables, Variable_Ref& Head, Name_Ref Name,
+                        const Project_Value& Value) {
+  Tables.Variable_Table.Append(Variable_Entry{Head, Name, Value});
+  Head = Tables.Variable_Table.Last();
+  return Head;
+}
+
+Variable_Ref Add_Attribute_Entry(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg,
+                                 Name_Ref Name, const Project_Value& Value) {
+  const Variable_Ref entry =
+      Link_Entry(Tables, Decl_Of(Tables, Project, Pkg).Attributes, Name, Value);
+  Index.Attributes[Pair_Key(Owner_Of(Project, Pkg), Name)] = entry;
+  return entry;
+}
+
+// The default value of an attribute of Kind: the empty string or the empty list.
+Project_Value Default_Value(Project_Ref Project, Value_Kind Kind) {
+  Project_Value value;
+  value.Kind = Kind;
+  value.Project = Project;
+  value.Location = Sinput::No_Location;
+  value.Default = true;
+  if (Kind == Value_Kind::SINGLE) value.Value = Prj::Blank_Name();
+  return value;
+}
+
+void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Tables,
+                     Attribute_Def_Ref First, bool Unlisted) {
+  for (Attribute_Def_Ref a = First; a != No_Attribute_Def; a = Prj::Attr::Get_Next_Attribute(a)) {
+    if (Prj::Attr::Get_Index_Kind(a) != Attribute_Index_Kind::SINGLE) continue;
+    const Value_Kind kind = Prj::Attr::Get_Value_Kind(a);
+    if (kind == Value_Kind::UNDEFINED) {
+      // An attribute of an unknown package learns its kind from its first declaration;
+      // one that never got a kind has nothing to default to.
+      if (Unlisted) continue;
+      throw Types::Assert_Failure("attribute with an undefined kind");
+    }
+    Add_Attribute_Entry(Tables, Project, Pkg, Prj::Attr::Get_Attribute_Name(a),
+                        Default_Value(Project, kind));
+  }
+}
+
+// Appends a string item at the tail of the list that Head and Tail describe.
+void Append_Item(Project_Tables& Tables, String_Item_Ref& Head, String_Item_Ref& Tail,
+                 Name_Ref Value, std::int32_t Source_Index, Text_Position Location) {
+  String_Item item;
+  item.Value = Value;
+  item.Index = Source_Index;
+  item.Location = Location;
+  Tables.String_Item_Table.Append(item);
+  const String_Item_Ref added = Tables.String_Item_Table.Last();
+  if (Tail == No_String_Item) {
+    Head = added;
+  } else {
+    Tables.String_Item_Table[Tail].Next = added;
+  }
+  Tail = added;
+}
+
+// ---------------------------------------------------------------------------------------
+// Expressions.
+
+// A value being built: the value, and the tail of its list.
+struct Value_Builder {
+  Project_Value Value;
+  String_Item_Ref Tail = No_String_Item;
+};
+
+void Add_Single(Value_Builder& Result, Project_Tables& Tables, Name_Ref Text,
+                std::int32_t Source_Index, Text_Position Location) {
+  if (Result.Value.Kind == Value_Kind::LIST) {
+    Append_Item(Tables, Result.Value.Values, Result.Tail, Text, Source_Index, Location);
+  } else {
+    Result.Value.Value = Append_String_Value(Result.Value.Value, Text);
+  }
+}
+
+// The project, package and lists that a reference names.
+struct Reference_Target {
+  Project_Ref Project = No_Project;
+  Package_Ref Package = No_Package;
+};
+
+// The project named by Reference (a variable or attribute reference), or Project; none
+// (after a message) when it names a project whose declarations are still pending.
+Project_Ref Referenced_Project(Project_Ref Project, Project_Tables& Tables,
+                               Tree_Node_Ref From_Project_Node, Syntax_Tree& Tree,
+                               Tree_Node_Ref Reference) {
+  const Tree_Node_Ref named = T::Get_Referenced_Project(Reference, Tree);
+  if (named == No_Tree_Node || named == From_Project_Node) return Project;
+  const Project_Ref related =
+      Find_Related_Project(Project, Tables, T::Get_Node_Name(named, Tree));
+  if (Is_Pending(related)) {
+    Report_Not_Yet_Evaluated(related, T::Get_Location(Reference, Tree), Project, Tables);
+    return No_Project;
+  }
+  return related;
+}
+
+// The package of a reference: the one it names, else (for a variable that names no other
+// project) Pkg. A reference qualified by another project alone looks in that project's own
+// declarations, as the reader resolved it, never in the package being evaluated.
+Package_Ref Referenced_Package(Project_Ref Target, Project_Tables& Tables, Syntax_Tree& Tree,
+                               Tree_Node_Ref Reference, Package_Ref Pkg, bool Variable) {
+  const Tree_Node_Ref package = T::Get_Referenced_Package(Reference, Tree);
+  if (package != No_Tree_Node) {
+    const Name_Ref name = T::Get_Node_Name(package, Tree);
+    for (Package_Ref p = Tables.Project_Table[Target].Decl.Packages; p != No_Package;
+         p = Tables.Package_Table[p].Next) {
+      if (Tables.Package_Table[p].Name == name) return p;
+    }
+    throw Types::Assert_Failure("package not found.");
+  }
+  if (!Variable || T::Get_Referenced_Project(Reference, Tree) != No_Tree_Node) return No_Package;
+  return Pkg;
+}
+
+// The element Index_Name of the array Name of Owner: the one without a source index, or
+// else the first of that name in the list.
+Array_Item_Ref Find_Element(const Project_Tables& Tables, Owner_Key Owner, Name_Ref Name,
+                            Name_Ref Index_Name) {
+  const Array_Ref array = Lookup(Index.Arrays, Pair_Key(Owner, Name));
+  if (array == No_Array) return No_Array_Item;
+  const Array_Item_Ref exact = Lookup(Index.Items, Item_Key{array, Index_Name, 0});
+  if (exact != No_Array_Item) return exact;
+  for (Array_Item_Ref i = Tables.Array_Table[array].First_Item; i != No_Array_Item;
+       i = Tables.Array_Item_Table[i].Next) {
+    if (Tables.Array_Item_Table[i].Index_Name == Index_Name) return i;
+  }
+  return No_Array_Item;
+}
+
+Name_Ref Lower_Cased(Name_Ref Name) {
+  std::string text = Namet::Text_Of(Name);
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return Namet::Intern(text);
+}
+
+// The value of a variable or attribute reference; undefined (after a message) when it
+// reaches into a project that is still pending.
+Project_Value Reference_Value(Project_Ref Project, Project_Tables& Tables,
+                              Tree_Node_Ref From_Project_Node, Syntax_Tree& Tree, Package_Ref Pkg,
+                              Tree_Node_Ref Reference) {
+  const bool variable = T::Get_Node_Kind(Reference, Tree) == Tree_Node_Kind::N_VARIABLE_REFERENCE;
+  const Project_Ref target =
+      Referenced_Project(Project, Tables, From_Project_Node, Tree, Reference);
+  if (target == No_Project) return Undefined_Value;
+  const Package_Ref package = Referenced_Package(target, Tables, Tree, Reference, Pkg, variable);
+  const Name_Ref name = T::Get_Node_Name(Reference, Tree);
+
+  if (!variable && T::Get_Array_Index(Reference, Tree) != Namet::Null_Name_Ref) {
+    Name_Ref index = T::Get_Array_Index(Reference, Tree);
+    if (T::Get_Index_Ignores_Case(Reference, Tree)) index = Lower_Cased(index);
+    const Array_Item_Ref item = Find_Element(Tables, Owner_Of(target, package), name, index);
+    if (item != No_Array_Item) return Tables.Array_Item_Table[item].Value;
+    return Default_Value(target, T::Get_Value_Kind(Reference, Tree));
+  }
+
+  const auto& map = variable ? Index.Variables : Index.Attributes;
+  Variable_Ref entry = No_Variable;
+  if (package != No_Package) entry = Lookup(map, Pair_Key(Owner_Of(target, package), name));
+  if (entry == No_Variable) entry = Lookup(map, Pair_Key(Owner_Of(target, No_Package), name));
+  if (entry == No_Variable) throw Types::Assert_Failure("variable or attribute not found");
+  return Tables.Variable_Table[entry].Value;
+}
+
+void Add_Reference(Value_Builder& Result, Project_Tables& Tables, const Project_Value& V,
+                   Text_Position Location) {
+  switch (V.Kind) {
+    case Value_Kind::UNDEFINED:
+      return;
+    case Value_Kind::SINGLE:
+      if (Result.Value.Kind == Value_Kind::LIST) {
+        Append_Item(Tables, Result.Value.Values, Result.Tail, V.Value, 0, Location);
+      } else {
+        Result.Value.Value = Append_String_Value(Result.Value.Value, V.Value);
+      }
+      return;
+    case Value_Kind::LIST:
+      if (Result.Value.Kind != Value_Kind::LIST) {
+        throw Types::Assert_Failure("list cannot appear in single string expression");
+      }
+      for (String_Item_Ref i = V.Values; i != No_String_Item;
+           i = Tables.String_Item_Table[i].Next) {
+        Append_Item(Tables, Result.Value.Values, Result.Tail, Tables.String_Item_Table[i].Value, 0,
+                    Location);
+      }
+      return;
+  }
+}
+
+void Add_External(Value_Builder& Result, Project_Ref Project, Project_Tables& Tables,
+                  Tree_Node_Ref From_Project_Node, Syntax_Tree& Tree, Package_Ref Pkg,
+                  Tree_Node_Ref External) {
+  const Name_Ref name = T::Get_Text(T::Get_External_Key(External, Tree), Tree);
+  Name_Ref fallback = Namet::Null_Name_Ref;
+  const Tree_Node_Ref fallback_expression = T::Get_External_Fallback(External, Tree);
+  if (fallback_expression != No_Tree_Node) {
+    const Project_Value value =
+        Evaluate_Expression(Project, Tables, From_Project_Node, Tree, Pkg,
+                            T::Get_Term_List(fallback_expression, Tree), Value_Kind::SINGLE);
+    if (value.Kind != Value_Kind::UNDEFINED) fallback = value.Value;
+  }
+  Name_Ref value = Prj::Externals::Reference_Value(name, fallback);
+  const Text_Position location = T::Get_Location(External, Tree);
+  if (value == Namet::Null_Name_Ref) {
+    if (!Options::Quiet_Flag) {
+      Report_Or_Post("?undefined external reference", location, Namet::Null_Name_Ref,
+                     Namet::Null_Name_Ref,
+                     "warning: " + Quoted_Text(name) + " is an undefined external reference",
+                     Project, Tables);
+    }
+    value = Prj::Blank_Name();
+  }
+  Add_Single(Result, Tables, value, 0, location);
+}
+
+void Add_Term(Value_Builder& Result, Project_Ref Project, Project_Tables& Tables,
+              Tree_Node_Ref From_Project_Node, Syntax_Tree& Tree, Package_Ref Pkg,
+              Tree_Node_Ref Content) {
+  switch (T::Get_Node_Kind(Content, Tree)) {
+    case Tree_Node_Kind::N_LITERAL_STRING: {
+      const std::int32_t source_index = T::Get_Unit_Index(Content, Tree);
+      const Name_Ref text = T::Get_Text(Content, Tree);
+      if (Result.Value.Kind == Value_Kind::UNDEFINED) {
+        throw Types::Assert_Failure("literal string in an expression of undefined kind");
+      }
+      Add_Single(Result, Tables, text, source_index, T::Get_Location(Content, Tree));
+      if (Result.Value.Kind == Value_Kind::SINGLE) Result.Value.Index = source_index;
+      return;
+    }
+    case Tree_Node_Kind::N_LITERAL_STRING_LIST:
+      for (Tree_Node_Ref e = T::Get_Expr_List(Content, Tree); e != No_Tree_Node;
+           e = T::Get_Next_Expr(e, Tree)) {
+        const Project_Value value =
+            Evaluate_Expression(Project, Tables, From_Project_Node, Tree, Pkg,
+                                T::Get_Term_List(e, Tree), Value_Kind::SINGLE);
+        Append_Item(Tables, Result.Value.Values, Result.Tail, value.Value, value.Index,
+                    T::Get_Location(e, Tree));
+      }
+      return;
+    case Tree_Node_Kind::N_VARIABLE_REFERENCE:
+    case Tree_Node_Kind::N_ATTRIBUTE_REFERENCE:
+      Add_Reference(Result, Tables,
+                    Reference_Value(Project, Tables, From_Project_Node, Tree, Pkg, Content),
+                    T::Get_Location(Content, Tree));
+      return;
+    case Tree_Node_Kind::N_EXTERNAL_VALUE:
+      Add_External(Result, Project, Tables, From_Project_Node, Tree, Pkg, Content);
+      return;
+    default:
+      throw Types::Assert_Failure("illegal node kind in an expression");
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Declarations.
+
+// The kind of a declaration's value. The first declaration of an attribute of an unknown
+// package was read before the registry learnt its kind; its expression has it.
+Value_Kind Declared_Kind(Syntax_Tree& Tree, Tree_Node_Ref Declaration, Tree_Node_Ref Expression) {
+  const Value_Kind kind = T::Get_Value_Kind(Declaration, Tree);
+  if (kind != Value_Kind::UNDEFINED) return kind;
+  return T::Get_Value_Kind(Expression, Tree);
+}
+
+bool Is_Type_Value(Syntax_Tree& Tree, Tree_Node_Ref Variable, Name_Ref Value) {
+  const Tree_Node_Ref string_type = T::Get_Type_Decl(Variable, Tree);
+  if (string_type == No_Tree_Node) return true;
+  for (Tree_Node_Ref l = T::Get_Literal_List(string_type, Tree); l != No_Tree_Node;
+       l = T::Get_Next_Literal(l, Tree)) {
+    if (T::Get_Text(l, Tree) == Value) return true;
+  }
+  return false;
+}
+
+void Check_Typed_Value(Project_Ref Project, Project_Tables& Tables, Syntax_Tree& Tree,
+                       Tree_Node_Ref Variable, const Project_Value& Value) {
+  const Name_Ref name = T::Get_Node_Name(Variable, Tree);
+  const Text_Position location = T::Get_Location(Variable, Tree);
+  if (Value.Value == Namet::Null_Name_Ref || Value.Value == Prj::Blank_Name()) {
+    Report_Or_Post("no value defined for %", location, name, Namet::Null_Name_Ref,
+                   "no value defined for " + Namet::Text_Of(name), Project, Tables);
+  } else if (!Is_Type_Value(Tree, Variable, Value.Value)) {
+    Report_Or_Post("value { is illegal for typed string %", location, Value.Value, name,
+                   "value " + Quoted_Text(Value.Value) + " is illegal for typed string " +
+                       Quoted_Text(name),
+                   Project, Tables);
+  }
+}
+
+// The array Name of the lists of (Project, Pkg), linked at the head of its arrays when it
+// is new.
+Array_Ref Obtain_Array(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg,
+                       Name_Ref Name) {
+  const std::uint64_t key = Pair_Key(Owner_Of(Project, Pkg), Name);
+  const Array_Ref known = Lookup(Index.Arrays, key);
+  if (known != No_Array) return known;
+  Array_Ref& head = Decl_Of(Tables, Project, Pkg).Arrays;
+  Tables.Array_Table.Append(Array_Entry{Name, No_Array_Item, head});
+  const Array_Ref added = Tables.Array_Table.Last();
+  Decl_Of(Tables, Project, Pkg).Arrays = added;
+  Index.Arrays[key] = added;
+  return added;
+}
+
+void Store_Element(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg,
+                   Syntax_Tree& Tree, Tree_Node_Ref Declaration, const Project_Value& Value) {
+  const bool ignores_case = T::Get_Index_Ignores_Case(Declaration, Tree);
+  Name_Ref index = T::Get_Array_Index(Declaration, Tree);
+  if (ignores_case) index = Lower_Cased(index);
+  const std::int32_t source_index = T::Get_Unit_Index(Declaration, Tree);
+  const Array_Ref array =
+      Obtain_Array(Tables, Project, Pkg, T::Get_Node_Name(Declaration, Tree));
+  // Elements differ by their index name and by the source index after "at": "m.ada" at 1
+  // and at 2 are two elements.
+  const Item_Key key{array, index, source_index};
+  const Array_Item_Ref known = Lookup(Index.Items, key);
+  if (known != No_Array_Item) {
+    Tables.Array_Item_Table[known].Value = Value;
+    return;
+  }
+  Tables.Array_Item_Table.Append(
+      Array_Item{index, source_index, !ignores_case, Value, Tables.Array_Table[array].First_Item});
+  Tables.Array_Table[array].First_Item = Tables.Array_Item_Table.Last();
+  Index.Items[key] = Tables.Array_Item_Table.Last();
+}
+
+void Store_Attribute(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg, Name_Ref Name,
+                     const Project_Value& Value) {
+  const Variable_Ref entry = Lookup(Index.Attributes, Pair_Key(Owner_Of(Project, Pkg), Name));
+  if (entry == No_Variable) throw Types::Assert_Failure("illegal attribute declaration");
+  Tables.Variable_Table[entry].Value = Value;
+}
+
+void Store_Variable(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg, Name_Ref Name,
+                    const Project_Value& Value) {
+  const std::uint64_t key = Pair_Key(Owner_Of(Project, Pkg), Name);
+  const Variable_Ref entry = Lookup(Index.Variables, key);
+  if (entry != No_Variable) {
+    Tables.Variable_Table[entry].Value = Value;
+    return;
+  }
+  Index.Variables[key] = Link_Entry(Tables, Decl_Of(Tables, Project, Pkg).Variables, Name, Value);
+}
+
+void Evaluate_Declaration(Project_Ref Project, Project_Tables& Tables,
+                          Tree_Node_Ref From_Project_Node, Syntax_Tree& Tree, Package_Ref Pkg,
+                          Tree_Node_Ref Declaration) {
+  const Tree_Node_Ref expression = T::Get_Value_Expr(Declaration, Tree);
+  if (expression == No_Tree_Node) return;
+  const Value_Kind kind = Declared_Kind(Tree, Declaration, expression);
+  if (kind == Value_Kind::UNDEFINED) return;
+  const Project_Value value =
+      Evaluate_Expression(Project, Tables, From_Project_Node, Tree, Pkg,
+                          T::Get_Term_List(expression, Tree), kind);
+  const Name_Ref name = T::Get_Node_Name(Declaration, Tree);
+  switch (T::Get_Node_Kind(Declaration, Tree)) {
+    case Tree_Node_Kind::N_TYPED_VARIABLE_DECLARATION:
+      Check_Typed_Value(Project, Tables, Tree, Declaration, value);
+      Store_Variable(Tables, Project, Pkg, name, value);
+      return;
+    case Tree_Node_Kind::N_VARIABLE_DECLARATION:
+      Store_Variable(Tables, Project, Pkg, name, value);
+      return;
+    default:
+      if (T::Get_Array_Index(Declaration, Tree) != Namet::Null_Name_Ref) {
+        Store_Element(Tables, Project, Pkg, Tree, Declaration, value);
+      } else {
+        Store_Attribute(Tables, Project, Pkg, name, value);
+      }
+      return;
+  }
+}
+
+// The project whose array a whole-array copy takes; none (after a message) while it is
+// still pending.
+Project_Ref Copy_Source_Project(Project_Ref Project, Project_Tables& Tables, Syntax_Tree& Tree,
+                                Tree_Node_Ref Declaration) {
+  const Tree_Node_Ref named = T::Get_Copy_Project(Declaration, Tree);
+  const Project_Ref source =
+      named == No_Tree_Node ? No_Project
+                            : Processed_Projects.Get(T::Get_Node_Name(named, Tree));
+  if (source == No_Project) throw Types::Assert_Failure("original project not found");
+  if (Is_Pending(source)) {
+    Report_Not_Yet_Evaluated(source, T::Get_Location(Declaration, Tree), Project, Tables);
+    return No_Project;
+  }
+  return source;
+}
+
+void Copy_Whole_Array(Project_Ref Project, Project_Tables& Tables, Syntax_Tree& Tree,
+                      Package_Ref Pkg, Tree_Node_Ref Declaration) {
+  const Name_Ref name = T::Get_Node_Name(Declaration, Tree);
+  const Array_Ref destination = Obtain_Array(Tables, Project, Pkg, name);
+  const Project_Ref source = Copy_Source_Project(Project, Tables, Tree, Declaration);
+  if (source == No_Project) return;
+
+  Package_Ref source_package = No_Package;
+  const Tree_Node_Ref named_package = T::Get_Copy_Package(Declaration, Tree);
+  if (named_package != No_Tree_Node) {
+    source_package = Package_Of_Project(source, Tables, T::Get_Node_Name(named_package, Tree));
+    if (source_package == No_Package) throw Types::Assert_Failure("original package not found");
+  }
+  const Array_Ref source_array = Lookup(Index.Arrays, Pair_Key(Owner_Of(source, source_package), name));
+  const Array_Item_Ref first_source =
+      source_array == No_Array ? No_Array_Item : Tables.Array_Table[source_array].First_Item;
+  if (first_source == No_Array_Item) {
+    Report_Or_Post("associative array value cannot be found", T::Get_Location(Declaration, Tree),
+                   Namet::Null_Name_Ref, Namet::Null_Name_Ref,
+                   "associative array value cannot be found", Project, Tables);
+    return;
+  }
+
+  // The destination's items are reused in order; their old keys go, the copies' come.
+  for (Array_Item_Ref d = Tables.Array_Table[destination].First_Item; d != No_Array_Item;
+       d = Tables.Array_Item_Table[d].Next) {
+    const Array_Item& item = Tables.Array_Item_Table[d];
+    Index.Items.erase(Item_Key{destination, item.Index_Name, item.Index});
+  }
+  Array_Item_Ref reuse = Tables.Array_Table[destination].First_Item;
+  Array_Item_Ref previous = No_Array_Item;
+  for (Array_Item_Ref s = first_source; s != No_Array_Item; s = Tables.Array_Item_Table[s].Next) {
+    Array_Item copy = Tables.Array_Item_Table[s];
+    copy.Value.Project = Project;
+    copy.Next = No_Array_Item;
+    Array_Item_Ref target = reuse;
+    if (target != No_Array_Item) {
+      reuse = Tables.Array_Item_Table[target].Next;
+      Tables.Array_Item_Table[target] = copy;
+    } else {
+      Tables.Array_Item_Table.Append(copy);
+      target = Tables.Array_Item_Table.Last();
+    }
+    if (previous == No_Array_Item) {
+      Tables.Array_Table[destination].First_Item = target;
+    } else {
+      Tables.Array_Item_Table[previous].Next = target;
+    }
+    Index.Items[Item_Key{destination, copy.Index_Name, copy.Index}] = target;
+    previous = target;
+  }
+}
+
+// The value of the variable that a case construction selects on.
+Name_Ref Case_Value(Project_Ref Project, Project_Tables& Tables, Tree_Node_Ref From_Project_Node,
+                    Syntax_Tree& Tree, Package_Ref Pkg, Tree_Node_Ref Selector,
+                    bool& Available) {
+  Available = false;
+  const Project_Ref target = Referenced_Project(Project, Tables, From_Project_Node, Tree, Selector);
+  if (target == No_Project) return Namet::Null_Name_Ref;
+  const Package_Ref package = Referenced_Package(target, Tables, Tree, Selector, Pkg, true);
+  const Name_Ref name = T::Get_Node_Name(Selector, Tree);
+  Variable_Ref entry = No_Variable;
+  if (package != No_Package) {
+    entry = Lookup(Index.Variables, Pair_Key(Owner_Of(target, package), name));
+  }
+  if (entry == No_Variable && T::Get_Referenced_Package(Selector, Tree) == No_Tree_Node) {
+    entry = Lookup(Index.Variables, Pair_Key(Owner_Of(target, No_Package), name));
+  }
+  if (entry == No_Variable) Program_Error_After("variable \"" + Namet::Text_Of(name) + "\" not found");
+  const Project_Value& value = Tables.Variable_Table[entry].Value;
+  if (value.Kind != Value_Kind::SINGLE) {
+    Program_Error_After("variable\"" + Namet::Text_Of(name) + "\" is not a single string variable");
+  }
+  Available = true;
+  return value.Value;
+}
+
+void Evaluate_Case(Project_Ref Project, Project_Tables& Tables, Tree_Node_Ref From_Project_Node,
+                   Syntax_Tree& Tree, Package_Ref Pkg, Tree_Node_Ref Construction) {
+  bool available = false;
+  const Name_Ref value = Case_Value(Project, Tables, From_Project_Node, Tree, Pkg,
+                                    T::Get_Case_Selector(Construction, Tree), available);
+  if (!available) return;
+  for (Tree_Node_Ref item = T::Get_When_List(Construction, Tree); item != No_Tree_Node;
+       item = T::Get_Next_When(item, Tree)) {
+    const Tree_Node_Ref first_choice = T::Get_Choice_List(item, Tree);
+    bool selected = first_choice == No_Tree_Node;
+    for (Tree_Node_Ref c = first_choice; c != No_Tree_Node && !selected;
+         c = T::Get_Next_Literal(c, Tree)) {
+      selected = T::Get_Text(c, Tree) == value;
+    }
+    if (selected) {
+      Evaluate_Items(Project, Tables, From_Project_Node, Tree, Pkg, T::Get_Item_List(item, Tree));
+      return;
+    }
+  }
+}
+
+void Evaluate_Package(Project_Ref Project, Project_Tables& Tables, Tree_Node_Ref From_Project_Node,
+                      Syntax_Tree& Tree, Package_Ref Pkg, Tree_Node_Ref Declaration) {
+  // A package that the registry does not know is evaluated as well, although nothing reads
+  // it: the reader lets other declarations refer to it (renamings, variables, attributes
+  // and case selectors), and those references need its values.
+  const Name_Ref name = T::Get_Node_Name(Declaration, Tree);
+  Tables.Package_Table.Append(Package_Entry{name, Declaration_Lists{}, No_Package});
+  const Package_Ref added = Tables.Package_Table.Last();
+  Package_Ref& head = Decl_Of(Tables, Project, Pkg).Packages;
+  Tables.Package_Table[added].Next = head;
+  Decl_Of(Tables, Project, Pkg).Packages = added;
+
+  const Tree_Node_Ref renamed_node = T::Get_Renamed_From(Declaration, Tree);
+  if (renamed_node != No_Tree_Node) {
+    const Project_Ref renamed =
+        Find_Related_Project(Project, Tables, T::Get_Node_Name(renamed_node, Tree));
+    if (!Is_Pending(renamed)) {
+      const Package_Ref original = Package_Of_Project(renamed, Tables, name);
+      Tables.Package_Table[added].Decl = Tables.Package_Table[original].Decl;
+      Index.Shared_Lists[added] = -Owner_Of(renamed, original);
+      return;
+    }
+    Report_Not_Yet_Evaluated(renamed, T::Get_Location(Declaration, Tree), Project, Tables);
+  }
+  const Prj::Attr::Package_Def_Ref registered = T::Get_Registry_Package(Declaration, Tree);
+  const bool unlisted = registered != Prj::Attr::No_Package_Def &&
+                        !Prj::Attr::Packages[registered].Listed;
+  Add_Defaults_To(Project, added, Tables, Prj::Attr::Get_Attribute_List(registered), unlisted);
+  if (renamed_node == No_Tree_Node) {
+    Evaluate_Items(Project, Tables, From_Project_Node, Tree, added, T::Get_Item_List(Declaration, Tree));
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// Projects.
+
+bool Begins_Virtual(const std::string& Name) {
+  return Name.size() >= 3 && Name.compare(0, 2, "v$") == 0;
+}
+
+// The project's name as written at Location in its file, as many characters as Name has.
+Name_Ref Name_As_Written(Name_Ref Name, Text_Position Location) {
+  const Sinput::Source_Index file = Sinput::File_At(Location);
+  const std::int32_t length = Namet::Name_Length(Name);
+  if (file == Sinput::No_Source ||
+      Location + length - 1 > Sinput::Last_Position_Of(file)) {
+    return Name;
+  }
+  const Sinput::Source_Text text = Sinput::Text_Of(file);
+  std::string written;
+  for (std::int32_t i = 0; i < length; ++i) written += text[Location + i];
+  return Namet::Intern(written);
+}
+
+Name_Ref Folded(Name_Ref Name) {
+  if (Name == Namet::Null_Name_Ref) return Name;
+  std::string text = Namet::Text_Of(Name);
+  Osint::Fold_File_Name_Case(text);
+  return Namet::Intern(text);
+}
+
+Project_Record New_Record(const Project_Tables& Tables, Tree_Node_Ref Node, Syntax_Tree& Tree,
+                          Project_Ref Extended_By) {
+  Project_Record record = Blank_Project_For(Tables);
+  record.Name = T::Get_Node_Name(Node, Tree);
+  record.Location = T::Get_Location(Node, Tree);
+  if (Begins_Virtual(Namet::Text_Of(record.Name))) {
+    record.Virtual = true;
+    record.Display_Name = record.Name;
+  } else if (record.Location != Sinput::No_Location) {
+    record.Display_Name = Name_As_Written(record.Name, record.Location);
+  } else {
+    record.Display_Name = record.Name;
+  }
+  record.Path = T::Get_File_Path(Node, Tree);
+  record.Canonical_Path = Folded(record.Path);
+  record.Display_Directory = T::Get_Project_Dir(Node, Tree);
+  record.Directory = Folded(record.Display_Directory);
+  record.Extended_By = Extended_By;
+  return record;
+}
+
+void Evaluate_Imports(Project_Tables& Tables, Project_Ref Project, Tree_Node_Ref Node,
+                      Syntax_Tree& Tree) {
+  Project_Link_Ref tail = No_Project_Link;
+  for (Tree_Node_Ref with = T::Get_With_List(Node, Tree); with != No_Tree_Node;
+       with = T::Get_Next_With(with, Tree)) {
+    const Project_Ref imported =
+        Evaluate_Project(Tables, T::Get_Referenced_Project(with, Tree), Tree, No_Project);
+    if (imported == No_Project) continue;
+    if (Tables.Project_Table[imported].First_Importer == No_Project) {
+      Tables.Project_Table[imported].First_Importer = Project;
+    }
+    Tables.Project_Link_Table.Append(Project_Link{imported, No_Project_Link});
+    const Project_Link_Ref link = Tables.Project_Link_Table.Last();
+    if (tail == No_Project_Link) {
+      Tables.Project_Table[Project].Imported_Projects = link;
+    } else {
+      Tables.Project_Link_Table[tail].Next = link;
+    }
+    tail = link;
+  }
+}
+
+void Inherit_Packages(Project_Tables& Tables, Project_Ref Project, Project_Ref Extended) {
+  for (Package_Ref p = Tables.Project_Table[Extended].Decl.Packages; p != No_Package;
+       p = Tables.Package_Table[p].Next) {
+    const Name_Ref name = Tables.Package_Table[p].Name;
+    bool present = false;
+    for (Package_Ref own = Tables.Project_Table[Project].Decl.Packages; own != No_Package && !present;
+         own = Tables.Package_Table[own].Next) {
+      present = Tables.Package_Table[own].Name == name;
+    }
+    if (present) continue;
+    Tables.Package_Table.Append(Package_Entry{name, Tables.Package_Table[p].Decl,
+                                              Tables.Project_Table[Project].Decl.Packages});
+    const Package_Ref added = Tables.Package_Table.Last();
+    Tables.Project_Table[Project].Decl.Packages = added;
+    Index.Shared_Lists[added] = -Owner_Of(Extended, p);
+  }
+}
+
+void Inherit_Languages(Project_Tables& Tables, Project_Ref Project, Project_Ref Extended) {
+  const Name_Ref languages = Snames::Name_Languages;
+  const Variable_Ref inherited = Lookup(Index.Attributes, Pair_Key(Extended, languages));
+  if (inherited == No_Variable || Tables.Variable_Table[inherited].Value.Default) return;
+  const Project_Value value = Tables.Variable_Table[inherited].Value;
+  const Variable_Ref own = Lookup(Index.Attributes, Pair_Key(Project, languages));
+  if (own == No_Variable) {
+    Add_Attribute_Entry(Tables, Project, No_Package, languages, value);
+  } else if (Tables.Variable_Table[own].Value.Default) {
+    Tables.Variable_Table[own].Value = value;
+  }
+}
+
+// The object directory of the root becomes that of every virtual project, which a root
+// declared with EXTENDS ALL brought about.
+void Share_Root_Object_Dir(Project_Tables& Tables, Project_Ref Root) {
+  const Name_Ref object_dir = Tables.Project_Table[Root].Object_Dir;
+  for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
+    if (Tables.Project_Table[p].Virtual) Tables.Project_Table[p].Object_Dir = object_dir;
+  }
+}
+
+// An extending project with Ada sources cannot share the object directory of a project
+// that it extends.
+void Check_Shared_Object_Dirs(Project_Tables& Tables) {
+  for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
+    const Name_Ref object_dir = Tables.Project_Table[p].Object_Dir;
+    for (Project_Ref q = Tables.Project_Table[p].Extended_By; q != No_Project;
+         q = Tables.Project_Table[q].Extended_By) {
+      const Project_Record& extending = Tables.Project_Table[q];
+      if (!extending.Ada_Sources_Present || extending.Object_Dir != object_dir) continue;
+      const Name_Ref extended_name = Tables.Project_Table[p].Display_Name;
+      if (extending.Virtual) {
+        Report_Or_Post("project { cannot be extended by a virtual project with the same object "
+                       "directory",
+                       extending.Location, extended_name, Namet::Null_Name_Ref,
+                       "project " + Quoted_Text(extended_name) +
+                           " cannot be extended by a virtual project with the same object "
+                           "directory",
+                       q, Tables);
+      } else {
+        const Text_Position location = extending.Location;
+        const Name_Ref extending_name = extending.Display_Name;
+        Report_Or_Post("project { cannot extend project {", location, extending_name,
+                       extended_name,
+                       "project " + Quoted_Text(extending_name) + " cannot extend project " +
+                           Quoted_Text(extended_name),
+                       q, Tables);
+        Report_Or_Post("\\they share the same object directory", location, Namet::Null_Name_Ref,
+                       Namet::Null_Name_Ref, "they share the same object directory", q, Tables);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// The operations.
+
+Evaluation_Result Evaluate_Tree(Project_Tables& Tables, Tree_Node_Ref Root, Syntax_Tree& Tree,
+                                Nmsc::Error_Procedure Report, bool Option) {
+  Report_Procedure = Report;
+  Tables.Project_Table.Set_Last(0);
+  Processed_Projects.Reset();
+  Pending.clear();
+  Index.Clear();
+
+  Evaluation_Result result;
+  result.Project = Evaluate_Project(Tables, Root, Tree, No_Project);
+  if (result.Project != No_Project) {
+    for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
+      Tables.Project_Table[p].Checked = false;
+    }
+    Check_Projects(result.Project, Tables, Option);
+    if (T::Get_Extends_All(Root, Tree)) Share_Root_Object_Dir(Tables, result.Project);
+    Check_Shared_Object_Dirs(Tables);
+  }
+  result.Success = Erroutc::Error_Total == 0;
+  return result;
+}
+
+Project_Ref Evaluate_Project(Project_Tables& Tables, Tree_Node_Ref Node, Syntax_Tree& Tree,
+                             Project_Ref Extended_By) {
+  if (Node == No_Tree_Node) return No_Project;
+  const Project_Ref known = Processed_Projects.Get(T::Get_Node_Name(Node, Tree));
+  if (known != No_Project) return known;
+
+  // The record is in the store from the moment it has its index, so that a project that
+  // reaches this one through a limited with clause before its declarations are evaluated
+  // finds a record (and is told that its values are not there yet).
+  Tables.Project_Table.Append(New_Record(Tables, Node, Tree, Extended_By));
+  const Project_Ref project = Tables.Project_Table.Last();
+  Processed_Projects.Set(Tables.Project_Table[project].Name, project);
+  Set_Pending(project, true);
+  Add_Defaults_To(project, No_Package, Tables, Prj::Attr::Project_Level_Attributes, false);
+
+  Evaluate_Imports(Tables, project, Node, Tree);
+  const Tree_Node_Ref declaration = T::Get_Project_Decl(Node, Tree);
+  const Tree_Node_Ref extended_node =
+      declaration == No_Tree_Node ? No_Tree_Node : T::Get_Extended_Project(declaration, Tree);
+  const Project_Ref extended = Evaluate_Project(Tables, extended_node, Tree, project);
+  Tables.Project_Table[project].Extends = extended;
+  Set_Pending(project, false);
+
+  if (declaration != No_Tree_Node) {
+    Evaluate_Items(project, Tables, Node, Tree, No_Package, T::Get_Item_List(declaration, Tree));
+  }
+  if (extended != No_Project) {
+    Inherit_Packages(Tables, project, extended);
+    Inherit_Languages(Tables, project, extended);
+  }
+  return project;
+}
+
+void Evaluate_Items(Project_Ref Project, Project_Tables& Tables, Tree_Node_Ref From_Project_Node,
+                    Syntax_Tree& Tree, Package_Ref Pkg, Tree_Node_Ref First_Item) {
+  for (Tree_Node_Ref item = First_Item; item != No_Tree_Node; item = T::Get_Next_Item(item, Tree)) {
+    const Tree_Node_Ref content = T::Get_Item_Content(item, Tree);
+    if (content == No_Tree_Node) continue;
+    const Tree_Node_Kind kind = T::Get_Node_Kind(content, Tree);
+    switch (kind) {
+      case Tree_Node_Kind::N_PACKAGE_DECLARATION:
+        Evaluate_Package(Project, Tables, From_Project_Node, Tree, Pkg, content);
+        break;
+      case Tree_Node_Kind::N_STRING_TYPE_DECLARATION:
+        break;
+      case Tree_Node_Kind::N_ATTRIBUTE_DECLARATION:
+        if (T::Get_Value_Expr(content, Tree) == No_Tree_Node) {
+          Copy_Whole_Array(Project, Tables, Tree, Pkg, content);
+          break;
+        }
+        [[fallthrough]];
+      case Tree_Node_Kind::N_TYPED_VARIABLE_DECLARATION:
+      case Tree_Node_Kind::N_VARIABLE_DECLARATION:
+        Evaluate_Declaration(Project, Tables, From_Project_Node, Tree, Pkg, content);
+        break;
+      case Tree_Node_Kind::N_CASE_CONSTRUCTION:
+        Evaluate_Case(Project, Tables, From_Project_Node, Tree, Pkg, content);
+        break;
+      default:
+        Program_Error_After("Illegal declarative item: " + std::string(T::Image(kind)));
+    }
+  }
+}
+
+Project_Value Evaluate_Expression(Project_Ref Project, Project_Tables& Tables,
+                                  Tree_Node_Ref From_Project_Node, Syntax_Tree& Tree,
+                                  Package_Ref Pkg, Tree_Node_Ref First_Term, Value_Kind Kind) {
+  Value_Builder result;
+  result.Value.Kind = Kind;
+  result.Value.Project = Project;
+  result.Value.Default = false;
+  result.Value.Location =
+      First_Term == No_Tree_Node ? Sinput::No_Location : T::Get_Location(First_Term, Tree);
+  for (Tree_Node_Ref term = First_Term; term != No_Tree_Node; term = T::Get_Next_Term(term, Tree)) {
+    Add_Term(result, Project, Tables, From_Project_Node, Tree, Pkg, T::Get_Term_Content(term, Tree));
+  }
+  return result.Value;
+}
+
+void Add_Default_Attributes(Project_Ref Project, Project_Tables& Tables, Declaration_Lists& Decl,
+                            Attribute_Def_Ref First) {
+  for (Attribute_Def_Ref a = First; a != No_Attribute_Def; a = Prj::Attr::Get_Next_Attribute(a)) {
+    if (Prj::Attr::Get_Index_Kind(a) != Attribute_Index_Kind::SINGLE) continue;
+    const Value_Kind kind = Prj::Attr::Get_Value_Kind(a);
+    if (kind == Value_Kind::UNDEFINED) throw Types::Assert_Failure("attribute with an undefined kind");
+    Link_Entry(Tables, Decl.Attributes, Prj::Attr::Get_Attribute_Name(a), Default_Value(Project, kind));
+  }
+}
+
+Project_Ref Find_Related_Project(Project_Ref Project, const Project_Tables& Tables, Name_Ref Name) {
+  const Project_Record& record = Tables.Project_Table[Project];
+  if (record.Extends != No_Project && Tables.Project_Table[record.Extends].Name == Name) {
+    return record.Extends;
+  }
+  Project_Ref remembered = No_Project;
+  for (Project_Link_Ref l = record.Imported_Projects; l != No_Project_Link;
+       l = Tables.Project_Link_Table[l].Next) {
+    const Project_Ref imported = Tables.Project_Link_Table[l].Project;
+    if (Tables.Project_Table[imported].Name == Name) return imported;
+    for (Project_Ref e = Tables.Project_Table[imported].Extends; e != No_Project;
+         e = Tables.Project_Table[e].Extends) {
+      if (Tables.Project_Table[e].Name == Name) {
+        remembered = imported;
+        break;
+      }
+    }
+  }
+  if (remembered == No_Project) throw Types::Assert_Failure("project not found");
+  return remembered;
+}
+
+Package_Ref Package_Of_Project(Project_Ref Project, const Project_Tables& Tables, Name_Ref Name) {
+  for (Package_Ref p = Tables.Project_Table[Project].Decl.Packages; p != No_Package;
+       p = Tables.Package_Table[p].Next) {
+    if (Tables.Package_Table[p].Name == Name) return p;
+  }
+  Program_Error_After("package \"" + Namet::Text_Of(Name) + "\" not found");
+}
+
+Name_Ref Append_String_Value(Name_Ref Left, Name_Ref Right) {
+  const Name_Ref empty = Prj::Blank_Name();
+  if (Left == Namet::Null_Name_Ref || Left == empty) return Right;
+  if (Right == Namet::Null_Name_Ref || Right == empty) return Left;
+  return Namet::Intern(Namet::Text_Of(Left) + Namet::Text_Of(Right));
+}
+
+void Check_Projects(Project_Ref Project, Project_Tables& Tables, bool Option) {
+  if (Project == No_Project || Tables.Project_Table[Project].Checked) return;
+  Tables.Project_Table[Project].Checked = true;
+  Check_Projects(Tables.Project_Table[Project].Extends, Tables, Option);
+  for (Project_Link_Ref l = Tables.Project_Table[Project].Imported_Projects; l != No_Project_Link;
+       l = Tables.Project_Link_Table[l].Next) {
+    Check_Projects(Tables.Project_Link_Table[l].Project, Tables, Option);
+  }
+  if (Options::Verbose_Flag) {
+    Console_Out::Put_Text_Line("Checking project file \"" +
+                               Namet::Text_Of(Tables.Project_Table[Project].Name) + "\"");
+  }
+  Nmsc::Check_Project(Project, Tables, Report_Procedure, Option);
+}
+
+void Initialize() {
+  Report_Procedure = nullptr;
+  Processed_Projects.Reset();
+  Pending.clear();
+  Index.Clear();
+}
+
+}  // namespace Prj::Proc
