@@ -284,6 +284,24 @@ TEST_F(Source_Check, NamingExceptionsGiveUnitsToTheirFiles) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"23: warning: unknown unit \"missing\""});
 }
 
+// A file of two units, found twice, whose second unit another project holds: the second
+// sighting keeps the file listed, since not every unit of it was the same file seen again.
+TEST_F(Source_Check, AFileIsDroppedOnlyWhenEveryUnitOfItWasSeenAgain) {
+  Tree.Write_File("a/q.adb", "");
+  Tree.Write_File("b/src/multi.ada", "");
+  const Project_Ref a = Add_Project("a", "a");
+  Check(a);
+  const Project_Ref b = Add_Project("b", "b");
+  Set(b, Snames::Name_Source_Dirs, List({"src", "src/**"}, 10));
+  Spec_Exception(b, "p", "multi.ada", 20, 1);
+  Body_Exception(b, "q", "multi.ada", 21, 2);
+  Check(b);
+  EXPECT_EQ(Unit_File_Of("p", Unit_Part::SPECIFICATION), "multi.ada (b)");
+  EXPECT_EQ(Unit_File_Of("q", Unit_Part::BODY_PART), "q.adb (a)");
+  EXPECT_EQ(Ada_Sources(b), (std::vector<std::string>{"multi.ada", "multi.ada"}));
+  EXPECT_EQ(Messages().front(), "1: duplicate source \"q\"");
+}
+
 TEST_F(Source_Check, UnitsOfNamingExceptionsMustBeInTheProject) {
   Tree.Write_File("a/x.ads", "");
   Tree.Write_File("b/y.ads", "");
@@ -586,6 +604,22 @@ TEST_F(Source_Check, ListedAndExceptionSourcesOfOtherLanguages) {
     }
     EXPECT_TRUE(Prj::Language_Flag(Prj::C_Language, Record(p), Tables)) << c.name;
   }
+}
+
+// Under "src/**" alone the directory's name ends with a separator: the exception file and
+// the same file found by its suffix are one path, hence one source.
+TEST_F(Source_Check, AnExceptionFileWithTheSuffixIsOneSource) {
+  Tree.Write_File("src/a.c", "");
+  const Project_Ref p = Add_Project("p");
+  Set(p, Snames::Name_Source_Dirs, List({"src/**"}, 10));
+  Set(p, Snames::Name_Languages, List({"c"}, 12));
+  Set_Naming_Item(p, Snames::Name_Implementation_Exceptions, "c", List({"a.c"}, 30));
+  Check(p);
+  EXPECT_EQ(Other_Sources(p), std::vector<std::string>{
+                                  "c <root>/src/a.c <root>/a.o <root>/a.d"});
+  // Found again by its suffix, it is a source of the language in its own right.
+  EXPECT_FALSE(Tables.Foreign_Source_Table[Record(p).First_Foreign_Source].Source_Flag);
+  EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
 TEST_F(Source_Check, AListWithoutSourcesOfALanguageClearsItsFlag) {
