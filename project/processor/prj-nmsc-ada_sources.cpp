@@ -619,6 +619,7 @@ void Check_Exception_Units(Project_Ref Project, Project_Tables& Tables,
   for (Array_Item_Ref item = List; item != No_Array_Item;
        item = Tables.Array_Item_Table[item].Next) {
     const Array_Item exception = Tables.Array_Item_Table[item];
+    if (exception.Index_Name == Null_Name_Ref) continue;
     const Text_Position where = exception.Value.Location;
     const Unit_Ref unit =
         Tables.Unit_Index.Get(Namet::Intern(Lower(Namet::Text_Of(exception.Index_Name))));

@@ -361,13 +361,16 @@ TEST_F(Source_Check, SourceListFiles) {
   Tree.Write_File(long_name, "");
   struct Case {
     const char* name;
-    std::string list;  // nullptr-like: "" with write false
-    bool write;
+    std::string list;  // the text of the list file
+    bool write;        // whether the list file is written
     std::vector<std::string> sources;
     std::vector<std::string> messages;
+    bool directory = false;  // list is a directory
   };
   const std::vector<Case> cases = {
       {"missing list", "", false, {}, {"30: file with sources \"list\" does not exist"}},
+      {"a directory is no list", "", false, {},
+       {"30: file with sources \"list\" does not exist"}, true},
       {"names, comments and empty lines",
        "-- a comment\n\nA.adb\r\n-\n" + long_name + "\n--\n",
        true,
@@ -386,9 +389,10 @@ TEST_F(Source_Check, SourceListFiles) {
     Errutil::Clear_Messages();
     Tables.Unit_Index.Reset();
     Tables.File_Index.Reset();
-    std::filesystem::remove(Tree.Path("list"));
+    std::filesystem::remove_all(Tree.Path("list"));
     if (c.write) Tree.Write_File("list", c.list);
     const Project_Ref p = Add_Project("p");
+    if (c.directory) Tree.Make_Dir("list");
     Set(p, Snames::Name_Source_List_File, Single("list", 30));
     Check(p);
     EXPECT_EQ(Ada_Sources(p), c.sources) << c.name;
