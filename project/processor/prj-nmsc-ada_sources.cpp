@@ -129,6 +129,11 @@ void Note_Predefined_Unit(std::string& Stem) {
 
 // ---- Recording Ada sources ---------------------------------------------------------------
 
+// The name of Project; none for no project.
+Name_Ref Project_Name(Project_Ref Project, const Project_Tables& Tables) {
+  return Project == No_Project ? Null_Name_Ref : Tables.Project_Table[Project].Name;
+}
+
 // The unit and part of one unit that a file holds, and its source index inside the file.
 struct Unit_Of_File {
   Name_Ref Unit;
@@ -194,7 +199,7 @@ Unit_Outcome Add_To_Known_Unit(Unit_Ref Unit, const Unit_Of_File& Of_File,
     const Text_Position where = Location == Sinput::No_Location ? Data.Location : Location;
     Report_Names("duplicate source {", where, Project, Tables, Tables.Unit_Table[Unit].Name);
     Report_Names("\\   project file {, {", where, Project, Tables,
-                 Tables.Project_Table[existing.Project].Name, existing.Path);
+                 Project_Name(existing.Project, Tables), existing.Path);
     Report_Names("\\   project file {, {", where, Project, Tables, Data.Name,
                  Source.Canonical_Path);
     return Unit_Outcome::KEPT_APART;
