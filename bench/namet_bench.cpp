@@ -7,6 +7,7 @@
 
 #include "core/console_out.hpp"
 #include "core/namet.hpp"
+#include "driver/start_up.hpp"
 
 namespace {
 
@@ -58,7 +59,7 @@ double Average_Probes() {
 
 int main() {
   const std::vector<std::string> names = Make_Names();
-  Namet::Initialize();
+  Start_Up::Start_Units();
   Namet::Setup();
 
   auto start = std::chrono::steady_clock::now();

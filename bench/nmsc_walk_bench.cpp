@@ -15,7 +15,7 @@
 #include "core/snames.hpp"
 #include "project/processor/prj-nmsc.hpp"
 #include "project/processor/prj.hpp"
-#include "tests/project/reader/scan_dump.hpp"
+#include "driver/start_up.hpp"
 
 namespace {
 
@@ -30,7 +30,7 @@ double Time_Walk(const fs::path& Root, int Count) {
   const fs::path top = Root / std::to_string(Count);
   for (int k = 0; k < Count; ++k) fs::create_directories(top / "src" / ("d" + std::to_string(k)));
 
-  Scan_Dump::Start_Units();
+  Start_Up::Start_Run();
   Prj::Project_Tables tables;
   Prj::Set_Up(&tables);
   Prj::Project_Record record = Prj::Blank_Project_For(tables);

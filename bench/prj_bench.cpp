@@ -12,6 +12,7 @@
 
 #include "core/console_out.hpp"
 #include "core/namet.hpp"
+#include "driver/start_up.hpp"
 #include "project/processor/prj.hpp"
 
 namespace {
@@ -45,7 +46,7 @@ void Report(const char* Label, double Value, const char* Unit) {
 }  // namespace
 
 int main() {
-  Namet::Initialize();
+  Start_Up::Start_Units();
   Namet::Setup();
   const std::vector<Namet::Name_Ref> names = Make_Names();
 

@@ -9,13 +9,11 @@
 #include <fstream>
 #include <string>
 
-#include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/namet.hpp"
-#include "core/snames.hpp"
+#include "driver/start_up.hpp"
 #include "project/processor/prj-nmsc.hpp"
 #include "project/processor/prj.hpp"
-#include "project/processor/start_up.hpp"
 
 namespace {
 
@@ -64,13 +62,8 @@ void Report(int Count, double Seconds) {
 int main() {
   for (const int count : Sizes) {
     const std::filesystem::path root = Make_Tree(count);
-    Start_Up::Start_Units();
-    // What the command line does before a project is read.
-    Char_Tables::Select_Character_Set();
-    Namet::Setup();
-    Snames::Enter_Predefined_Names();
     Prj::Project_Tables tables;
-    Prj::Set_Up(&tables);
+    Start_Up::Start_Run(&tables);
     const Prj::Project_Ref project = Add_Project(tables, root.string());
     Prj::Project_Record data = tables.Project_Table[project];
     const auto start = std::chrono::steady_clock::now();

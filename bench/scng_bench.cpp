@@ -17,6 +17,7 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "driver/start_up.hpp"
 #include "project/reader/errutil.hpp"
 #include "project/reader/project_source_loader.hpp"
 #include "project/reader/scng.hpp"
@@ -55,7 +56,7 @@ void Report(const char* Label, double Value, const char* Unit) {
 
 int main() {
   namespace fs = std::filesystem;
-  Scan_Dump::Start_Units();
+  Start_Up::Start_Run();
   const fs::path dir = fs::temp_directory_path() / ("zizerav_scng_bench_" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path path = dir / "big.vok";

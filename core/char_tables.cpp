@@ -146,7 +146,12 @@ void Build_Identifier_Chars(char Code) {
 
 }  // namespace
 
-void Initialize() { Fill_Fold_Tables(); }
+void Initialize() {
+  Fill_Fold_Tables();
+  Upper_In_Force = Fold_Table{};
+  Lower_In_Force = Fold_Table{};
+  Identifier_In_Force.fill(false);
+}
 
 void Fill_Fold_Tables() {
   for (int set = 0; set < SET_COUNT; ++set) {

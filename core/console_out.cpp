@@ -126,7 +126,7 @@ void Trace_Labelled_Char(std::string_view Label, char C) {
   Trace_Quoted_Char_Line(C);
 }
 
-void Reset_For_Test() {
+void Initialize() {
   Column = 1;
   Descriptor = Host::Standard_Output;
   Hook = nullptr;

@@ -43,7 +43,8 @@ void Trace_Labelled_Boolean(std::string_view Label, bool Value);
 void Trace_Quoted_Char_Line(char C);
 void Trace_Labelled_Char(std::string_view Label, char C);
 
-// Empties the buffer without writing and makes standard output current (tests only).
-void Reset_For_Test();
+// The start-up of the unit: empties the buffer without writing, makes standard output
+// current and removes the output hook.
+void Initialize();
 
 }  // namespace Console_Out

@@ -366,6 +366,8 @@ void Name_Buffer::Set(std::string_view S) {
 void Initialize() {
   Name_Entries.Reset();
   Name_Chars.Reset();
+  Name_Hash_Buckets.fill(Null_Name_Ref);
+  Name_Work_Buffer.Length = 0;
 }
 
 void Setup() {

@@ -56,7 +56,7 @@ inline std::string Ada_Init_Name;
 inline std::string Ada_Main_Name;
 inline std::string Tree_Version_String;  // as long as the version text
 
-// The start-up of the unit: fills the names above.
+// The start-up of the unit: every flag above back to its initial value, the names filled.
 void Set_Defaults();
 
 }  // namespace Options

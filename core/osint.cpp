@@ -2,13 +2,16 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <utility>
+#include <vector>
 
 #include "core/console_out.hpp"
 #include "core/install_dirs.hpp"
 #include "core/options.hpp"
 #include "core/prefix_map.hpp"
+#include "core/version_info.hpp"
 
 namespace Osint {
 
@@ -69,11 +72,17 @@ std::string_view Simple_Program_Name(std::string_view Command) {
 // ---------------------------------------------------------------------------------------
 // File names and search tables
 
+// The texts that the search tables point at. They live for the run, so they are kept here
+// (reachable, never lost when an entry is replaced) and freed only when the tables start
+// again.
+std::vector<std::unique_ptr<char[]>> Permanent_Texts;
+
 Directory_Text Permanent_Copy(std::string_view Text) {
-  char* copy = new char[Text.size() + 1];
-  std::memcpy(copy, Text.data(), Text.size());
+  auto copy = std::make_unique<char[]>(Text.size() + 1);
+  std::memcpy(copy.get(), Text.data(), Text.size());
   copy[Text.size()] = '\0';
-  return copy;
+  Permanent_Texts.push_back(std::move(copy));
+  return Permanent_Texts.back().get();
 }
 
 constexpr std::int32_t Primary_Directory_Index = 0;
@@ -340,12 +349,26 @@ Table::Instance<Directory_Text> Lib_Search_Directories("Osint.Lib_Search_Directo
                                                        Search_Table_Initial_Length,
                                                        Search_Table_Growth_Percent);
 
-void Init_Settings_At_Start() { Options::Identifier_Character_Set = 'p'; }
+void Init_Settings_At_Start() {
+  Options::Identifier_Character_Set = 'p';
+  Version_Info::Host_Is_OpenVMS = false;
+  Recorded_Tool.reset();
+  Program_Path.reset();
+  Installation_Prefix.reset();
+  Path_Walk_Cursor = 0;
+  Project_Fail_Hook = Fatal_Stop;
+  Mapped_Path_Of_File = nullptr;
+  Prefix_Map::Initialize();
+}
 
 void Init_Tables_At_Start() {
   for (Table::Instance<Directory_Text>* table :
        {&Src_Search_Directories, &Lib_Search_Directories}) {
     table->Reset();
+  }
+  Permanent_Texts.clear();
+  for (Table::Instance<Directory_Text>* table :
+       {&Src_Search_Directories, &Lib_Search_Directories}) {
     table->Push(Permanent_Copy(""));
   }
   Located_Path_Cache.Clear();

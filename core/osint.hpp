@@ -100,7 +100,10 @@ inline constexpr int Short_File_Name_Length = 8;
 inline constexpr int Maximum_File_Name_Length =
     Host::Long_File_Names_Supported ? INT_MAX : Short_File_Name_Length;
 
-// The start-up of the unit: the host settings, then its tables.
+// The start-up of the unit: the host settings (character set, no program kind, program
+// path and installation prefix not yet fetched, the hooks at their defaults), then its
+// tables (the search tables with only their primary entry, the caches and the main files
+// empty).
 void Init_Settings_At_Start();
 void Init_Tables_At_Start();
 

@@ -64,6 +64,8 @@ std::string Fold_Parent_References(std::string Text) {
 
 }  // namespace
 
+void Initialize() { Standard.reset(); }
+
 void Remember_Standard_Prefix(std::string_view Text) {
   if (!Standard) Standard = std::string(Text);
 }

@@ -17,6 +17,8 @@ inline constexpr std::string_view Component_Key = "KCC";
 // Keeps a copy of Text, the installation prefix without its final separator, as the
 // standard prefix; only the first call counts.
 void Remember_Standard_Prefix(std::string_view Text);
+// The start-up of the unit: no standard prefix remembered.
+void Initialize();
 // The standard prefix, none until it is remembered.
 std::optional<std::string> Standard_Prefix();
 

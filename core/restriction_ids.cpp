@@ -98,6 +98,7 @@ const Restriction_Profile& Profile(Profile_Name P) {
 }
 
 void Initialize() {
+  for (Restriction_Profile& p : Profile_Info) p = Restriction_Profile{};
   Fill_Ravenscar(Profile_Info[static_cast<std::size_t>(Profile_Name::RAVENSCAR)]);
   Fill_Restricted(Profile_Info[static_cast<std::size_t>(Profile_Name::RESTRICTED)]);
 }

@@ -422,7 +422,10 @@ bool Prefers_Hex(const Digit_Vector& Digits) {
 
 // ---- Set-up and marks ----
 
-void Initialize() { Forget_Everything(); }
+void Initialize() {
+  Forget_Everything();
+  Image_Buffer.Length = 0;
+}
 
 void Reset() {
   Forget_Everything();

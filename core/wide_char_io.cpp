@@ -351,4 +351,6 @@ std::uint16_t JIS_To_EUC(Code_Point JIS) {
   return static_cast<std::uint16_t>(JIS | 0x8080);
 }
 
+void Initialize() { Wide_Char_Extra_Bytes = 0; }
+
 }  // namespace Wide_Char_IO

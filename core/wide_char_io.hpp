@@ -28,6 +28,9 @@ Wide_Char_Encoding_Method Current_Method();
 // decoders add to it, the scanner resets it at each line end.
 inline std::int32_t Wide_Char_Extra_Bytes = 0;
 
+// The start-up of the unit: no extra bytes counted.
+void Initialize();
+
 // A malformed sequence, or a code that the method in force cannot represent.
 class Encoding_Error : public Types::Named_Exception {
  public:

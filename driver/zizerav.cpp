@@ -2,13 +2,13 @@
 // handles ends the run with the report of the host interface and status 1.
 #include "core/host.hpp"
 #include "core/osint.hpp"
-#include "project/processor/start_up.hpp"
+#include "driver/start_up.hpp"
 
 namespace {
 
 void Run() {
   Host::Ignore_Broken_Pipe();
-  Start_Up::Start_Units();
+  Start_Up::Start_Run();
 }
 
 }  // namespace

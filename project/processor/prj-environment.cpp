@@ -8,6 +8,8 @@ bool Mapping_Fill = true;
 
 }  // namespace
 
+void Initialize() { Mapping_Fill = true; }
+
 bool Mapping_Fill_Enabled() { return Mapping_Fill; }
 
 void Enable_Mapping_Fill() { Mapping_Fill = true; }

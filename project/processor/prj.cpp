@@ -28,6 +28,9 @@ constexpr std::string_view Project_File_Extension = ".vok";
 // The one-time work of Set_Up has been done in this run.
 bool Set_Up_Done = false;
 
+// Forgets where the nesting guards found the stack (defined with their state below).
+void Reset_Nesting_Probe();
+
 // The names that Set_Up enters and keeps for fast comparison.
 Name_Ref Empty_Name = Null_Name_Ref;
 Name_Ref Ads_Name = Null_Name_Ref;
@@ -185,6 +188,8 @@ void Initialize() {
   Osint::Fold_File_Name_Case(Folded_Extension);
   Set_Up_Done = false;
   Empty_Name = Ads_Name = Adb_Name = Slash_Name = Cxx_Name = Null_Name_Ref;
+  Current_Trace = Trace_Level::DEFAULT;
+  Reset_Nesting_Probe();
 }
 
 void Set_Up(Project_Tables* Tables) {
@@ -426,6 +431,11 @@ namespace {
 // in all; the stack is measured from there.
 std::uintptr_t Stack_Base = 0;
 int Open_Levels = 0;
+
+void Reset_Nesting_Probe() {
+  Stack_Base = 0;
+  Open_Levels = 0;
+}
 
 }  // namespace
 

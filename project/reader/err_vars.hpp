@@ -30,6 +30,9 @@ extern std::int16_t Pending_Column;
 // True makes a message marked with '<' a warning; False makes it an error.
 extern bool Conditional_Warning;
 
+// The start-up of the unit: every slot none, the flag off.
+void Initialize();
+
 // Sets the three name slots at once (the unnamed ones to none).
 void Set_Pending_Names(Namet::Name_Ref First, Namet::Name_Ref Second = Namet::Null_Name_Ref,
                        Namet::Name_Ref Third = Namet::Null_Name_Ref);

@@ -504,6 +504,14 @@ void Delete_Duplicate(Message_Ref D, Message_Ref K) {
 void Initialize() {
   Reset_Message_Table();
   Reset_Warning_Ranges();
+  First_Message = No_Message;
+  Error_Total = Warning_Total = Serious_Total = 0;
+  Is_Warning = Is_Style = Is_Serious = Is_Unconditional = Is_Continuation = false;
+  Manual_Quote_Mode = false;
+  Flag_Source = Sinput::No_Source;
+  Last_Killed = false;
+  Buffer_Length = 0;
+  Stored_Texts().resize(1);
 }
 
 Message_Ref New_Message_Slot() {

@@ -138,7 +138,8 @@ void Drop_Duplicate_Pair(Message_Ref M1, Message_Ref M2);
 void Delete_Duplicate(Message_Ref D, Message_Ref K);
 
 // Table upkeep.
-// The unit's start-up: empties both tables.
+// The unit's start-up: empties both tables and the stored texts, no message chained, every
+// counter 0 and every flag of the message being built off.
 void Initialize();
 Message_Ref New_Message_Slot();  // raises the last index of "Error" by one
 std::int32_t Message_Count();    // the last index of "Error"

@@ -400,6 +400,12 @@ void Check_Message_Limit() {
 
 }  // namespace
 
+void Initialize() {
+  Clear_Messages();
+  Ignore_All = false;
+  Last_Listed_File = Sinput::No_Source;
+}
+
 void Clear_Messages() {
   Erroutc::Reset_Message_Table();
   Erroutc::Reset_Warning_Ranges();

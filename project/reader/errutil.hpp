@@ -16,6 +16,8 @@ using Sinput::Text_Position;
 
 // Empties the message store: both tables, the chain and the three counters.
 void Clear_Messages();
+// The start-up of the unit: the store emptied, no file listed yet, messages not ignored.
+void Initialize();
 
 // Posts Text flagged at Position.
 void Post_Message(std::string_view Text, Text_Position Position);

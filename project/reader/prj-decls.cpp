@@ -562,6 +562,8 @@ bool Parse_Case_Items(Syntax_Tree& Tree, Tree_Node_Ref Construction,
 
 }  // namespace
 
+void Init_At_Start() { Item_List_Depth = 0; }
+
 Tree_Node_Ref Parse_Project_Declaration(Syntax_Tree& Tree, Tree_Node_Ref Project,
                                         Tree_Node_Ref Extended, Packages_To_Check Packages) {
   const Tree_Node_Ref declaration =

@@ -28,6 +28,9 @@ using Packages_To_Check = std::span<const std::string_view>;
 // inside an alternative of a case construction (at any depth).
 enum class In_Zone : std::uint8_t { IN_PROJECT, IN_PACKAGE, IN_CASE_CONSTRUCTION };
 
+// The start-up of the unit: no item list open.
+void Init_At_Start();
+
 // The declarations of Project up to the token that starts no item (its END), as its
 // N_PROJECT_DECLARATION, which is also stored in Project. Extended is the project that
 // Project extends, or none.

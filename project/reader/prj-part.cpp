@@ -809,6 +809,7 @@ void Make_Virtual_Extension(Tree_Node_Ref For_Project, Tree_Node_Ref Root, Synta
 }
 
 void Init_At_Start() {
+  Name_Buffer.Length = 0;
   Project_Stack.Reset();
   Withs.Reset();
   Virtual_Candidates.Reset();

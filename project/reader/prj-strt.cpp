@@ -608,6 +608,8 @@ void Init_At_Start() {
   Choices.Reset();
   Choice_Lasts.Reset();
   Choice_First = 0;
+  Expression_Depth = 0;
+  Joined_Names.Length = 0;
 }
 
 }  // namespace Prj::Strt

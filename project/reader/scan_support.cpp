@@ -26,6 +26,11 @@ bool Ends_Unit_Search(Token_Kind Kind) {
 
 }  // namespace
 
+void Initialize() {
+  First_Loaded_Source = Sinput::No_Source;
+  First_Load_Pending = true;
+}
+
 Sinput::Source_Index Load_Project_Source(std::string_view Path) {
   const Sinput::Source_Index file = Project_Source_Loader::Load_Text_File(Path);
   if (First_Load_Pending) {

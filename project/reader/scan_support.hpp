@@ -22,6 +22,9 @@ struct Source_Scan_Snapshot {
 inline Sinput::Source_Index First_Loaded_Source = Sinput::No_Source;
 inline bool First_Load_Pending = true;
 
+// The start-up of the unit: no load asked for yet.
+void Initialize();
+
 // Loads Path (Project_Source_Loader::Load_Text_File); the first call also sets
 // First_Loaded_Source.
 Sinput::Source_Index Load_Project_Source(std::string_view Path);

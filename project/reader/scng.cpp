@@ -1228,6 +1228,16 @@ void Initialize() {
   Special_Chars.fill(false);
   Comment_Token_Mode = false;
   Line_End_Token_Mode = false;
+  Literal_Value = Uintp::Null_Uint_Ref;
+  Real_Literal_Value = Urealp::Null_Ureal_Ref;
+  Literal_String = Stringt::Null_String_Ref;
+  Literal_Char_Code = 0;
+  Special_Char = ' ';
+  Comment_Text = Namet::Null_Name_Ref;
+  Token_Hook = Intern_String_Literal;
+  Current_Unit = -1;
+  Text = Sinput::Source_Text{};
+  Last = 0;
 }
 
 void Begin_Source(std::int32_t Unit, Sinput::Source_Index File) {

@@ -41,7 +41,8 @@ inline std::array<bool, 256> Special_Chars{};
 inline bool Comment_Token_Mode = false;
 inline bool Line_End_Token_Mode = false;
 
-// The unit's start-up: no special characters, both modes off.
+// The unit's start-up: no special characters, both modes off, no literal values, the
+// project reader's token hook, no text being scanned.
 void Initialize();
 
 // ---- Scanning ----

@@ -282,6 +282,21 @@ Source_Index New_File_Slot() {
   return Source_File.Last_Index();
 }
 
+void Initialize() {
+  while (Source_File.Last_Index() >= Source_File.First()) Drop_Last_File();
+  // Without storage, so that the first load starts the table at its initial length again.
+  Source_File.Dispose();
+  std::vector<Source_Index>().swap(Chunk_Index);
+  Column_Memo_File = No_Source;
+  Column_Memo_At = 0;
+  Column_Memo_Column = 1;
+  Cache_First = 1;
+  Cache_Last = 0;
+  Cache_File = No_Source;
+  Current_File = No_Source;
+  Current_Text = Source_Text{};
+}
+
 void Drop_Last_File() {
   const Source_Index dropped = Source_File.Last_Index();
   Source_File_Entry& e = Entry(dropped);

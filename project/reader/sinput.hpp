@@ -103,6 +103,10 @@ extern Table::Instance<Source_File_Entry> Source_File;
 inline Source_Index Current_File = No_Source;
 inline Source_Text Current_Text;
 
+// The start-up of the unit: every loaded file dropped (its text and line tables freed), no
+// file current, the lookups forgetting what they found.
+void Initialize();
+
 // Internal errors of the unit: a position in no loaded file, and line tables that could not
 // be allocated. Both carry the unit's name and the place of the check.
 class Program_Error : public Types::Named_Exception {

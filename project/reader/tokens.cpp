@@ -152,6 +152,9 @@ std::string_view Image(Token_Kind K) {
 void Initialize() {
   Reserved_Word_Kinds = Reserved_Flags();
   Reserved_Word_Kinds_Copy = Reserved_Word_Kinds;
+  // The scan globals as before any scan: no token, every position 0.
+  Reload_Scan_Globals(Scan_Snapshot{0, Token_Kind::NO_TOKEN, 0, 0, 0, 0, 0, 0,
+                                    Namet::Null_Name_Ref, Token_Kind::NO_TOKEN, 0});
 }
 
 Scan_Snapshot Capture_Scan_Globals() {

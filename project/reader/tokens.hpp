@@ -152,7 +152,8 @@ std::string_view Image(Token_Kind K);
 using Kind_Flags = std::array<bool, Token_Kind_Count>;
 extern Kind_Flags Reserved_Word_Kinds;
 extern Kind_Flags Reserved_Word_Kinds_Copy;
-// Fills both tables again.
+// The start-up of the unit: fills both tables again and puts the scan globals below back
+// to their values before any scan.
 void Initialize();
 
 // ---- The scan state: written by the scanner, read by the parser and the messages ----

@@ -25,10 +25,10 @@ void Record(std::string_view Text) { Hooked.emplace_back(Text); }
 class ConsoleOut : public ::testing::Test {
  protected:
   void SetUp() override {
-    Console_Out::Reset_For_Test();
+    Console_Out::Initialize();
     Hooked.clear();
   }
-  void TearDown() override { Console_Out::Reset_For_Test(); }
+  void TearDown() override { Console_Out::Initialize(); }
 };
 
 // Standard output as a socket that keeps the boundaries of every write, so that a test can
@@ -186,7 +186,7 @@ TEST_F(ConsoleOut, TraceWriters) {
 TEST(ConsoleOutFailure, FullDiskOnStandardOutputEndsWithStatusTwo) {
   EXPECT_EXIT(
       {
-        Console_Out::Reset_For_Test();
+        Console_Out::Initialize();
         std::FILE* full = std::fopen("/dev/full", "w");
         ::dup2(::fileno(full), Host::Standard_Output);
         Console_Out::Put_Text_Line("lost");

@@ -64,7 +64,7 @@ class Mapping : public ::testing::Test {
  protected:
   void SetUp() override {
     Options::Set_Defaults();
-    Console_Out::Reset_For_Test();
+    Console_Out::Initialize();
     Namet::Initialize();
     Namet::Setup();
     Osint::Init_Settings_At_Start();

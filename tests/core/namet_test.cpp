@@ -40,7 +40,7 @@ class Output : public Names {
   void SetUp() override {
     Names::SetUp();
     Captured.clear();
-    Console_Out::Reset_For_Test();
+    Console_Out::Initialize();
     Console_Out::Install_Output_Hook(Capture);
   }
   void TearDown() override { Console_Out::Remove_Output_Hook(); }

@@ -210,7 +210,8 @@ TEST(RestrictionIds, ProfilesAreFilledAtStartUp) {
   const auto value = [](Profile_Name p, Restriction_Id r) {
     return Profile(p).Value[Restriction_Ids::Parameter_Index(r)];
   };
-  EXPECT_FALSE(in(Profile_Name::RAVENSCAR, Restriction_Id::NO_ABORT_STATEMENTS));
+  // The test main has started the units once already; starting again fills the profiles
+  // afresh, to the same contents.
   Restriction_Ids::Initialize();
   for (Profile_Name p : {Profile_Name::RAVENSCAR, Profile_Name::RESTRICTED}) {
     EXPECT_TRUE(in(p, Restriction_Id::NO_ABORT_STATEMENTS));

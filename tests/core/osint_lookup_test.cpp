@@ -51,7 +51,7 @@ const std::string Blank(14, ' ');
 class Lookup : public ::testing::Test {
  protected:
   void SetUp() override {
-    Console_Out::Reset_For_Test();
+    Console_Out::Initialize();
     Namet::Initialize();
     Namet::Setup();
     Osint::Init_Settings_At_Start();

@@ -36,7 +36,7 @@ class Search : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : Variables) ::unsetenv(name);
-    Console_Out::Reset_For_Test();
+    Console_Out::Initialize();
     Namet::Initialize();
     Namet::Setup();
     Osint::Init_Settings_At_Start();
@@ -207,12 +207,16 @@ TEST(Prefix_Map_Paths, ParentReferencesFoldOnlyBelowInaccessibleDirectories) {
 }
 
 TEST(Prefix_Map_Paths, RelativeParentReferenceAgainstTheCurrentDirectory) {
+  const std::string previous = Host::Current_Directory();
   Temp_Tree tree;
   tree.Make_Dir("x");
   ASSERT_EQ(::chdir(tree.Root().c_str()), 0);
   EXPECT_EQ(Prefix_Map::Rewrite_Install_Path("x/../y", std::nullopt), "x/../y");
   EXPECT_EQ(Prefix_Map::Rewrite_Install_Path("gone/../y", std::nullopt), "y");
   EXPECT_EQ(Prefix_Map::Rewrite_Install_Path("./../y", std::nullopt), "./../y");
+  // Back where the case started, before the tree goes: the later cases of this program
+  // need a current directory that exists.
+  ASSERT_EQ(::chdir(previous.c_str()), 0);
 }
 
 TEST(Prefix_Map_Paths, DevEnvPathsTakeTheVariablesValue) {

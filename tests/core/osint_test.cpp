@@ -35,12 +35,12 @@ void Record(std::string_view Text) { Hooked += Text; }
 class Osint_Names : public ::testing::Test {
  protected:
   void SetUp() override {
-    Console_Out::Reset_For_Test();
+    Console_Out::Initialize();
     Namet::Initialize();
     Namet::Setup();
     Hooked.clear();
   }
-  void TearDown() override { Console_Out::Reset_For_Test(); }
+  void TearDown() override { Console_Out::Initialize(); }
 };
 
 // ---------------------------------------------------------------------------------------

@@ -52,7 +52,7 @@ class Stringt_Test : public ::testing::Test {
   // What a console writer puts out, as one line without its line feed.
   template <typename Writer>
   static std::string Output_Of(Writer Write) {
-    Console_Out::Reset_For_Test();
+    Console_Out::Initialize();
     Captured.clear();
     Console_Out::Install_Output_Hook(Capture);
     Write();

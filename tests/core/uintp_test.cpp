@@ -704,7 +704,7 @@ void Capture(std::string_view Line) {
 }
 
 TEST_F(UintpTest, PutValueWritesToTheConsole) {
-  Console_Out::Reset_For_Test();
+  Console_Out::Initialize();
   Lines.clear();
   Console_Out::Install_Output_Hook(Capture);
   Put_Hex_Line(Of_Integer(255));

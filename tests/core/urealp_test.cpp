@@ -381,7 +381,7 @@ void Capture(std::string_view Line) {
 }
 
 TEST_F(UrealpTest, PutValueWritesToTheConsole) {
-  Console_Out::Reset_For_Test();
+  Console_Out::Initialize();
   Lines.clear();
   Console_Out::Install_Output_Hook(Capture);
   Put_Value_Line(Q(5, 2));

@@ -21,6 +21,7 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "driver/start_up.hpp"
 #include "project/processor/prj.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"
@@ -32,10 +33,6 @@
 #include "project/reader/scng.hpp"
 #include "project/reader/sinput.hpp"
 #include "project/reader/tokens.hpp"
-
-// The start-up keeps a few permanent copies of texts for the whole run; starting the units
-// again for every input leaves the earlier ones behind, which is the targets' doing.
-extern "C" const char* __lsan_default_suppressions() { return "leak:Permanent_Copy\n"; }
 
 namespace Fuzz_Support {
 
@@ -68,8 +65,7 @@ inline void Discard_Output(std::string_view Line) {
 inline void Record_Failure(std::string_view, std::string_view, std::string_view) {}
 
 inline void Start_Units() {
-  Scan_Dump::Start_Units();
-  Prj::Set_Up();
+  Start_Up::Start_Run();
   Prj::Externals::Replace_Project_Path(".");
   Osint::Project_Fail_Hook = Record_Failure;
   Console_Out::Install_Output_Hook(Discard_Output);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "driver/start_up.hpp"
 #include "fuzz_start.hpp"
 #include "project/reader/project_source_loader.hpp"
 #include "scan_dump.hpp"
@@ -32,8 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Console_Out::Install_Output_Hook(Fuzz_Support::Discard_Output);
   bool failed = false;
   try {
-    Scan_Dump::Start_Units();
-    Scan_Dump::Tag_Project_Words();
+    Start_Up::Start_Run();
     const Sinput::Source_Index source = Project_Source_Loader::Load_Text_File(file.string());
     if (source != Sinput::No_Source) {
       Scng::Begin_Source(-1, source);

@@ -18,15 +18,13 @@
 #include "core/options.hpp"
 #include "core/osint.hpp"
 #include "core/types.hpp"
+#include "driver/start_up.hpp"
 
 namespace {
 
 void Run() {
   Host::Ignore_Broken_Pipe();
-  Options::Set_Defaults();
-  Osint::Init_Settings_At_Start();
-  Namet::Initialize();
-  Osint::Init_Tables_At_Start();
+  Start_Up::Start_Units();
   bool found = false;
   const std::string action = Host::Get_Env("ZIZERAV_PROBE_ACTION", found);
   if (action == "fatal") {

@@ -23,7 +23,7 @@
 #include "core/osint.hpp"
 #include "core/snames.hpp"
 #include "project/processor/prj.hpp"
-#include "project/processor/start_up.hpp"
+#include "driver/start_up.hpp"
 #include "project/reader/prj-externals.hpp"
 #include "project/reader/prj-load.hpp"
 

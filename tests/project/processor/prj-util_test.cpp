@@ -9,7 +9,7 @@
 #include "core/namet.hpp"
 #include "core/osint.hpp"
 #include "core/snames.hpp"
-#include "project/reader/scan_dump.hpp"
+#include "driver/start_up.hpp"
 #include "support/temp_tree.hpp"
 
 namespace {
@@ -41,7 +41,7 @@ Project_Value Single(const std::string& Text, bool Default = false) {
 class Project_Util : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scan_Dump::Start_Units();
+    Start_Up::Start_Run();
     Prj::Set_Up(&Tables);
   }
 
@@ -403,7 +403,7 @@ TEST_F(Project_Util, WriteWrappedBreaksAfterTheLastSeparatorThatFits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     Captured.clear();
-    Console_Out::Reset_For_Test();
+    Console_Out::Initialize();
     Console_Out::Install_Output_Hook(Capture);
     Console_Out::Put_Text(c.before);
     Util::Write_Wrapped(c.text, c.max, ' ');

@@ -1,3 +1,4 @@
+#include "driver/start_up.hpp"
 #include "project/processor/prj.hpp"
 
 #include <gtest/gtest.h>
@@ -33,17 +34,8 @@ using Prj::Project_Tables;
 class Project_Units : public ::testing::Test {
  protected:
   void SetUp() override {
-    Options::Set_Defaults();
-    Char_Tables::Initialize();
-    Char_Tables::Select_Character_Set();
-    Namet::Initialize();
-    Snames::Initialize();
-    Namet::Setup();
-    Snames::Enter_Predefined_Names();
-    Uintp::Initialize();
-    Errutil::Clear_Messages();
-    Prj::Attr::Initialize();
-    Prj::Initialize();
+    Start_Up::Start_Units();
+    Start_Up::Set_Up_Names();
   }
 
   static Name_Ref N(const char* Text) { return Namet::Intern(Text); }
@@ -625,7 +617,7 @@ void Collect(std::string_view Text) { Written += Text; }
 TEST_F(Project_Units, WriteLanguageNameCapitalisesTheFirstCharacter) {
   Prj::Set_Up();
   Prj::Register_Language(N("fortran"));
-  Console_Out::Reset_For_Test();
+  Console_Out::Initialize();
   Console_Out::Install_Output_Hook(Collect);
   Written.clear();
   Prj::Register_Language(N("+x"));

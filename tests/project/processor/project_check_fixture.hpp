@@ -17,7 +17,6 @@
 #include "project/reader/err_vars.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/message_fixture.hpp"
-#include "project/reader/scan_dump.hpp"
 #include "project/reader/scng.hpp"
 #include "support/temp_tree.hpp"
 
@@ -53,7 +52,6 @@ class Project_Check : public Message_Test_Support::Message_Test {
  protected:
   void SetUp() override {
     Message_Test::SetUp();
-    Scan_Dump::Start_Units();
     Prj::Set_Up(&Tables);
     std::string lines;
     for (int i = 1; i <= Line_Count; ++i) lines += "-- line " + std::to_string(i) + "\n";

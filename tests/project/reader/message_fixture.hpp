@@ -17,6 +17,7 @@
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/uintp.hpp"
+#include "driver/start_up.hpp"
 #include "project/reader/err_vars.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"
@@ -37,12 +38,7 @@ struct Report_Output {
 class Message_Test : public ::testing::Test {
  protected:
   void SetUp() override {
-    Options::Identifier_Character_Set = 'p';
-    Char_Tables::Initialize();
-    Char_Tables::Select_Character_Set();
-    Namet::Setup();
-    Uintp::Reset();
-    Errutil::Clear_Messages();
+    Start_Up::Start_Run();
     dir_ = std::filesystem::temp_directory_path() /
            ("zizerav-messages-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir_);

@@ -21,6 +21,7 @@
 #include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
+#include "driver/start_up.hpp"
 #include "project/processor/prj.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"
@@ -50,8 +51,7 @@ inline constexpr std::string_view Build_Packages[] = {"naming", "builder", "comp
 // run leaves them: names and predefined names entered, the registry loaded, the project
 // words reserved. The project search path is "." alone.
 inline void Start_Units() {
-  Scan_Dump::Start_Units();
-  Prj::Set_Up();
+  Start_Up::Start_Run();
   Prj::Externals::Replace_Project_Path(".");
 }
 

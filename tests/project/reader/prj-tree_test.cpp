@@ -1,3 +1,4 @@
+#include "driver/start_up.hpp"
 #include "project/reader/prj-tree.hpp"
 
 #include <gtest/gtest.h>
@@ -44,17 +45,8 @@ constexpr K All_Kinds[] = {
     K::N_COMMENT_ZONES,     K::N_COMMENT};
 
 void Start_Names() {
-  Options::Set_Defaults();
-  Namet::Initialize();
-  Char_Tables::Initialize();
-  Stringt::Initialize();
-  Uintp::Initialize();
-  Urealp::Initialize();
-  Snames::Initialize();
-  Tokens::Initialize();
-  Namet::Setup();
-  Snames::Enter_Predefined_Names();
-  Prj::Tree::Initialize();
+  Start_Up::Start_Units();
+  Start_Up::Set_Up_Names();
 }
 
 // Runs Action and expects the internal error of this unit.
@@ -882,14 +874,8 @@ class Scanned_Comments : public Tree_Test {
  protected:
   void SetUp() override {
     Tree_Test::SetUp();
-    Options::Identifier_Character_Set = 'p';
-    Scng::Initialize();
-    Char_Tables::Select_Character_Set();
-    Uintp::Reset();
-    Errutil::Clear_Messages();
-    Namet::Set_Tag_Byte(Snames::Name_Project, Tokens::Value_Of(Token_Kind::TOK_PROJECT));
-    Namet::Set_Tag_Byte(Snames::Name_Extends, Tokens::Value_Of(Token_Kind::TOK_EXTENDS));
-    Namet::Set_Tag_Byte(Snames::Name_External, Tokens::Value_Of(Token_Kind::TOK_EXTERNAL));
+    // The project words become keywords, as the command line's set-up leaves them.
+    Prj::Set_Up();
     dir_ = fs::temp_directory_path() / ("zizerav_prj_tree_" + std::to_string(getpid()));
     fs::create_directories(dir_);
   }

@@ -1,6 +1,5 @@
-// Test support for the scanner: starts the units it stands on, and writes the tokens and
-// messages of a scan as text, so that cases compare against short expected texts and
-// fixture files. Shared by the scanner tests and the scan_dump program.
+// Test support for the scanner: writes the tokens and messages of a scan as text, so that
+// cases compare against short expected texts and fixture files. Shared by the scanner tests and the scan_dump program.
 #pragma once
 
 #include <cstdio>
@@ -9,41 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "core/char_tables.hpp"
 #include "core/namet.hpp"
-#include "core/options.hpp"
-#include "core/snames.hpp"
-#include "core/stringt.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
-#include "project/processor/start_up.hpp"
 #include "project/reader/erroutc.hpp"
-#include "project/reader/errutil.hpp"
 #include "project/reader/project_source_loader.hpp"
 #include "project/reader/scng.hpp"
 #include "project/reader/sinput.hpp"
 #include "project/reader/tokens.hpp"
 
 namespace Scan_Dump {
-
-// The units started as a run starts them, and set up as its command-line phase does for
-// the scanner: the character set selected, the names and predefined names entered.
-inline void Start_Units() {
-  Start_Up::Start_Units();
-  Char_Tables::Select_Character_Set();
-  Namet::Setup();
-  Snames::Enter_Predefined_Names();
-  Uintp::Reset();
-  Errutil::Clear_Messages();
-}
-
-// The project words are keywords only once the project store's set-up has tagged them.
-inline void Tag_Project_Words() {
-  using Tokens::Token_Kind;
-  Namet::Set_Tag_Byte(Snames::Name_Project, Tokens::Value_Of(Token_Kind::TOK_PROJECT));
-  Namet::Set_Tag_Byte(Snames::Name_Extends, Tokens::Value_Of(Token_Kind::TOK_EXTENDS));
-  Namet::Set_Tag_Byte(Snames::Name_External, Tokens::Value_Of(Token_Kind::TOK_EXTERNAL));
-}
 
 // "line:column" of P, columns from 1 with tabs to 8k + 1.
 inline std::string Position_Image(Sinput::Text_Position P) {

@@ -6,6 +6,7 @@
 
 #include "core/console_out.hpp"
 #include "scan_dump.hpp"
+#include "driver/start_up.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -15,8 +16,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    Scan_Dump::Start_Units();
-    Scan_Dump::Tag_Project_Words();
+    Start_Up::Start_Run();
     const Sinput::Source_Index file = Project_Source_Loader::Load_Text_File(argv[1]);
     if (file == Sinput::No_Source) {
       Console_Out::Use_Standard_Error();

@@ -1,3 +1,4 @@
+#include "driver/start_up.hpp"
 #include "project/reader/scan_support.hpp"
 
 #include <gtest/gtest.h>
@@ -47,7 +48,7 @@ class Scan_Support_Files : public ::testing::Test {
   // The units under the scanner, started as a run starts them; the project words tagged as
   // the project store's set-up does.
   static void Start_Scanner_Units() {
-    Scan_Dump::Start_Units();
+    Start_Up::Start_Run();
     Namet::Set_Tag_Byte(Snames::Name_Project, Tokens::Value_Of(Token_Kind::TOK_PROJECT));
   }
 

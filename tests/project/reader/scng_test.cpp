@@ -1,3 +1,4 @@
+#include "driver/start_up.hpp"
 #include "project/reader/scng.hpp"
 
 #include <gtest/gtest.h>
@@ -22,13 +23,12 @@ using Tokens::Token_Kind;
 
 namespace fs = std::filesystem;
 
-// A lower-case directory of its own for the files of one test process.
+// A lower-case directory of its own for the files of one test process, made again when a
+// case's tear-down removed it.
 const fs::path& Work_Dir() {
-  static const fs::path dir = [] {
-    fs::path d = fs::temp_directory_path() / ("zizerav_scng_" + std::to_string(getpid()));
-    fs::create_directories(d);
-    return d;
-  }();
+  static const fs::path dir =
+      fs::temp_directory_path() / ("zizerav_scng_" + std::to_string(getpid()));
+  fs::create_directories(dir);
   return dir;
 }
 
@@ -43,8 +43,7 @@ struct Scan_Case {
 class Scanner : public ::testing::Test {
  protected:
   void SetUp() override {
-    Scan_Dump::Start_Units();
-    Scan_Dump::Tag_Project_Words();
+    Start_Up::Start_Run();
   }
 
   void TearDown() override {

@@ -1,3 +1,4 @@
+#include "driver/start_up.hpp"
 #include "project/reader/sinput.hpp"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,13 @@ using Sinput::Text_Position;
 std::string Captured;
 void Capture(std::string_view Line) { Captured += Line; }
 
-// A fresh lower-case directory for the files of one test, and a names table to load into.
+// A fresh lower-case directory for the files of one test, and the units started as a run
+// starts them, so that no file of an earlier case is still loaded.
 class Source_Files : public ::testing::Test {
  protected:
   void SetUp() override {
-    Namet::Initialize();
-    Namet::Setup();
+    Start_Up::Start_Run();
+    Captured.clear();
     fs::path base = fs::temp_directory_path();
     const std::string text = base.string();
     for (char c : text) {
