@@ -264,6 +264,33 @@ bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }
 
 bool Delete_File(const std::string& Path) { return ::unlink(Path.c_str()) == 0; }
 
+Output_File Open_Output_File(const std::string& Path) {
+  Output_File file;
+  // O_EXCL fails on any entry already there, a link included, even one that names nothing.
+  file.Descriptor = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+  file.Created = file.Descriptor >= 0;
+  if (!file.Created && errno == EEXIST) file.Descriptor = Create_File(Path);
+  if (file.Descriptor < 0) return file;
+  struct stat info;
+  if (::fstat(file.Descriptor, &info) == 0) {
+    file.Identity = {static_cast<std::uint64_t>(info.st_dev),
+                     static_cast<std::uint64_t>(info.st_ino)};
+  } else {
+    file.Created = false;  // without its identity it cannot be told apart later
+  }
+  return file;
+}
+
+bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Identity) {
+  struct stat info;
+  if (::lstat(Path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  if (static_cast<std::uint64_t>(info.st_dev) != Identity.Device ||
+      static_cast<std::uint64_t>(info.st_ino) != Identity.Inode) {
+    return false;
+  }
+  return Delete_File(Path);
+}
+
 std::string Current_Directory() {
   std::vector<char> buffer(256);
   for (;;) {

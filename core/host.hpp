@@ -122,6 +122,29 @@ class Directory_Reader {
   std::string path_;
 };
 
+
+// Which file a descriptor or path reaches, as the machine tells files apart: a path that
+// has been given to another file since has another identity.
+struct File_Identity {
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+};
+
+// An output file opened by Open_Output_File.
+struct Output_File {
+  int Descriptor = -1;     // -1 when it could not be opened
+  bool Created = false;    // a new regular file made at Path, where no entry was before
+  File_Identity Identity;  // of the file opened (the target, when Path is a link)
+};
+
+// Opens Path for writing: makes a new regular file when nothing is there, else empties and
+// writes what is there (a file, a device, a pipe, or what a link names), as Create_File.
+Output_File Open_Output_File(const std::string& Path);
+// Deletes Path when it is, without following a link, the regular file Identity; false when
+// it is anything else (a link, a device, another file put in its place) or cannot be
+// deleted.
+bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Identity);
+
 // The current directory, ending without a separator (except for the root); empty when it
 // cannot be read.
 std::string Current_Directory();

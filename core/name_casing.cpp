@@ -56,10 +56,11 @@ void Apply_Casing(Letter_Casing Casing, Letter_Casing Default) {
   while (p <= buffer.Length) {
     const char c = buffer.Chars[p];
     if (Starts_Encoded_Char(c)) {
-      // A bracket or escape that starts no encoded character, as in a file name, is kept
-      // and separates words like any other character that is no letter.
+      // An encoded character is left as it is and counts as a letter of the word. So does
+      // a bracket or escape that starts no encoded character (as in a file name): it is
+      // kept, and the letter after it continues the word.
       const std::int32_t next = After_Encoded_Char(p);
-      after_separator = next == 0;
+      after_separator = false;
       p = next == 0 ? p + 1 : next;
       continue;
     }

@@ -15,7 +15,8 @@ namespace Name_Casing {
 enum class Letter_Casing : std::uint8_t { ALL_UPPER_CASE, ALL_LOWER_CASE, MIXED_CASE, UNKNOWN };
 
 // Recases Namet::Name_Work_Buffer in place to Casing, or to Default when Casing is
-// UNKNOWN. Encoded wide characters are left as they are.
+// UNKNOWN. Encoded wide characters, and a "[" or escape that starts none, are left as
+// they are and count as letters of their word.
 void Apply_Casing(Letter_Casing Casing, Letter_Casing Default);
 
 // Apply_Casing (ALL_UPPER_CASE, MIXED_CASE).

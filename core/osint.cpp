@@ -203,6 +203,9 @@ struct Lookup_State {
   Name_Ref Object_File_Name = Namet::Null_Name_Ref;
   int Output_Descriptor = -1;
   std::string Output_Name;
+  // Whether the output file is a regular file that this run made, and which file it is.
+  bool Output_Created = false;
+  Host::File_Identity Output_Identity;
 };
 
 Lookup_State Lookup;
@@ -233,7 +236,11 @@ void Report_Disk_Full_And_Stop() {
   Console_Out::Put_Text(Lookup.Output_Name);
   Console_Out::End_Line();
   Host::Close_File(Lookup.Output_Descriptor);
-  Host::Delete_File(Lookup.Output_Name);
+  // Only what this run made goes: a file that was there before, a device, a pipe or a link
+  // given as the output is no half-written result of the run and stays.
+  if (Lookup.Output_Created) {
+    Host::Delete_Own_Regular_File(Lookup.Output_Name, Lookup.Output_Identity);
+  }
   Lookup.Output_Descriptor = -1;
   Stop_Program(Exit_Kind::E_FATAL);
 }
@@ -673,7 +680,10 @@ Name_Ref Current_Object_File_Name() { return Lookup.Object_File_Name; }
 
 void Create_Output_File(Name_Ref Name) {
   Lookup.Output_Name = Namet::Text_Of(Name);
-  Lookup.Output_Descriptor = Host::Create_File(Lookup.Output_Name);
+  const Host::Output_File file = Host::Open_Output_File(Lookup.Output_Name);
+  Lookup.Output_Descriptor = file.Descriptor;
+  Lookup.Output_Created = file.Created;
+  Lookup.Output_Identity = file.Identity;
   if (Lookup.Output_Descriptor < 0) Fatal_Stop("Cannot create: ", Lookup.Output_Name);
 }
 

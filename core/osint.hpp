@@ -251,7 +251,8 @@ Name_Ref Current_Object_File_Name();
 
 // The output file: creation failure is fatal ("Cannot create: " and the name); a short
 // write reports "error: disk full writing " and the name on the current output, deletes
-// the file and stops with E_FATAL.
+// the file when it is a regular file that this run created (never what a link names, a
+// device or a file that was there before) and stops with E_FATAL.
 void Create_Output_File(Name_Ref Name);
 void Write_Output(std::string_view Text);
 void Close_Output_File();

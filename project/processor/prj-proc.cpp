@@ -694,14 +694,16 @@ Name_Ref Name_As_Written(Name_Ref Name, Text_Position Location) {
   const Sinput::Source_Text text = Sinput::Text_Of(file);
   std::string written;
   for (std::int32_t i = 0; i < length; ++i) written += text[Location + i];
-  return Namet::Intern(written);
+  return written == Namet::Text_Of(Name) ? Name : Namet::Intern(written);
 }
 
 Name_Ref Folded(Name_Ref Name) {
   if (Name == Namet::Null_Name_Ref) return Name;
   std::string text = Namet::Text_Of(Name);
+  const std::string written = text;
   Osint::Fold_File_Name_Case(text);
-  return Namet::Intern(text);
+  // Most paths are folded already; they keep their name without another lookup.
+  return text == written ? Name : Namet::Intern(text);
 }
 
 Project_Record New_Record(const Project_Tables& Tables, Tree_Node_Ref Node, Syntax_Tree& Tree,

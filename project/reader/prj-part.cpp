@@ -214,10 +214,9 @@ bool Is_Circular(Name_Ref Normalised_Path, Name_Ref Canonical_Path) {
 // A file parsed already gives the project parsed then; an extension may not reach it.
 std::optional<Parse_Result> Already_Parsed(Syntax_Tree& Tree, Name_Ref Canonical_Path,
                                            bool Extended, Extension_Origin From_Extended) {
-  Parsed_Project element = Tree.Parsed_Projects.Get_First();
-  while (element.Project_Node != No_Tree_Node && element.Resolved_Path != Canonical_Path) {
-    element = Tree.Parsed_Projects.Get_Next();
-  }
+  // One lookup, not a walk over every project parsed so far: that walk made a tree of n
+  // projects take time growing with n squared.
+  const Parsed_Project element = Tree.Parsed_Projects.Find_By_Path(Canonical_Path);
   if (element.Project_Node == No_Tree_Node) return std::nullopt;
 
   Parse_Result result;

@@ -4,7 +4,6 @@
 #include <climits>
 #include <initializer_list>
 #include <new>
-#include <source_location>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -90,7 +89,10 @@ constexpr Kind_Set Comment_Carrier_Kinds =
         K::N_ATTRIBUTE_DECLARATION, K::N_TYPED_VARIABLE_DECLARATION, K::N_VARIABLE_DECLARATION,
         K::N_CASE_CONSTRUCTION, K::N_CASE_ITEM, K::N_COMMENT_ZONES, K::N_COMMENT});
 
-// The line that the check of attaching comments reports, whatever line it is on here.
+// The lines that the internal checks report: fixed numbers, whatever lines the checks are
+// on here, so that a failure reads the same from one version of this file to the next.
+// Every field accessor reports one line; attaching comments reports its own.
+constexpr int Accessor_Check_Line = 120;
 constexpr int Attach_Check_Line = 97;
 
 constexpr std::array<std::string_view, Tree_Node_Kind_Count> Kind_Images = {
@@ -115,18 +117,15 @@ bool comments_lost = false;
   throw Types::Assert_Failure("prj-tree:" + std::to_string(Line));
 }
 
-// The node Node of Tree, which must be present and of one of Kinds; the failure names the
-// line of the accessor that asked.
-const Tree_Node& Checked(Tree_Node_Ref Node, const Syntax_Tree& Tree, Kind_Set Kinds,
-                         std::source_location Where = std::source_location::current()) {
-  if (!Is_Present(Node, Tree)) Fail_At(static_cast<int>(Where.line()));
+// The node Node of Tree, which must be present and of one of Kinds.
+const Tree_Node& Checked(Tree_Node_Ref Node, const Syntax_Tree& Tree, Kind_Set Kinds) {
+  if (!Is_Present(Node, Tree)) Fail_At(Accessor_Check_Line);
   const Tree_Node& node = Tree.Nodes[static_cast<std::size_t>(Node - 1)];
-  if (!In(node.Node_Kind, Kinds)) Fail_At(static_cast<int>(Where.line()));
+  if (!In(node.Node_Kind, Kinds)) Fail_At(Accessor_Check_Line);
   return node;
 }
-Tree_Node& Checked(Tree_Node_Ref Node, Syntax_Tree& Tree, Kind_Set Kinds,
-                   std::source_location Where = std::source_location::current()) {
-  return const_cast<Tree_Node&>(Checked(Node, std::as_const(Tree), Kinds, Where));
+Tree_Node& Checked(Tree_Node_Ref Node, Syntax_Tree& Tree, Kind_Set Kinds) {
+  return const_cast<Tree_Node&>(Checked(Node, std::as_const(Tree), Kinds));
 }
 
 Tree_Node& At(Tree_Node_Ref Node, Syntax_Tree& Tree) {
@@ -196,11 +195,10 @@ void Chain_Pending_Comments(Tree_Node_Ref Zone, Syntax_Tree& Tree, Comment_Place
 
 // A copy of the zone of Owner for a getter; a node with the defaults, whose slots are all
 // empty, while Owner has no zone.
-Tree_Node Zone_Record(Tree_Node_Ref Owner, const Syntax_Tree& Tree,
-                      std::source_location Where = std::source_location::current()) {
-  const Tree_Node_Ref zone = Checked(Owner, Tree, Zone_Owner_Kinds, Where).Comment_Zone;
+Tree_Node Zone_Record(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
+  const Tree_Node_Ref zone = Checked(Owner, Tree, Zone_Owner_Kinds).Comment_Zone;
   if (zone == No_Tree_Node) return Tree_Node{};
-  return Checked(zone, Tree, Zones_Kind, Where);
+  return Checked(zone, Tree, Zones_Kind);
 }
 
 // Steps 1 and 2 of advancing: the scanner's tokens up to the next one that is neither a
@@ -258,17 +256,49 @@ std::string_view Image(Comment_Place Place) {
 void Parsed_Projects_Table::Set(Name_Ref Key, const Parsed_Project& Value) {
   const auto bucket = static_cast<std::size_t>(Prj::Name_Hash(Key));
   const std::int32_t found = Find(Key);
-  if (found != 0) {
-    elements_[static_cast<std::size_t>(found - 1)].Value = Value;
-    return;
-  }
   try {
+    if (found != 0) {
+      Parsed_Project& value = elements_[static_cast<std::size_t>(found - 1)].Value;
+      if (value.Resolved_Path != Value.Resolved_Path) {
+        Forget_Path(value.Resolved_Path, found);
+        by_path_[Value.Resolved_Path].push_back(found);
+      }
+      value = Value;
+      return;
+    }
     if (heads_.empty()) heads_.assign(Parsed_Projects_Bucket_Count, 0);
     elements_.push_back(Element{Key, Value, heads_[bucket]});
+    by_path_[Value.Resolved_Path].push_back(static_cast<std::int32_t>(elements_.size()));
   } catch (const std::bad_alloc&) {
     throw Prj::Storage_Error("no memory for the table of parsed projects");
   }
   heads_[bucket] = static_cast<std::int32_t>(elements_.size());
+}
+
+Parsed_Project Parsed_Projects_Table::Find_By_Path(Name_Ref Path) const {
+  const auto found = by_path_.find(Path);
+  if (found == by_path_.end() || found->second.empty()) return No_Parsed_Project;
+  // Iteration takes the buckets in ascending order and each chain from its head, where the
+  // element entered last stands.
+  std::int32_t first = 0;
+  for (const std::int32_t e : found->second) {
+    if (first == 0) {
+      first = e;
+      continue;
+    }
+    const Name_Hash_Bucket bucket = Prj::Name_Hash(elements_[static_cast<std::size_t>(e - 1)].Key);
+    const Name_Hash_Bucket first_bucket =
+        Prj::Name_Hash(elements_[static_cast<std::size_t>(first - 1)].Key);
+    if (bucket < first_bucket || (bucket == first_bucket && e > first)) first = e;
+  }
+  return elements_[static_cast<std::size_t>(first - 1)].Value;
+}
+
+void Parsed_Projects_Table::Forget_Path(Name_Ref Path, std::int32_t Element_Number) {
+  const auto found = by_path_.find(Path);
+  if (found == by_path_.end()) return;
+  std::erase(found->second, Element_Number);
+  if (found->second.empty()) by_path_.erase(found);
 }
 
 Parsed_Project Parsed_Projects_Table::Get(Name_Ref Key) const {
@@ -283,6 +313,7 @@ void Parsed_Projects_Table::Remove(Name_Ref Key) {
   while (*link != 0) {
     Element& element = elements_[static_cast<std::size_t>(*link - 1)];
     if (element.Key == Key) {
+      Forget_Path(element.Value.Resolved_Path, *link);
       *link = element.Next;
       return;
     }
@@ -301,6 +332,7 @@ Parsed_Project Parsed_Projects_Table::Get_Next() {
 void Parsed_Projects_Table::Reset() {
   std::vector<std::int32_t>().swap(heads_);
   std::vector<Element>().swap(elements_);
+  by_path_.clear();
   iter_bucket_ = 0;
   iter_element_ = 0;
 }

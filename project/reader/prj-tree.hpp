@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/namet.hpp"
@@ -108,6 +109,9 @@ class Parsed_Projects_Table {
   // The element of Key, or No_Parsed_Project.
   Parsed_Project Get(Name_Ref Key) const;
   void Remove(Name_Ref Key);
+  // The element whose Resolved_Path is Path that an iteration would give first, or
+  // No_Parsed_Project; one lookup, without walking the table.
+  Parsed_Project Find_By_Path(Name_Ref Path) const;
   // Iteration over every element: buckets in ascending order, each chain from its head;
   // No_Parsed_Project at the end. Get_First starts afresh.
   Parsed_Project Get_First();
@@ -126,8 +130,12 @@ class Parsed_Projects_Table {
   std::int32_t Find(Name_Ref Key) const;  // elements_ index + 1, 0 when absent
   Parsed_Project Iteration_From(std::int32_t Bucket, std::int32_t Element_Number);
 
+  void Forget_Path(Name_Ref Path, std::int32_t Element_Number);
+
   std::vector<std::int32_t> heads_;  // per bucket: elements_ index + 1, 0 empty
   std::vector<Element> elements_;
+  // Resolved path to the elements (elements_ index + 1) that hold it.
+  std::unordered_map<Name_Ref, std::vector<std::int32_t>> by_path_;
   std::int32_t iter_bucket_ = 0;
   std::int32_t iter_element_ = 0;  // the element given last, 0 when the iteration ended
 };

@@ -24,6 +24,12 @@ constexpr char FF = 12;
 constexpr char CR = 13;
 constexpr char HT = 9;
 
+// The texts of the internal failures: the unit and a fixed line number each, whatever line
+// of this file raises them.
+constexpr const char* No_File_Failure = "sinput:404";
+constexpr const char* Line_Starts_Storage_Failure = "sinput:156";
+constexpr const char* Logical_Lines_Storage_Failure = "sinput:171";
+
 // The built-in pseudo-file: blanks, its end-of-file character at the last position, and the
 // guard characters behind it.
 constexpr std::int32_t Internal_Length = Internal_Source_Last - Internal_Source_First + 1;
@@ -117,7 +123,7 @@ Source_Index File_At(Text_Position P) {
       }
     }
   }
-  throw Program_Error("sinput:404");
+  throw Program_Error(No_File_Failure);
 }
 
 Line_Number Raw_Line_At(Text_Position P) {
@@ -337,9 +343,11 @@ void Record_Line_Start(Source_Index File, Text_Position P) {
 
 void Resize_Line_Tables(Source_Index File, std::int32_t Capacity) {
   Source_File_Entry& e = Entry(File);
-  if (!Reallocate_Array(e.Line_Starts, Capacity)) throw Storage_Error("sinput:156");
+  if (!Reallocate_Array(e.Line_Starts, Capacity)) {
+    throw Storage_Error(Line_Starts_Storage_Failure);
+  }
   if (e.Logical_Lines != nullptr && !Reallocate_Array(e.Logical_Lines, Capacity)) {
-    throw Storage_Error("sinput:171");
+    throw Storage_Error(Logical_Lines_Storage_Failure);
   }
   e.Line_Capacity = Capacity;
   if (e.Line_Total > Capacity) e.Line_Total = Capacity;
@@ -424,7 +432,9 @@ void Register_Line_Mapping(Source_Index File, Line_Number Line, Line_Number Mapp
   Source_File_Entry& e = Entry(File);
   Check_Line(e, Line);
   if (e.Logical_Lines == nullptr) {
-    if (!Reallocate_Array(e.Logical_Lines, e.Line_Capacity)) throw Storage_Error("sinput:171");
+    if (!Reallocate_Array(e.Logical_Lines, e.Line_Capacity)) {
+      throw Storage_Error(Logical_Lines_Storage_Failure);
+    }
     for (Line_Number l = 1; l <= e.Line_Total; ++l) e.Logical_Lines[l - 1] = l;
     e.Mapping_Start_Line = Line;
   }

@@ -1,5 +1,5 @@
-// The host layer's path normal form, file-name case folding and reading files through
-// descriptors.
+// The host layer's path normal form, file-name case folding, reading files through
+// descriptors and output files.
 #include "core/host.hpp"
 
 #include <unistd.h>
@@ -209,6 +209,62 @@ TEST(Host_Read, MissingFileOrClosedDescriptorFails) {
   ASSERT_TRUE(Host::Close_File(file));
   EXPECT_FALSE(Host::File_Length(file, length));
   EXPECT_EQ(Host::Read(file, &byte, 1), -1);
+}
+
+// ---------------------------------------------------------------------------------------
+// Output files and deleting what the run made
+
+TEST(Host_Output, OnlyANewEntryCountsAsCreated) {
+  Temp_Tree tree;
+  const Host::Output_File made = Host::Open_Output_File(tree.Path("new"));
+  ASSERT_GE(made.Descriptor, 0);
+  EXPECT_TRUE(made.Created);
+  EXPECT_TRUE(Host::Close_File(made.Descriptor));
+
+  const Host::Output_File again = Host::Open_Output_File(tree.Path("new"));
+  ASSERT_GE(again.Descriptor, 0);
+  EXPECT_FALSE(again.Created) << "it was there";
+  EXPECT_EQ(again.Identity.Inode, made.Identity.Inode);
+  EXPECT_TRUE(Host::Close_File(again.Descriptor));
+
+  // Through a link that names nothing yet the target is made, but the path was taken.
+  std::filesystem::create_symlink(tree.Path("target"), tree.Path("link"));
+  const Host::Output_File through = Host::Open_Output_File(tree.Path("link"));
+  ASSERT_GE(through.Descriptor, 0);
+  EXPECT_FALSE(through.Created);
+  EXPECT_TRUE(Host::Close_File(through.Descriptor));
+  EXPECT_TRUE(std::filesystem::is_regular_file(tree.Path("target")));
+
+  EXPECT_EQ(Host::Open_Output_File(tree.Path("no/dir/file")).Descriptor, -1);
+}
+
+TEST(Host_Output, DeletingTakesOnlyTheSameRegularFileAndNeverFollowsALink) {
+  Temp_Tree tree;
+  const std::string path = tree.Path("out");
+  const Host::Output_File made = Host::Open_Output_File(path);
+  ASSERT_GE(made.Descriptor, 0);
+  ASSERT_TRUE(Host::Close_File(made.Descriptor));
+
+  // Another file put in its place stays.
+  tree.Write_File("other", "other");
+  std::filesystem::rename(tree.Path("other"), path);
+  EXPECT_FALSE(Host::Delete_Own_Regular_File(path, made.Identity));
+  EXPECT_TRUE(std::filesystem::exists(path));
+
+  // So does a link put in its place, and the file that the link names.
+  const Host::Output_File second = Host::Open_Output_File(tree.Path("second"));
+  ASSERT_GE(second.Descriptor, 0);
+  ASSERT_TRUE(Host::Close_File(second.Descriptor));
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(tree.Path("second"), path);
+  EXPECT_FALSE(Host::Delete_Own_Regular_File(path, second.Identity));
+  EXPECT_TRUE(std::filesystem::is_symlink(path));
+  EXPECT_TRUE(std::filesystem::exists(tree.Path("second")));
+
+  // The file itself goes.
+  EXPECT_TRUE(Host::Delete_Own_Regular_File(tree.Path("second"), second.Identity));
+  EXPECT_FALSE(std::filesystem::exists(tree.Path("second")));
+  EXPECT_FALSE(Host::Delete_Own_Regular_File(tree.Path("second"), second.Identity));
 }
 
 }  // namespace

@@ -72,6 +72,30 @@ TEST_F(Name_Casing_Test, BracketThatStartsNoEncodedCharacterIsKept) {
   EXPECT_EQ(Recased("x[\"zz\"]y", MIXED), "X[\"Zz\"]Y");
 }
 
+TEST_F(Name_Casing_Test, BracketThatStartsNoEncodedCharacterContinuesTheWord) {
+  // Like an encoded character, the bracket counts as a letter: what follows it is inside
+  // the word, lower-cased in mixed case.
+  const struct {
+    const char* text;
+    const char* result;
+  } cases[] = {
+      {"a[bc", "A[bc"},
+      {"A[BC", "A[bc"},
+      {"[ab", "[ab"},
+      {"ab[", "Ab["},
+      {"a[[b", "A[[b"},
+      {"a_[b", "A_[b"},       // after an underline the bracket starts the word
+      {"a [B", "A [b"},
+      {"a\x1b" "bc", "A\x1b" "bc"},  // so does an escape
+      {"a[\"b", "A[\"B"},     // the quote after it separates as usual
+      {"p[\"03C0\"]X", "P[\"03C0\"]x"},  // as after a well-formed encoded character
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Recased(c.text, MIXED), c.result);
+  }
+}
+
 TEST_F(Name_Casing_Test, RecasingLeavesTheScannersByteCountAlone) {
   Wide_Char_IO::Wide_Char_Extra_Bytes = 3;
   Recased("pi[\"03C0\"]", UPPER);

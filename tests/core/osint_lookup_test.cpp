@@ -1,16 +1,21 @@
 // File time stamps and the file lookup through the search directories.
 #include "core/osint.hpp"
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "core/console_out.hpp"
+#include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "support/command_name.hpp"
@@ -262,21 +267,87 @@ TEST_F(Lookup, OutputFileIsWrittenAndClosed) {
   EXPECT_EQ(outcome.Err, "zizerav: Cannot create: " + tree.Path("no/such/dir/out.txt") + "\n");
 }
 
-TEST_F(Lookup, ShortWriteReportsDiskFullAndDeletesTheFile) {
-  // Through a link to the full device every write falls short; deleting the output file
-  // then removes only the link.
-  const std::string path = tree.Path("full.out");
-  ASSERT_EQ(::symlink("/dev/full", path.c_str()), 0);
-  const auto outcome = Run_In_Child([&] {
-    Osint::Create_Output_File(Namet::Intern(path));
-    Osint::Write_Output("some text\n");
+// The size past which the child of a short-write case may not grow a file. Its captured
+// output stays well below it.
+constexpr rlim_t Child_File_Size_Limit = 4096;
+
+// Opens Path as the output file in a child and writes more than the child may write to a
+// file, so that the write falls short: a regular file meets the size limit, a full device
+// or a pipe without a reader fails on its own. Before_Open and After_Open run in the child
+// around the opening.
+Test_Support::Child_Outcome Write_Past_The_Limit(const std::string& Path,
+                                                 const std::function<void()>& Before_Open,
+                                                 const std::function<void()>& After_Open) {
+  return Run_In_Child([&] {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {Child_File_Size_Limit, Child_File_Size_Limit};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) Host::Exit_Process(99);
+    Before_Open();
+    Osint::Create_Output_File(Namet::Intern(Path));
+    After_Open();
+    Osint::Write_Output(std::string(2 * Child_File_Size_Limit, 'x'));
   });
-  EXPECT_EQ(outcome.Status, 4);
-  EXPECT_EQ(outcome.Out, "error: disk full writing " + path + "\n");
-  EXPECT_EQ(outcome.Err, "");
+}
+
+// What is at Path, without following a link: 'f' a regular file, 'l' a link, 'p' a pipe,
+// '-' nothing.
+char Entry_Type(const std::string& Path) {
   struct stat info;
-  EXPECT_NE(::lstat(path.c_str(), &info), 0) << "the output file is deleted";
+  if (::lstat(Path.c_str(), &info) != 0) return '-';
+  if (S_ISREG(info.st_mode)) return 'f';
+  if (S_ISLNK(info.st_mode)) return 'l';
+  if (S_ISFIFO(info.st_mode)) return 'p';
+  return '?';
+}
+
+TEST_F(Lookup, ShortWriteReportsDiskFullAndDeletesOnlyARegularFileThatTheRunMade) {
+  const std::string target = tree.Path("made.txt");
+  const auto no_entry = [](const std::string&) {};
+  const auto regular = [](const std::string& Path) {
+    ASSERT_EQ(::close(::open(Path.c_str(), O_WRONLY | O_CREAT, 0600)), 0);
+  };
+  const auto link_to_device = [](const std::string& Path) {
+    ASSERT_EQ(::symlink("/dev/full", Path.c_str()), 0);
+  };
+  const auto link_to_new_file = [&](const std::string& Path) {
+    ASSERT_EQ(::symlink(target.c_str(), Path.c_str()), 0);
+  };
+  const auto pipe = [](const std::string& Path) { ASSERT_EQ(::mkfifo(Path.c_str(), 0600), 0); };
+  const struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;  // what is there before the run
+    char left;                                     // what is there afterwards
+  } cases[] = {
+      {"new.out", no_entry, '-'},          // the run made it: its half is deleted
+      {"old.out", regular, 'f'},           // it was there before: kept
+      {"device.out", link_to_device, 'l'},  // the link stays, and so does the device
+      {"link.out", link_to_new_file, 'l'},  // made through a link: neither goes
+      {"pipe.out", pipe, 'p'},             // a pipe whose reader goes away
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = tree.Path(c.name);
+    c.make(path);
+    // A pipe opens for writing only while it has a reader; the reader then goes, so that
+    // the write fails.
+    int reader = -1;
+    const auto outcome = Write_Past_The_Limit(
+        path,
+        [&] {
+          if (c.left == 'p') reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+        },
+        [&] {
+          if (reader >= 0) ::close(reader);
+        });
+    EXPECT_EQ(outcome.Status, 4);
+    EXPECT_EQ(outcome.Out, "error: disk full writing " + path + "\n");
+    EXPECT_EQ(outcome.Err, "");
+    EXPECT_EQ(Entry_Type(path), c.left);
+  }
+  struct stat info;
   EXPECT_EQ(::stat("/dev/full", &info), 0) << "the device itself stays";
+  EXPECT_EQ(Entry_Type(target), 'f') << "the file made through the link stays";
 }
 
 TEST_F(Lookup, RuntimeDirectoriesInTheCurrentDirectory) {

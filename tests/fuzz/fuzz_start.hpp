@@ -1,15 +1,20 @@
 // Shared start-up of the fuzz targets: the units under the reader started as a run starts
-// them, a lower-case scratch directory that is the current one, and the loaded files
-// dropped again after each input so that one fuzzing process does not keep every input's
-// text. A real run reads its projects once; the targets read thousands in one process.
+// them, a lower-case scratch folder of the process for the files an input becomes, and the
+// loaded files dropped again after each input so that one fuzzing process does not keep
+// every input's text. A real run reads its projects once; the targets read thousands in one
+// process.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "scan_dump.hpp"
 #include "core/char_tables.hpp"
@@ -36,6 +41,75 @@
 
 namespace Fuzz_Support {
 
+// Scratch folders: one per fuzzing process (fork mode runs several at once), named after
+// the target and the process, all in one folder "zizerav_fuzz" of the temporary directory
+// (the current one when TMPDIR names no folder). A process removes its own at its orderly
+// exit; one that crashed cannot, so each new process first removes those of processes that
+// are gone. The current directory stays as it was, so that the paths libFuzzer is given
+// (inputs to reproduce, corpora, artifacts) may be relative.
+namespace Scratch_Detail {
+
+inline std::filesystem::path Own_Folder;
+
+inline void Remove_Own_Folder() {
+  std::error_code ignored;
+  if (!Own_Folder.empty()) std::filesystem::remove_all(Own_Folder, ignored);
+}
+
+// The process id that ends the folder name Name after Stem and '_', or 0.
+inline pid_t Owner_Of(const std::string& Name, std::string_view Stem) {
+  const std::string prefix = std::string(Stem) + "_";
+  if (Name.rfind(prefix, 0) != 0 || Name.size() == prefix.size()) return 0;
+  pid_t pid = 0;
+  for (std::size_t i = prefix.size(); i < Name.size(); ++i) {
+    if (Name[i] < '0' || Name[i] > '9' || pid > 99999999) return 0;
+    pid = pid * 10 + (Name[i] - '0');
+  }
+  return pid;
+}
+
+inline bool Process_Gone(pid_t Pid) { return ::kill(Pid, 0) != 0 && errno == ESRCH; }
+
+inline void Remove_Stale_Folders(const std::filesystem::path& Parent, std::string_view Stem) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(Parent, error), end; !error && it != end;
+       it.increment(error)) {
+    const pid_t owner = Owner_Of(it->path().filename().string(), Stem);
+    std::error_code ignored;  // another process may be removing it too
+    if (owner > 0 && Process_Gone(owner)) std::filesystem::remove_all(it->path(), ignored);
+  }
+}
+
+[[noreturn]] inline void Give_Up(const std::filesystem::path& Folder, const std::string& Why) {
+  std::fprintf(stderr, "fuzz target: cannot make the scratch folder %s: %s\n",
+               Folder.string().c_str(), Why.c_str());
+  std::exit(1);
+}
+
+}  // namespace Scratch_Detail
+
+// Makes a fresh scratch folder of this process and returns its absolute path. Its letters
+// are lower-case as long as the temporary directory's are: the reader folds the paths it
+// makes canonical.
+inline std::filesystem::path Make_Scratch_Directory(std::string_view Stem) {
+  using namespace Scratch_Detail;
+  std::error_code error;
+  std::filesystem::path base = std::filesystem::temp_directory_path(error);
+  if (error) base = std::filesystem::current_path();
+  const std::filesystem::path parent = std::filesystem::absolute(base) / "zizerav_fuzz";
+  const std::filesystem::path folder = parent / (std::string(Stem) + "_" +
+                                                 std::to_string(getpid()));
+  std::filesystem::create_directories(parent, error);
+  if (error) Give_Up(folder, error.message());
+  Remove_Stale_Folders(parent, Stem);
+  std::filesystem::remove_all(folder, error);
+  std::filesystem::create_directory(folder, error);
+  if (error) Give_Up(folder, error.message());
+  Own_Folder = folder;
+  std::atexit(Remove_Own_Folder);
+  return folder;
+}
+
 // What the reader writes is thrown away; an internal failure that the parse reports as an
 // exception line is kept, so that the target can stop on it. Two are the reader's answer to
 // some input and are let through: a string literal holding a character above 255, which the
@@ -48,6 +122,14 @@ inline bool Expected_Failure(std::string_view Information) {
              "SYSTEM.ASSERTIONS.ASSERT_FAILURE: character code above 255 where a character was "
              "expected\n" ||
          Information == "STORAGE_ERROR: stack overflow\n";
+}
+
+// The same test for an exception caught by a target itself, written as the reading of a
+// project writes its information line.
+inline bool Expected_Failure(const Types::Named_Exception& E) {
+  std::string information = E.Name();
+  if (!E.Message().empty()) information += ": " + E.Message();
+  return Expected_Failure(information + "\n");
 }
 
 inline void Discard_Output(std::string_view Line) {
@@ -66,7 +148,7 @@ inline void Record_Failure(std::string_view, std::string_view, std::string_view)
 
 inline void Start_Units() {
   Start_Up::Start_Run();
-  Prj::Externals::Replace_Project_Path(".");
+  Prj::Externals::Replace_Project_Path(Scratch_Detail::Own_Folder.string());
   Osint::Project_Fail_Hook = Record_Failure;
   Console_Out::Install_Output_Hook(Discard_Output);
   Exception_Seen = false;
@@ -79,14 +161,22 @@ inline void Drop_Files() {
   Sinput::Current_Text = Sinput::Source_Text{};
 }
 
-// Makes a fresh lower-case scratch directory the current one.
-inline std::filesystem::path Enter_Scratch_Directory(std::string_view Stem) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    (std::string(Stem) + "_" + std::to_string(getpid()));
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  std::filesystem::current_path(dir);
-  return dir;
+// An exception that escaped the reader's own handler: as much a fault as one inside it.
+inline void Note_Escaped(const Types::Named_Exception& E) {
+  Exception_Seen = true;
+  if (std::getenv("ZIZERAV_FUZZ_ECHO") != nullptr) {
+    std::string text = "escaped: " + E.Name() + ": " + E.Message() + "\n";
+    (void)!write(2, text.data(), text.size());
+  }
+}
+
+// The end of one input: the output hook removed, the loaded files dropped, and a stop when
+// an internal exception was seen (unless ZIZERAV_FUZZ_ALLOW_EXCEPTIONS is set).
+inline int End_Input() {
+  Console_Out::Remove_Output_Hook();
+  Drop_Files();
+  if (Exception_Seen && std::getenv("ZIZERAV_FUZZ_ALLOW_EXCEPTIONS") == nullptr) std::abort();
+  return 0;
 }
 
 }  // namespace Fuzz_Support

@@ -64,7 +64,7 @@ std::filesystem::path Scratch;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Scratch = Fuzz_Support::Enter_Scratch_Directory("zizerav_parse_fuzz");
+  Scratch = Fuzz_Support::Make_Scratch_Directory("parse_fuzz");
   return 0;
 }
 
@@ -94,19 +94,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   Prj::Tree::Syntax_Tree tree;
   Prj::Tree::Init_Tree(tree);
   try {
-    Prj::Part::Parse_Root_Project(tree, "root.vok", true, Build_Packages, comments);
+    Prj::Part::Parse_Root_Project(tree, (Scratch / "root.vok").string(), true, Build_Packages,
+                                  comments);
     Console_Out::Flush();
   } catch (const Types::Named_Exception& e) {
-    // Escaping the reader's own handler is as much a fault as an exception inside it.
-    Fuzz_Support::Exception_Seen = true;
-    if (std::getenv("ZIZERAV_FUZZ_ECHO") != nullptr) {
-      std::string text = "escaped: " + e.Name() + ": " + e.Message() + "\n";
-      (void)!write(2, text.data(), text.size());
-    }
+    Fuzz_Support::Note_Escaped(e);
   }
-  Console_Out::Remove_Output_Hook();
-  Fuzz_Support::Drop_Files();
-  if (Fuzz_Support::Exception_Seen && std::getenv("ZIZERAV_FUZZ_ALLOW_EXCEPTIONS") == nullptr)
-    std::abort();
-  return 0;
+  return Fuzz_Support::End_Input();
 }

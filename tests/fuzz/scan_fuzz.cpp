@@ -21,7 +21,7 @@ std::filesystem::path Scratch;
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  Scratch = Fuzz_Support::Enter_Scratch_Directory("zizerav_scan_fuzz");
+  Scratch = Fuzz_Support::Make_Scratch_Directory("scan_fuzz");
   return 0;
 }
 
@@ -46,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
       (void)Scan_Dump::Message_Lines();
     }
   } catch (const Types::Named_Exception& e) {
-    failed = true;
+    // The scanner's own answers to some input pass, as they do in the parse target.
+    failed = !Fuzz_Support::Expected_Failure(e);
     if (std::getenv("ZIZERAV_FUZZ_ECHO") != nullptr) {
       const std::string text = "raised " + e.Name() + ": " + e.Message() + "\n";
       (void)!write(2, text.data(), text.size());

@@ -55,7 +55,8 @@ void Expect_Internal_Error(const std::function<void()>& Action, const std::strin
     Action();
     ADD_FAILURE() << What << ": no internal error";
   } catch (const Types::Assert_Failure& e) {
-    EXPECT_EQ(e.Message().rfind("prj-tree:", 0), 0U) << What << ": " << e.Message();
+    // The unit and a fixed line number, never a line that moves with the source's layout.
+    EXPECT_EQ(e.Message(), "prj-tree:120") << What;
   }
 }
 
@@ -629,6 +630,35 @@ TEST_F(Tree_Test, ParsedProjectsIterateByBucketAndFromTheChainHead) {
   EXPECT_EQ(order, (std::vector<Tree_Node_Ref>{2, 12, 10, 1}));
   EXPECT_EQ(table.Get(chain[0]).Project_Node, 10);
   EXPECT_EQ(table.Get(chain[2]).Project_Node, 12);
+}
+
+TEST_F(Tree_Test, FindByPathGivesTheElementThatAnIterationMeetsFirst) {
+  Parsed_Projects_Table& table = tree.Parsed_Projects;
+  const Name_Ref shared = Namet::Intern("/x/shared.vok");
+  const Name_Ref own = Namet::Intern("/x/own.vok");
+  std::vector<Name_Ref> names;
+  for (int i = 0; i < 40; ++i) names.push_back(Namet::Intern("path_" + std::to_string(i)));
+  for (int i = 0; i < 40; ++i) table.Set(names[i], {names[i], 100 + i, i % 2 == 0 ? shared : own, false});
+  const auto first_met = [&](Name_Ref Path) {
+    for (Parsed_Project p = table.Get_First(); p.Project_Node != No_Tree_Node; p = table.Get_Next()) {
+      if (p.Resolved_Path == Path) return p;
+    }
+    return No_Parsed_Project;
+  };
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(shared), first_met(shared)));
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(own), first_met(own)));
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(Namet::Intern("/x/none.vok")), No_Parsed_Project));
+
+  // A removed element, and one whose value moved to another path, are no longer found.
+  const Parsed_Project first = table.Find_By_Path(shared);
+  table.Remove(first.Project_Name);
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(shared), first_met(shared)));
+  EXPECT_NE(table.Find_By_Path(shared).Project_Node, first.Project_Node);
+  for (int i = 0; i < 40; i += 2) table.Set(names[i], {names[i], 200 + i, own, false});
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(shared), No_Parsed_Project));
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(own), first_met(own)));
+  table.Reset();
+  EXPECT_TRUE(Same_Project(table.Find_By_Path(own), No_Parsed_Project));
 }
 
 TEST_F(Tree_Test, AParsedProjectKeyMustBeAStoredName) {
