@@ -31,13 +31,13 @@ constexpr int Rounds = 5;
 
 std::string Make_Text() {
   std::string text = "project Big is\n";
-  char line[256];
+  char line[320];
   for (int k = 0; k < Package_Total; ++k) {
     std::snprintf(line, sizeof line,
                   "   --  Settings of part %d of the program, kept apart for clarity.\n"
                   "   package Part_%d is\n"
-                  "      for Default_Switches (\"Ada\") use (\"-O2\", \"-g\", \"-gnat%d\");\n"
-                  "      for Local_Configuration_Pragmas use \"part_%d.adc\";   --  local\n"
+                  "      for Default_Switches (\"Ada\") use (\"-kvopt\", \"-kvdebug\", \"-kvlevel%d\");\n"
+                  "      for Local_Configuration_Pragmas use \"part_%d.pragmas\"; --  local\n"
                   "   end Part_%d;\n\n",
                   k, k, k % 10, k, k);
     text += line;

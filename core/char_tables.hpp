@@ -29,6 +29,16 @@ const Fold_Table& Fold_Table_For(char Code);
 // identifier character.
 void Select_Character_Set();
 
+// The control characters that the rules of project files and paths name.
+inline constexpr char HT = 9;   // horizontal tab
+inline constexpr char LF = 10;  // line feed
+inline constexpr char VT = 11;  // vertical tab
+inline constexpr char FF = 12;  // form feed
+inline constexpr char CR = 13;  // carriage return
+
+// The decimal digits '0' to '9', whatever the character set.
+constexpr bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+
 // The tables in force.
 // The upper-case form of an identifier character; a blank for any other character.
 char Fold_Upper(char C);

@@ -28,8 +28,6 @@ constexpr std::size_t Read_Chunk = 65536;
 int Saved_Count = 0;
 char** Saved_Vector = nullptr;
 
-bool Is_Slash(char C) { return C == '/' || C == '\\'; }
-
 bool Is_Drive_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 
 bool Stat_Path(const std::string& Path, struct stat& Info) {
@@ -44,7 +42,7 @@ bool Is_Executable_File(const std::string& Path) {
 std::string Expand_Dev_Env(std::string_view Path) {
   std::string_view rest = Path.substr(Dev_Env_Prefix.size());
   std::size_t name_end = 0;
-  while (name_end < rest.size() && !Is_Slash(rest[name_end]) &&
+  while (name_end < rest.size() && !Is_Path_Slash(rest[name_end]) &&
          rest[name_end] != Dev_Env_Default_Mark) {
     ++name_end;
   }
@@ -301,8 +299,9 @@ std::string Current_Directory() {
 }
 
 bool Is_Absolute_Path(std::string_view Path) {
-  if (!Path.empty() && Is_Slash(Path[0])) return true;
-  return Path.size() >= 3 && Is_Drive_Letter(Path[0]) && Path[1] == ':' && Is_Slash(Path[2]);
+  if (!Path.empty() && Is_Path_Slash(Path[0])) return true;
+  return Path.size() >= 3 && Is_Drive_Letter(Path[0]) && Path[1] == ':' &&
+         Is_Path_Slash(Path[2]);
 }
 
 std::optional<std::string> Locate_Executable(std::string_view Name) {

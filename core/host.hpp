@@ -23,6 +23,9 @@ inline constexpr std::string_view Executable_Suffix = ".exe";
 inline constexpr std::string_view Object_Suffix = ".o";
 inline constexpr std::string_view Archive_Suffix = "";      // the target has none
 inline constexpr bool Long_File_Names_Supported = true;     // names beyond 8.3 are kept
+// The platform's path services (normalisation, the absolute-path test, prefix relocation)
+// take a backslash between components as well as '/'.
+constexpr bool Is_Path_Slash(char C) { return C == '/' || C == '\\'; }
 
 // Standard descriptors.
 inline constexpr int Standard_Output = 1;

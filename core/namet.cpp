@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
 #include "core/options.hpp"
@@ -121,7 +122,7 @@ class Work_Area {
 
 bool Is_Upper(char C) { return C >= 'A' && C <= 'Z'; }
 bool Is_Lower(char C) { return C >= 'a' && C <= 'z'; }
-bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+using Char_Tables::Is_Digit;
 
 int Lower_Hex_Value(char C) {
   if (Is_Digit(C)) return C - '0';

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/install_dirs.hpp"
 #include "core/options.hpp"
@@ -28,7 +29,7 @@ constexpr int No_Code_Status = 6;
 
 std::optional<Tool_Kind> Recorded_Tool;
 
-bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+using Char_Tables::Is_Digit;
 
 char Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 

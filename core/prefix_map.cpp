@@ -17,20 +17,18 @@ constexpr std::string_view Current = ".";
 
 std::optional<std::string> Standard;
 
-bool Is_Slash(char C) { return C == '/' || C == '\\'; }
-
 bool Is_Key_Mark(char C) { return C == Root_Key_Mark || C == Variable_Key_Mark; }
 
 // The index where the component that ends before the separator at End begins.
 std::size_t Component_Start(const std::string& Text, std::size_t End) {
   std::size_t start = End;
-  while (start > 0 && !Is_Slash(Text[start - 1])) --start;
+  while (start > 0 && !Host::Is_Path_Slash(Text[start - 1])) --start;
   return start;
 }
 
 bool Is_Parent_Reference_At(const std::string& Text, std::size_t I) {
   return I >= 1 && I + 2 < Text.size() && Text[I] == '.' && Text[I + 1] == '.' &&
-         Is_Slash(Text[I + 2]) && Is_Slash(Text[I - 1]);
+         Host::Is_Path_Slash(Text[I + 2]) && Host::Is_Path_Slash(Text[I - 1]);
 }
 
 // Removes "dir/../" (and further separators) where dir cannot be searched: such a path
@@ -55,7 +53,7 @@ std::string Fold_Parent_References(std::string Text) {
     }
     if (component.empty() || component == Current || component == Parent) break;
     std::size_t stop = i + Parent.size();
-    while (stop < Text.size() && Is_Slash(Text[stop])) ++stop;
+    while (stop < Text.size() && Host::Is_Path_Slash(Text[stop])) ++stop;
     Text.erase(start, stop - start);
     i = start > 0 ? start : 1;
   }
@@ -77,7 +75,7 @@ std::string Rewrite_Install_Path(std::string_view Path, std::optional<std::strin
   // Without a standard prefix there is nothing to replace: an empty one would match every
   // absolute path and put a second root in front of it.
   if (Key && Standard && Path.substr(0, Standard->size()) == *Standard &&
-      (Path.size() == Standard->size() || Is_Slash(Path[Standard->size()]))) {
+      (Path.size() == Standard->size() || Host::Is_Path_Slash(Path[Standard->size()]))) {
     std::string keyed = !Key->empty() && Key->front() == Variable_Key_Mark
                             ? std::string(*Key)
                             : Root_Key_Mark + std::string(*Key);
@@ -98,7 +96,7 @@ std::string Expand_Key_Component(std::string Path) {
   std::set<std::string> seen;
   while (!Path.empty() && Is_Key_Mark(Path[0])) {
     std::size_t end = 1;
-    while (end < Path.size() && !Is_Slash(Path[end])) ++end;
+    while (end < Path.size() && !Host::Is_Path_Slash(Path[end])) ++end;
     if (!seen.insert(Path.substr(0, end)).second) break;
     const std::string key = Path.substr(1, end - 1);
     bool found = false;

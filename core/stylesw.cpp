@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "core/char_tables.hpp"
 #include "core/types.hpp"
 
 namespace Stylesw {
@@ -34,7 +35,7 @@ bool* Switch_Of(char Letter) {
   return nullptr;
 }
 
-bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+using Char_Tables::Is_Digit;
 
 // Reads the number that starts at Letters[Index], advancing Index past its digits; false
 // when there is no digit or the number exceeds Limit.

@@ -439,8 +439,8 @@ void Reset_Nesting_Probe() {
 
 }  // namespace
 
-Nesting_Guard::Nesting_Guard(int& Depth) : depth_(Depth) {
-  if (depth_ >= Max_Nesting) throw Storage_Error("stack overflow");
+Nesting_Guard::Nesting_Guard(int& Depth, int Max_Levels) : depth_(Depth) {
+  if (depth_ >= Max_Levels) throw Storage_Error("stack overflow");
   const char probe = 0;  // its address tells how far the stack has grown
   const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(&probe);
   if (Open_Levels == 0) {

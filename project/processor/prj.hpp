@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <optional>
 #include <span>
@@ -70,10 +71,14 @@ class Storage_Error : public Types::Named_Exception {
 // nearly as deep. The stack bound matters where frames are large (instrumented builds).
 inline constexpr int Max_Nesting = 2000;
 
-// One level of nesting counted in Depth for as long as the guard lives.
+// Levels without a bound of their own: only the stack bounds them.
+inline constexpr int Stack_Bound_Only = std::numeric_limits<int>::max();
+
+// One level of nesting counted in Depth for as long as the guard lives; Max_Levels levels
+// of its kind at most.
 class Nesting_Guard {
  public:
-  explicit Nesting_Guard(int& Depth);
+  explicit Nesting_Guard(int& Depth, int Max_Levels = Max_Nesting);
   ~Nesting_Guard();
   Nesting_Guard(const Nesting_Guard&) = delete;
   Nesting_Guard& operator=(const Nesting_Guard&) = delete;

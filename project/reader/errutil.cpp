@@ -471,6 +471,17 @@ void Report_Messages(std::string_view Source_Kind) {
   }
 }
 
+std::string Literal_Text(std::string_view Text) {
+  std::string text;
+  for (const char c : Text) {
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
+                       c == '-' || c == ' ' || c == '/';
+    if (!plain) text += '\'';
+    text += c;
+  }
+  return text;
+}
+
 void Set_Ignore_All(bool Flag) { Ignore_All = Flag; }
 
 void Post_At_Token_Start(std::string_view Text) { Post_Message(Text, Tokens::Token_Start); }

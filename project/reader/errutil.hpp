@@ -5,6 +5,7 @@
 // briefly on standard error, or with "-v" as a listing on standard output.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "core/namet.hpp"
@@ -33,6 +34,11 @@ void Post_At_Token_Start(std::string_view Text);
 // Posts Text at Location with First and Second as the names that its '%' or '{' insert.
 void Post_With(std::string_view Text, Text_Position Location, Namet::Name_Ref First,
                Namet::Name_Ref Second = Namet::Null_Name_Ref);
+
+// Text as a message text that writes it as it stands: every character that the insertion
+// language would read as an insertion or a mark is made literal. For names and paths that
+// messages carry in their own text rather than through an insertion.
+std::string Literal_Text(std::string_view Text);
 
 // Removes duplicates and writes every stored message and, with "-v", the summary.
 // Source_Kind names the kind of file in the listing header ("project").

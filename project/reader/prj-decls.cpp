@@ -5,7 +5,6 @@
 
 #include "core/namet.hpp"
 #include "core/options.hpp"
-#include "core/snames.hpp"
 #include "project/processor/prj.hpp"
 #include "project/reader/err_vars.hpp"
 #include "project/reader/errutil.hpp"
@@ -30,18 +29,8 @@ using Errutil::Post_With;
 using Tokens::Token_Is;
 using Tokens::Token_Kind;
 
-// Text of a name as the message writes it, without quotes: every character that the
-// message language would read as an insertion or a mark is made literal.
-std::string Literal_Text(Name_Ref Name) {
-  std::string text;
-  for (const char c : Namet::Text_Of(Name)) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-                       c == '-' || c == ' ' || c == '/';
-    if (!plain) text += '\'';
-    text += c;
-  }
-  return text;
-}
+// Text of a name as the message writes it, without quotes.
+std::string Literal_Text(Name_Ref Name) { return Errutil::Literal_Text(Namet::Text_Of(Name)); }
 
 // The name's text between double quotes, for the messages that carry a name in their text.
 std::string Quoted(Name_Ref Name) { return '"' + Literal_Text(Name) + '"'; }
@@ -53,17 +42,12 @@ bool Is_Ignored_Package(Syntax_Tree& Tree, Tree_Node_Ref Package) {
   return Package != No_Tree_Node && Get_Value_Kind(Package, Tree) == Value_Kind::SINGLE;
 }
 
+// Whether the unknown attributes of the package named Name are errors. A package whose
+// header had no name (reported already) is in no list.
 bool Is_Checked_Package(Name_Ref Name, Packages_To_Check Packages) {
+  if (Name == Namet::Null_Name_Ref) return false;
   const std::string text = Namet::Text_Of(Name);
   return std::find(Packages.begin(), Packages.end(), std::string_view(text)) != Packages.end();
-}
-
-Name_Ref Without_Synonym(Name_Ref Name) {
-  if (Name == Snames::Name_Implementation) return Snames::Name_Body;
-  if (Name == Snames::Name_Implementation_Suffix) return Snames::Name_Body_Suffix;
-  if (Name == Snames::Name_Specification) return Snames::Name_Spec;
-  if (Name == Snames::Name_Specification_Suffix) return Snames::Name_Spec_Suffix;
-  return Name;
 }
 
 bool Allows_Source_Index(Attribute_Index_Kind Kind) {
@@ -382,7 +366,8 @@ Tree_Node_Ref Parse_Attribute_Declaration(Syntax_Tree& Tree, Attribute_Def_Ref F
       Parse_Attribute_Name(Tree, declaration, First_Attribute, Current_Package, Packages);
   Attribute_Def_Ref attribute = declared.Attribute;
   if (Current_Package != No_Tree_Node && !Is_Ignored_Package(Tree, Current_Package)) {
-    Set_Node_Name(declaration, Tree, Without_Synonym(Get_Node_Name(declaration, Tree)));
+    Set_Node_Name(declaration, Tree,
+                  Prj::Strt::Without_Synonym(Get_Node_Name(declaration, Tree)));
   }
 
   const bool indexed = Parse_Attribute_Index(Tree, declaration, attribute);
@@ -418,21 +403,6 @@ Tree_Node_Ref Parse_Attribute_Declaration(Syntax_Tree& Tree, Attribute_Def_Ref F
 
 // ---- Packages ----
 
-// The project that a renaming names: one imported by a with clause that is not limited,
-// else the extended project; none when neither has the name.
-Tree_Node_Ref Renamed_Project(Syntax_Tree& Tree, Tree_Node_Ref Current_Project, Name_Ref Name) {
-  for (Tree_Node_Ref with = Get_With_List(Current_Project, Tree); with != No_Tree_Node;
-       with = Get_Next_With(with, Tree)) {
-    const Tree_Node_Ref imported = Get_Nonlimited_Import(with, Tree);
-    if (imported != No_Tree_Node && Get_Node_Name(imported, Tree) == Name) return imported;
-  }
-  const Tree_Node_Ref declaration = Get_Project_Decl(Current_Project, Tree);
-  if (declaration == No_Tree_Node) return No_Tree_Node;
-  const Tree_Node_Ref extended = Get_Extended_Project(declaration, Tree);
-  if (extended != No_Tree_Node && Get_Node_Name(extended, Tree) == Name) return extended;
-  return No_Tree_Node;
-}
-
 // After RENAMES: project . package, the package being the one of the same name.
 void Parse_Package_Renaming(Syntax_Tree& Tree, Tree_Node_Ref Package,
                             Tree_Node_Ref Current_Project) {
@@ -440,7 +410,8 @@ void Parse_Package_Renaming(Syntax_Tree& Tree, Tree_Node_Ref Package,
   Prj::Require_Token(Token_Kind::TOK_IDENTIFIER, "identifier");
   if (Token_Is(Token_Kind::TOK_IDENTIFIER)) {
     const Name_Ref project_name = Tokens::Spelling;
-    const Tree_Node_Ref project = Renamed_Project(Tree, Current_Project, project_name);
+    // The project that a renaming names is the one that an expression could name.
+    const Tree_Node_Ref project = Find_Visible_Project(Current_Project, Tree, project_name);
     if (project == No_Tree_Node) {
       Post_With("% is not an imported or extended project", Tokens::Token_Start, project_name);
     } else {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <span>
 
+#include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/osint.hpp"
@@ -36,7 +37,7 @@ using Tokens::Token_Kind;
 
 bool Tracing(Prj::Trace_Level Level) { return Prj::Current_Trace >= Level; }
 
-bool Is_Separator(char C) { return C == '/' || C == Host::Directory_Separator; }
+using Osint::Is_Dir_Break_Char;
 
 std::string Text(Name_Ref Name) { return Namet::Text_Of(Name); }
 
@@ -77,7 +78,7 @@ std::optional<std::string> Locate_Regular_File(const std::string& Name,
     std::string candidate(Search_Path.substr(start, end - start));
     start = end + 1;
     if (candidate.empty()) continue;
-    if (!Is_Separator(candidate.back())) candidate += Host::Directory_Separator;
+    if (!Is_Dir_Break_Char(candidate.back())) candidate += Host::Directory_Separator;
     candidate += Name;
     if (Host::Is_Regular_File(candidate)) return candidate;
   }
@@ -95,7 +96,7 @@ bool Is_Latin_1_Letter(unsigned char C) {
   return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || (C >= 0xC0 && C != 0xD7 && C != 0xF7);
 }
 
-bool Is_Digit(unsigned char C) { return C >= '0' && C <= '9'; }
+using Char_Tables::Is_Digit;
 
 unsigned char Latin_1_Lower(unsigned char C) {
   if ((C >= 'A' && C <= 'Z') || (C >= 0xC0 && C <= 0xDE && C != 0xD7)) return C + 0x20;
@@ -123,6 +124,9 @@ bool Is_Valid_Project_Simple_Name(std::string_view Name) {
 
 // ---- Reading names ----
 
+// Files being parsed, one inside the other.
+int File_Depth = 0;
+
 // The project name and the END name are gathered here.
 Prj::Text_Buffer Name_Buffer;
 
@@ -144,18 +148,7 @@ void Read_Dotted_Name(Syntax_Tree& Tree) {
   }
 }
 
-// The name's text as a message writes it: every character that the message language would
-// read as an insertion or a mark is made literal.
-std::string Literal_Text(std::string_view Name) {
-  std::string text;
-  for (const char c : Name) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' ||
-                       c == '-' || c == ' ' || c == '/';
-    if (!plain) text += '\'';
-    text += c;
-  }
-  return text;
-}
+using Errutil::Literal_Text;
 
 // ---- Messages about project files that are not there ----
 
@@ -629,7 +622,7 @@ Name_Ref Project_Name_From(std::string_view Path) {
   }
   std::size_t start = 0;
   for (std::size_t i = dot; i > 0; --i) {
-    if (Is_Separator(path[i - 1])) {
+    if (Is_Dir_Break_Char(path[i - 1])) {
       start = i;
       break;
     }
@@ -643,7 +636,7 @@ Name_Ref Project_Name_From(std::string_view Path) {
 Name_Ref Directory_Part(Name_Ref Path) {
   const std::string path = Text(Path);
   for (std::size_t i = path.size(); i > 0; --i) {
-    if (!Is_Separator(path[i - 1])) continue;
+    if (!Is_Dir_Break_Char(path[i - 1])) continue;
     if (i == 1) return Namet::Intern(path.substr(0, 1));
     return Namet::Intern(path.substr(0, i - 1));
   }
@@ -655,6 +648,10 @@ Name_Ref Directory_Part(Name_Ref Path) {
 Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Extended,
                             Extension_Origin From_Extended, bool In_Limited,
                             Packages_To_Check Packages) {
+  // A file is parsed inside the parse of the file that imports or extends it, so a chain
+  // of files nests as deep as it is long; the stack the host allows bounds it, as it bounds
+  // the nesting within a file.
+  const Prj::Nesting_Guard level(File_Depth, Prj::Stack_Bound_Only);
   File_State state;
   const std::string normalised = Normalised_Path(Path);
   state.Normalised_Path = Namet::Intern(normalised);
@@ -700,7 +697,7 @@ Tree_Node_Ref Parse_Root_Project(Syntax_Tree& Tree, std::string_view Name, bool 
   Tree_Node_Ref project = No_Tree_Node;
   try {
     std::string directory = Host::Current_Directory();
-    if (directory.empty() || !Is_Separator(directory.back()))
+    if (directory.empty() || !Is_Dir_Break_Char(directory.back()))
       directory += Host::Directory_Separator;
     if (Tracing(Prj::Trace_Level::MEDIUM)) {
       Console_Out::Put_Text_Line("ADA_PROJECT_PATH=\"" + Prj::Externals::Project_Path_Copy() +
@@ -759,7 +756,7 @@ void Make_Virtual_Extension(Tree_Node_Ref For_Project, Tree_Node_Ref Root, Synta
   const std::string root_text = Text(root_path);
   std::string virtual_path;
   for (std::size_t i = root_text.size(); i > 0; --i) {
-    if (Is_Separator(root_text[i - 1])) {
+    if (Is_Dir_Break_Char(root_text[i - 1])) {
       virtual_path = root_text.substr(0, i);
       break;
     }
@@ -809,6 +806,7 @@ void Make_Virtual_Extension(Tree_Node_Ref For_Project, Tree_Node_Ref Root, Synta
 
 void Init_At_Start() {
   Name_Buffer.Length = 0;
+  File_Depth = 0;
   Project_Stack.Reset();
   Withs.Reset();
   Virtual_Candidates.Reset();

@@ -41,15 +41,6 @@ Name_Ref Joined(std::int32_t First, std::int32_t Last) {
   return Namet::Intern(Joined_Names.Text());
 }
 
-// The names an attribute is also known by, and the name that stands for each.
-Name_Ref Without_Synonym(Name_Ref Name) {
-  if (Name == Snames::Name_Implementation) return Snames::Name_Body;
-  if (Name == Snames::Name_Implementation_Suffix) return Snames::Name_Body_Suffix;
-  if (Name == Snames::Name_Specification) return Snames::Name_Spec;
-  if (Name == Snames::Name_Specification_Suffix) return Snames::Name_Spec_Suffix;
-  return Name;
-}
-
 // ---- Terms ----
 
 // After a literal string: AT and its number, when the expression allows them.
@@ -188,6 +179,36 @@ void Parse_External_Term(Syntax_Tree& Tree, Tree_Node_Ref Term, Value_Kind& Kind
   } else {
     Errutil::Post_At_Token_Start("`,` or `)` expected");
   }
+}
+
+// One term at the current token, with the kind of the expression so far updated; none,
+// after the message, when the token starts no term.
+Tree_Node_Ref Parse_Term(Syntax_Tree& Tree, Value_Kind& Kind, Tree_Node_Ref Current_Project,
+                         Tree_Node_Ref Current_Package, bool Optional_Index) {
+  const Tree_Node_Ref term = Append_Node(Tree, Tree_Node_Kind::N_TERM, Value_Kind::UNDEFINED);
+  Set_Location(term, Tree, Tokens::Token_Start);
+  switch (Tokens::Current_Kind) {
+    case Token_Kind::TOK_STRING_LITERAL:
+      Parse_Literal_String_Term(Tree, term, Kind, Optional_Index);
+      break;
+    case Token_Kind::TOK_IDENTIFIER:
+      Parse_Reference_Term(Tree, term, Kind, Current_Project, Current_Package);
+      break;
+    case Token_Kind::TOK_LEFT_PAREN:
+      Parse_String_List_Term(Tree, term, Kind, Current_Project, Current_Package, Optional_Index);
+      break;
+    case Token_Kind::TOK_PROJECT:
+      Parse_Project_Attribute_Term(Tree, term, Kind, Current_Project);
+      break;
+    case Token_Kind::TOK_EXTERNAL:
+      Parse_External_Term(Tree, term, Kind, Current_Project, Current_Package);
+      break;
+    default:
+      Errutil::Post_At_Token_Start("cannot be part of an expression");
+      return No_Tree_Node;
+  }
+  Set_Value_Kind(term, Tree, Kind);
+  return term;
 }
 
 // ---- References ----
@@ -380,6 +401,14 @@ std::int32_t Unit_Index_Of_Literal() {
   return Uintp::To_Integer(value);
 }
 
+Name_Ref Without_Synonym(Name_Ref Name) {
+  if (Name == Snames::Name_Implementation) return Snames::Name_Body;
+  if (Name == Snames::Name_Implementation_Suffix) return Snames::Name_Body_Suffix;
+  if (Name == Snames::Name_Specification) return Snames::Name_Spec;
+  if (Name == Snames::Name_Specification_Suffix) return Snames::Name_Spec_Suffix;
+  return Name;
+}
+
 void Take_Body_As_Identifier() {
   if (!Token_Is(Token_Kind::TOK_BODY)) return;
   Tokens::Current_Kind = Token_Kind::TOK_IDENTIFIER;
@@ -402,35 +431,23 @@ Tree_Node_Ref Parse_Expr(Syntax_Tree& Tree, Tree_Node_Ref Current_Project,
 
 Tree_Node_Ref Parse_Terms(Syntax_Tree& Tree, Value_Kind& Kind, Tree_Node_Ref Current_Project,
                           Tree_Node_Ref Current_Package, bool Optional_Index) {
-  const Tree_Node_Ref term = Append_Node(Tree, Tree_Node_Kind::N_TERM, Value_Kind::UNDEFINED);
-  Set_Location(term, Tree, Tokens::Token_Start);
-  switch (Tokens::Current_Kind) {
-    case Token_Kind::TOK_STRING_LITERAL:
-      Parse_Literal_String_Term(Tree, term, Kind, Optional_Index);
-      break;
-    case Token_Kind::TOK_IDENTIFIER:
-      Parse_Reference_Term(Tree, term, Kind, Current_Project, Current_Package);
-      break;
-    case Token_Kind::TOK_LEFT_PAREN:
-      Parse_String_List_Term(Tree, term, Kind, Current_Project, Current_Package, Optional_Index);
-      break;
-    case Token_Kind::TOK_PROJECT:
-      Parse_Project_Attribute_Term(Tree, term, Kind, Current_Project);
-      break;
-    case Token_Kind::TOK_EXTERNAL:
-      Parse_External_Term(Tree, term, Kind, Current_Project, Current_Package);
-      break;
-    default:
-      Errutil::Post_At_Token_Start("cannot be part of an expression");
-      return No_Tree_Node;
-  }
-  Set_Value_Kind(term, Tree, Kind);
-  if (Token_Is(Token_Kind::TOK_AMPERSAND)) {
+  // The terms joined by '&' are read one after the other, each chained after the one
+  // before: a chain of any length takes no more stack than one term.
+  Tree_Node_Ref first = No_Tree_Node;
+  Tree_Node_Ref previous = No_Tree_Node;
+  for (;;) {
+    const Tree_Node_Ref term =
+        Parse_Term(Tree, Kind, Current_Project, Current_Package, Optional_Index);
+    if (term == No_Tree_Node) return first;
+    if (previous == No_Tree_Node) {
+      first = term;
+    } else {
+      Set_Next_Term(previous, Tree, term);
+    }
+    previous = term;
+    if (!Token_Is(Token_Kind::TOK_AMPERSAND)) return first;
     Advance_Token(Tree);
-    Set_Next_Term(term, Tree,
-                  Parse_Terms(Tree, Kind, Current_Project, Current_Package, Optional_Index));
   }
-  return term;
 }
 
 Tree_Node_Ref Parse_Reference(Syntax_Tree& Tree, Tree_Node_Ref Current_Project,
@@ -572,11 +589,11 @@ void Open_Case(Syntax_Tree& Tree, Tree_Node_Ref String_Type) {
     Choice_First = Choices.Last_Index() + 1;
   }
   if (String_Type != No_Tree_Node) {
+    // A value missing after a comma of the type is a value without a name: no label can
+    // use it, so it is reported as unused with the others.
     for (Tree_Node_Ref literal = Get_Literal_List(String_Type, Tree); literal != No_Tree_Node;
          literal = Get_Next_Literal(literal, Tree)) {
-      // A value missing after a comma of the type has been reported already.
-      const Name_Ref value = Get_Text(literal, Tree);
-      if (value != Namet::Null_Name_Ref) Choices.Push(Choice_Entry{value, false});
+      Choices.Push(Choice_Entry{Get_Text(literal, Tree), false});
     }
   }
   Choice_Lasts.Push(Choices.Last_Index());

@@ -98,6 +98,11 @@ std::int32_t Unit_Index_Of_Literal();
 // a current TOK_BODY becomes the identifier body.
 void Take_Body_As_Identifier();
 
+// The name that an attribute also known by Name stands for (implementation: body,
+// implementation_suffix: body_suffix, specification: spec, specification_suffix:
+// spec_suffix); any other name itself.
+Name_Ref Without_Synonym(Name_Ref Name);
+
 // The unit's start-up: empties the three tables.
 void Init_At_Start();
 

@@ -385,6 +385,7 @@ void Init_Tree(Syntax_Tree& Tree) {
   }
   Tree.Last = 0;
   Tree.Parsed_Projects.Reset();
+  Tree.Variables.Reset();
 }
 
 Tree_Node_Ref Append_Node(Syntax_Tree& Tree, Tree_Node_Kind Kind, Prj::Value_Kind Value) {
@@ -468,6 +469,7 @@ Tree_Node_Kind Get_Node_Kind(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
 }
 void Set_Node_Kind(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Kind Kind) {
   Checked(Node, Tree, Any_Kind).Node_Kind = Kind;
+  Tree.Variables.Changed(Node);
 }
 Text_Position Get_Location(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
   return Checked(Node, Tree, Any_Kind).Location;
@@ -480,6 +482,7 @@ Name_Ref Get_Node_Name(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
 }
 void Set_Node_Name(Tree_Node_Ref Node, Syntax_Tree& Tree, Name_Ref Name) {
   Checked(Node, Tree, Any_Kind).Node_Name = Name;
+  Tree.Variables.Changed(Node);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -719,6 +722,7 @@ Tree_Node_Ref Get_Next_Var(Tree_Node_Ref Node, const Syntax_Tree& Tree) {
 }
 void Set_Next_Var(Tree_Node_Ref Node, Syntax_Tree& Tree, Tree_Node_Ref To) {
   Checked(Node, Tree, Next_Var_Kinds).Link_3 = To;
+  Tree.Variables.Changed(Node);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -929,10 +933,56 @@ void Initialize() {
 }
 
 Tree_Node_Ref Variable_Named(Syntax_Tree& Tree, Tree_Node_Ref Owner, Name_Ref Name) {
-  for (Tree_Node_Ref v = Get_Var_List(Owner, Tree); v != No_Tree_Node; v = Get_Next_Var(v, Tree)) {
-    if (Get_Node_Name(v, Tree) == Name) return v;
+  return Tree.Variables.Find(Tree, Owner, Get_Var_List(Owner, Tree), Name);
+}
+
+Tree_Node_Ref Variable_Index::Find(const Syntax_Tree& Tree, Tree_Node_Ref Owner,
+                                   Tree_Node_Ref Head, Name_Ref Name) {
+  Scope& scope = scopes_[Owner];
+  std::vector<Tree_Node_Ref>& in_front = in_front_;
+  in_front.clear();
+  bool whole_list = scope.Generation != generation_;
+  if (!whole_list && Head != scope.Head) {
+    Tree_Node_Ref v = Head;
+    while (v != No_Tree_Node && v != scope.Head) {
+      in_front.push_back(v);
+      v = Get_Next_Var(v, Tree);
+    }
+    whole_list = v != scope.Head;  // the list read before is no longer its tail
   }
-  return No_Tree_Node;
+  if (whole_list) {
+    scope.First.clear();
+    in_front.clear();
+    for (Tree_Node_Ref v = Head; v != No_Tree_Node; v = Get_Next_Var(v, Tree)) {
+      in_front.push_back(v);
+    }
+  }
+  // From the tail towards the head, so that the variable nearest the head wins.
+  for (auto v = in_front.rbegin(); v != in_front.rend(); ++v) {
+    scope.First[Get_Node_Name(*v, Tree)] = *v;
+    Note_Read(*v);
+  }
+  scope.Head = Head;
+  scope.Generation = generation_;
+  const auto found = scope.First.find(Name);
+  return found == scope.First.end() ? No_Tree_Node : found->second;
+}
+
+void Variable_Index::Changed(Tree_Node_Ref Node) {
+  const auto at = static_cast<std::size_t>(Node);
+  if (Node >= 0 && at < read_.size() && read_[at]) ++generation_;
+}
+
+void Variable_Index::Note_Read(Tree_Node_Ref Node) {
+  const auto at = static_cast<std::size_t>(Node);
+  if (at >= read_.size()) read_.resize(at + 1, false);
+  read_[at] = true;
+}
+
+void Variable_Index::Reset() {
+  scopes_.clear();
+  read_.clear();
+  ++generation_;
 }
 
 Tree_Node_Ref String_Type_Named(Syntax_Tree& Tree, Tree_Node_Ref Project, Name_Ref Name) {

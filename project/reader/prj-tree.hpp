@@ -141,6 +141,40 @@ class Parsed_Projects_Table {
 };
 
 // ---------------------------------------------------------------------------------------
+// The variables of each scope by name.
+
+// For each project or package declaration whose variables were looked up by name, the
+// first variable of each name in its variable list. A project may declare many thousands
+// of variables, and each declaration looks its name up first. The lists only grow at
+// their head while a project is parsed, so an index catches up with a list by reading
+// only what was put in front of it; any other change to a list it has read (another next
+// variable, name or kind of a variable in it) makes every index read its list again.
+struct Syntax_Tree;
+class Variable_Index {
+ public:
+  // The first variable named Name in the list of Owner, whose first variable is Head.
+  Tree_Node_Ref Find(const Syntax_Tree& Tree, Tree_Node_Ref Owner, Tree_Node_Ref Head,
+                     Name_Ref Name);
+  // The next variable, the name or the kind of Node changed: when an index has read Node,
+  // every index reads its list again.
+  void Changed(Tree_Node_Ref Node);
+  void Reset();
+
+ private:
+  struct Scope {
+    Tree_Node_Ref Head = No_Tree_Node;  // the first variable when the index was last read
+    std::uint64_t Generation = 0;
+    std::unordered_map<Name_Ref, Tree_Node_Ref> First;
+  };
+  void Note_Read(Tree_Node_Ref Node);
+
+  std::unordered_map<Tree_Node_Ref, Scope> scopes_;
+  std::vector<bool> read_;        // by node: read into some index
+  std::uint64_t generation_ = 1;  // a scope of another generation reads its list again
+  std::vector<Tree_Node_Ref> in_front_;  // the variables that Find reads, head first
+};
+
+// ---------------------------------------------------------------------------------------
 // The tree.
 
 inline constexpr std::int32_t Initial_Node_Capacity = 1000;
@@ -153,6 +187,7 @@ struct Syntax_Tree {
   std::int32_t Length = 0;
   std::int32_t Last = 0;
   Parsed_Projects_Table Parsed_Projects;
+  Variable_Index Variables;  // for Variable_Named
 };
 
 // Empties the node array (Last 0, room for 1000 nodes) and the parsed projects; called once

@@ -22,11 +22,11 @@ using Sinput::Text_Position;
 using Tokens::Token_Kind;
 using Types::Code_Point;
 
-constexpr char HT = 9;
-constexpr char LF = 10;
-constexpr char VT = 11;
-constexpr char FF = 12;
-constexpr char CR = 13;
+using Char_Tables::CR;
+using Char_Tables::FF;
+using Char_Tables::HT;
+using Char_Tables::LF;
+using Char_Tables::VT;
 constexpr char ESC = 27;
 constexpr char DEL = 127;
 constexpr char EOF_Char = Sinput::End_Of_File_Char;
@@ -95,7 +95,7 @@ void Skip_Plain_Comment_Text() {
 
 // ---- Character classes ----
 
-bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+using Char_Tables::Is_Digit;
 bool Is_Lower_Letter(char C) { return C >= 'a' && C <= 'z'; }
 bool Is_Upper_Letter(char C) { return C >= 'A' && C <= 'Z'; }
 bool Is_Letter(char C) { return Is_Lower_Letter(C) || Is_Upper_Letter(C); }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
 #include "core/options.hpp"
@@ -18,11 +19,11 @@ Table::Instance<Source_File_Entry> Source_File("Source_File", 1, Source_File_Ini
 
 namespace {
 
-constexpr char LF = 10;
-constexpr char VT = 11;
-constexpr char FF = 12;
-constexpr char CR = 13;
-constexpr char HT = 9;
+using Char_Tables::CR;
+using Char_Tables::FF;
+using Char_Tables::HT;
+using Char_Tables::LF;
+using Char_Tables::VT;
 
 // The texts of the internal failures: the unit and a fixed line number each, whatever line
 // of this file raises them.
@@ -257,10 +258,13 @@ Terminator_Step Pass_Line_Terminator(Text_Position P) {
       next = Step_Over_Encoded(P);
       break;
   }
-  // A rescan of text already scanned passes line ends whose starts are known.
-  if (text[next] != End_Of_File_Char) {
-    Source_File_Entry& e = Entry(Current_File);
-    if (next > Line_Start(e, e.Line_Total)) Record_Line_Start(Current_File, next);
+  // Only the end-of-file character that the loader appended ends the line table: one that
+  // the file itself holds at the start of a line is that line's first character, and the
+  // lines after it must keep their numbers. A rescan of text already scanned passes line
+  // ends whose starts are known.
+  Source_File_Entry& e = Entry(Current_File);
+  if (next < e.Last_Position && next > Line_Start(e, e.Line_Total)) {
+    Record_Line_Start(Current_File, next);
   }
   return Terminator_Step{next, true};
 }

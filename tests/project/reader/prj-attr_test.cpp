@@ -396,19 +396,19 @@ class Registration_Test : public Registry_Test {
 };
 
 TEST_F(Registration_Test, ListedPackageIsAppendedOnceUnderItsLowerCaseName) {
-  const Package_Def_Ref p = Add_Listed_Package("Gnatstub_Extra");
+  const Package_Def_Ref p = Add_Listed_Package("Vokstub_Extra");
   ASSERT_EQ(p, 15);
   EXPECT_TRUE(Packages[p].Listed);
-  EXPECT_EQ(Find_Package(N("gnatstub_extra")), p);
+  EXPECT_EQ(Find_Package(N("vokstub_extra")), p);
   EXPECT_TRUE(Reports.empty());
 
   EXPECT_EQ(Add_Listed_Package(""), No_Package_Def);
   EXPECT_EQ(Add_Listed_Package("compiler"), No_Package_Def);
-  EXPECT_EQ(Add_Listed_Package("GNATSTUB_EXTRA"), No_Package_Def);
+  EXPECT_EQ(Add_Listed_Package("VOKSTUB_EXTRA"), No_Package_Def);
   EXPECT_EQ(Reports, (std::vector<std::string>{
                          "cannot register a package with no name",
                          "cannot register a package with a non unique name\"compiler\"",
-                         "cannot register a package with a non unique name\"gnatstub_extra\""}));
+                         "cannot register a package with a non unique name\"vokstub_extra\""}));
   EXPECT_EQ(Packages.Last_Index(), 15);
 }
 

@@ -426,6 +426,49 @@ TEST_F(Root_Project, NestingStopsWithinASmallStack) {
   EXPECT_EQ(child.Status, 0) << child.Out << child.Err;
 }
 
+TEST_F(Root_Project, ChainOfFilesTooLongForTheStackStopsAsStorageError) {
+  // Each file of the chain imports or extends the next one, and is parsed inside the parse
+  // of the file before it.
+  const auto write_chain = [&](const std::string& Prefix, int Length) {
+    for (int k = 0; k < Length; ++k) {
+      const std::string name = Prefix + std::to_string(k);
+      const std::string next = "\"" + Prefix + std::to_string(k + 1) + "\"";
+      const bool last = k + 1 == Length;
+      std::string text = !last && k % 2 == 0 ? "with " + next + ";\n" : "";
+      text += "project " + name;
+      if (!last && k % 2 == 1) text += " extends " + next;
+      text += " is\nend " + name + ";\n";
+      Write(name + ".vok", text);
+    }
+  };
+  write_chain("f", 15000);
+  // The stack the host allows is the usual one, whatever this host's limit: a larger one
+  // would hold the whole chain.
+  struct rlimit saved {};
+  ASSERT_EQ(getrlimit(RLIMIT_STACK, &saved), 0);
+  struct rlimit usual = saved;
+  constexpr rlim_t usual_stack = rlim_t{8} << 20;
+  if (usual.rlim_cur == RLIM_INFINITY || usual.rlim_cur > usual_stack) usual.rlim_cur = usual_stack;
+  ASSERT_EQ(setrlimit(RLIMIT_STACK, &usual), 0);
+  const auto outcome = Parse("f0.vok");
+  setrlimit(RLIMIT_STACK, &saved);
+  EXPECT_EQ(outcome.Project, No_Tree_Node);
+  const std::string last_lines =
+      "STORAGE_ERROR: stack overflow\n"
+      "Exception STORAGE_ERROR raised, while processing project file\n";
+  ASSERT_GE(outcome.Out.size(), last_lines.size());
+  EXPECT_EQ(outcome.Out.substr(outcome.Out.size() - last_lines.size()), last_lines);
+  EXPECT_EQ(Prj::Part::Project_Stack.Last_Index(), 0);
+
+  // A chain well inside the bound reads, every file of it.
+  write_chain("g", 300);
+  Prj::Tree::Init_Tree(tree_);
+  const auto short_chain = Parse("g0.vok");
+  EXPECT_NE(short_chain.Project, No_Tree_Node);
+  EXPECT_EQ(short_chain.Out + short_chain.Err, "");
+  EXPECT_NE(tree_.Parsed_Projects.Get(Namet::Intern("g299")).Project_Node, No_Tree_Node);
+}
+
 TEST_F(Root_Project, CommentsKeptInTheTree) {
   Write("root.vok",
         "--  before all\n"

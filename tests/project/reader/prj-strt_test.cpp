@@ -86,4 +86,45 @@ TEST_F(Case_Values, IndexAfterAVariableIsAnErrorOfItsOwn) {
   EXPECT_EQ(Erroutc::Error_Total, 1);
 }
 
+class Expressions : public Parser_Test {};
+
+TEST_F(Expressions, ChainOfAHundredThousandTermsReads) {
+  constexpr int terms = 100000;
+  std::string text = "project Root is\n   W := \"w\";\n   V := \"a\"";
+  for (int k = 1; k < terms; ++k) text += k % 2 == 0 ? " & \"a\"\n" : " & W";
+  text += ";\nend Root;\n";
+  Write("root.vok", text);
+  const auto outcome = Parse("root.vok");
+  ASSERT_NE(outcome.Project, No_Tree_Node);
+  EXPECT_EQ(outcome.Err, "");
+  EXPECT_EQ(outcome.Out, "");
+
+  using namespace Prj::Tree;
+  const Tree_Node_Ref item =
+      Get_Next_Item(Get_Item_List(Get_Project_Decl(outcome.Project, tree_), tree_), tree_);
+  const Tree_Node_Ref expression = Get_Value_Expr(Get_Item_Content(item, tree_), tree_);
+  EXPECT_EQ(Get_Value_Kind(expression, tree_), Prj::Value_Kind::SINGLE);
+  int count = 0;
+  for (Tree_Node_Ref t = Get_Term_List(expression, tree_); t != No_Tree_Node;
+       t = Get_Next_Term(t, tree_)) {
+    const Tree_Node_Kind expected = count % 2 == 0 ? Tree_Node_Kind::N_LITERAL_STRING
+                                                   : Tree_Node_Kind::N_VARIABLE_REFERENCE;
+    ASSERT_EQ(Get_Node_Kind(Get_Term_Content(t, tree_), tree_), expected) << "term " << count;
+    ++count;
+  }
+  EXPECT_EQ(count, terms);
+}
+
+TEST_F(Expressions, TermThatCannotStartEndsTheChainWithTheTermsBefore) {
+  Write("root.vok", "project Root is\n   V := \"a\" & \"b\" & ;\nend Root;\n");
+  const auto outcome = Parse("root.vok");
+  EXPECT_EQ(outcome.Err, "root.vok:2:21: cannot be part of an expression\n");
+  using namespace Prj::Tree;
+  const Tree_Node_Ref root = tree_.Parsed_Projects.Get(Namet::Intern("root")).Project_Node;
+  const Tree_Node_Ref item = Get_Item_List(Get_Project_Decl(root, tree_), tree_);
+  EXPECT_EQ(Parser_Test_Support::Tree_Writer(tree_, Root())
+                .Expression(Get_Value_Expr(Get_Item_Content(item, tree_), tree_)),
+            "\"a\" & \"b\"");
+}
+
 }  // namespace

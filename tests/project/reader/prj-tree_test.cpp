@@ -559,6 +559,66 @@ TEST_F(Tree_Test, IsTypeLiteralLooksAtTheLiteralsOfTheVariablesType) {
                         "not a typed variable");
 }
 
+// The first variable of a name as the variable list gives it, read node by node.
+Tree_Node_Ref First_Variable_Walked(const Syntax_Tree& Tree, Tree_Node_Ref Owner, Name_Ref Name) {
+  for (Tree_Node_Ref v = Get_Var_List(Owner, Tree); v != No_Tree_Node; v = Get_Next_Var(v, Tree)) {
+    if (Get_Node_Name(v, Tree) == Name) return v;
+  }
+  return No_Tree_Node;
+}
+
+TEST_F(Tree_Test, VariableNamedAnswersAsTheListReadInOrderWhateverChanges) {
+  // Variables of a project and of a package, changed at random as any setter may: new
+  // variables in front (as the parser enters them), another head, another next variable
+  // (always an older one, so that no list loops), another name, another variable kind.
+  // After each change every name is looked up in both scopes and compared with a plain
+  // walk of the list.
+  const Tree_Node_Ref owners[] = {Add(K::N_PROJECT), Add(K::N_PACKAGE_DECLARATION)};
+  std::vector<Name_Ref> names;
+  for (const char* n : {"a", "b", "c", "d", "e", "f"}) names.push_back(Namet::Intern(n));
+  std::vector<Tree_Node_Ref> variables;
+  std::uint32_t seed = 12345;
+  const auto random = [&seed](std::uint32_t Bound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % Bound;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const Tree_Node_Ref owner = owners[random(2)];
+    const std::uint32_t change = variables.empty() ? 0 : random(10);
+    if (change < 5) {
+      const Tree_Node_Ref v =
+          Add(random(2) == 0 ? K::N_VARIABLE_DECLARATION : K::N_TYPED_VARIABLE_DECLARATION);
+      Set_Node_Name(v, tree, names[random(names.size())]);
+      Set_Next_Var(v, tree, Get_Var_List(owner, tree));
+      Set_Var_List(owner, tree, v);
+      variables.push_back(v);
+    } else if (change == 5) {
+      Set_Var_List(owner, tree, variables[random(variables.size())]);
+    } else if (change == 6) {
+      const std::size_t at = random(variables.size());
+      Set_Next_Var(variables[at], tree, at == 0 ? No_Tree_Node : variables[random(at)]);
+    } else if (change == 7) {
+      Set_Node_Name(variables[random(variables.size())], tree, names[random(names.size())]);
+    } else if (change == 8) {
+      Set_Node_Kind(variables[random(variables.size())], tree,
+                    random(2) == 0 ? K::N_VARIABLE_DECLARATION : K::N_TYPED_VARIABLE_DECLARATION);
+    } else {
+      Set_Var_List(owner, tree, No_Tree_Node);
+    }
+    for (const Tree_Node_Ref o : owners) {
+      for (const Name_Ref n : names) {
+        ASSERT_EQ(Variable_Named(tree, o, n), First_Variable_Walked(tree, o, n))
+            << "step " << step << ", change " << change;
+      }
+    }
+  }
+  // A new reading forgets what the last one indexed.
+  Init_Tree(tree);
+  const Tree_Node_Ref project = Add(K::N_PROJECT);
+  EXPECT_EQ(Variable_Named(tree, project, names[0]), No_Tree_Node);
+  Expect_Internal_Error([&] { Variable_Named(tree, Add(K::N_TERM), names[0]); }, "not a scope");
+}
+
 // ---------------------------------------------------------------------------------------
 // The parsed projects.
 

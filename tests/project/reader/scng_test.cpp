@@ -411,6 +411,9 @@ TEST_F(Scanner, TokenPositionsAcrossLineEnds) {
   EXPECT_EQ(r.Tokens,
             "1:1 IDENTIFIER:a\n2:1 IDENTIFIER:b\n3:1 IDENTIFIER:c\n4:1 IDENTIFIER:d\n"
             "4:3 IDENTIFIER:e\n6:9 IDENTIFIER:f\n6:11 SEMICOLON\n6:12 EOF\n");
+  // A character 26 of the text at a line start is skipped, and its line counts as a line.
+  EXPECT_EQ(Scan_With_Positions("a\n\x1a" "b\nc").Tokens,
+            "1:1 IDENTIFIER:a\n2:2 IDENTIFIER:b\n3:1 IDENTIFIER:c\n3:2 EOF\n");
 }
 
 TEST_F(Scanner, LineStateFollowsTheLines) {

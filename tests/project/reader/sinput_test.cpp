@@ -220,6 +220,22 @@ TEST_F(Source_Files, LineTerminatorsOfEveryKindGiveTheSameLines) {
   }
 }
 
+TEST_F(Source_Files, EndOfFileCharacterOfTheTextStartsALineLikeAnyOther) {
+  // Positions: a 0, LF 1, the file's own character 26 at 2, b 3, LF 4, c 5, and the one
+  // that the loader appends at 6.
+  const Source_Index f = Load("e.vok", "a\n\x1a" "b\nc");
+  Pass_Line_Ends(f);
+  EXPECT_EQ(Sinput::Line_Total_Of(f), 3);
+  EXPECT_EQ(Sinput::Raw_Line_At(3), 2);
+  EXPECT_EQ(Sinput::Column_At(3), 2);
+  EXPECT_EQ(Sinput::Raw_Line_At(5), 3);
+  EXPECT_EQ(Sinput::Column_At(5), 1);
+  // A line end right before the appended character still records no line.
+  const Source_Index g = Load("g.vok", "a\n\x1a\n");
+  Pass_Line_Ends(g);
+  EXPECT_EQ(Sinput::Line_Total_Of(g), 2);
+}
+
 TEST_F(Source_Files, VerticalTabAndFormFeedDoNotEndALine) {
   const Source_Index f = Load("v.vok", "a\vb\fc\nd");
   Pass_Line_Ends(f);
