@@ -15,13 +15,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
-#include "core/snames.hpp"
+#include "driver/start_up.hpp"
 #include "project/processor/prj.hpp"
-#include "project/processor/start_up.hpp"
 #include "project/reader/errutil.hpp"
 #include "project/reader/prj-load.hpp"
 
@@ -72,12 +70,8 @@ void Generate(const fs::path& Root, int N) {
 
 // One reading as a run does it, from the start-up on; its time in milliseconds.
 double Read_Once(const fs::path& Root, bool& Ok) {
-  Start_Up::Start_Units();
-  Char_Tables::Select_Character_Set();
-  Namet::Setup();
-  Snames::Enter_Predefined_Names();
   Prj::Project_Tables tables;
-  Prj::Set_Up(&tables);
+  Start_Up::Start_Run(&tables);
   const std::string root_file = (Root / "p0" / "p0.vok").string();
   const auto start = std::chrono::steady_clock::now();
   const Prj::Project_Ref project = Prj::Load::Parse_And_Process(tables, root_file, Build_Packages);
