@@ -8,10 +8,13 @@
 #include <dirent.h>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
+#include <type_traits>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace Host {
@@ -30,12 +33,202 @@ char** Saved_Vector = nullptr;
 
 bool Is_Drive_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 
+// ---- The target's case-blind file system ----
+//
+// The machine tells "Lib.vok" from "lib.vok"; the target does not, and project files rely
+// on it. A path that does not exist as written is therefore looked up again, component by
+// component, each against its directory's entries without regard to letter case, and the
+// entry found is used. Only the letters A..Z are taken as equal to a..z, as file names are
+// folded (Fold_File_Name_Case), so that every folded name reaches the entry it stands for.
+
+char Ascii_Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+std::string Ascii_Folded(std::string_view Name) {
+  std::string folded(Name);
+  for (char& c : folded) c = Ascii_Lower(c);
+  return folded;
+}
+
+bool Entry_Exists(const std::string& Path) {
+  struct stat info;
+  return ::lstat(Path.c_str(), &info) == 0;
+}
+
+// What the machine says of a directory that changes whenever an entry is added, removed
+// or renamed in it, or the directory is put in the place of another.
+struct Directory_State {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  timespec Modified{};
+  timespec Changed{};
+};
+
+bool Same_Time(const timespec& A, const timespec& B) {
+  return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
+}
+
+bool Read_Directory_State(const std::string& Directory, Directory_State& State) {
+  struct stat info;
+  if (::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) return false;
+  State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  return true;
+}
+
+// The entries of one directory, by their folded name: among the entries that fold alike,
+// the first in byte order.
+struct Folded_Listing {
+  std::unordered_map<std::string, std::string> Entries;
+  Directory_State State;
+  // Whether the directory's state, while unchanged, vouches that no entry came after the
+  // listing was read. It does not when the directory was modified within the clock's
+  // resolution of the reading: a later change could leave the same time behind.
+  bool State_Vouches = false;
+};
+
+// Changes closer than this to a reading may carry the same time as one made after it; two
+// seconds covers the coarsest file times.
+constexpr time_t Time_Resolution_Margin = 2;
+
+// The listings read in this run, by the directory's absolute path as it was spelt. A
+// listing may be out of date, since the run and its tools create and delete files: an
+// entry it gives is checked on the disk, and a name it lacks makes it be read again unless
+// the directory is known not to have changed since.
+std::unordered_map<std::string, Folded_Listing> Listings;
+
+Folded_Listing Read_Listing(const std::string& Directory) {
+  Folded_Listing listing;
+  timespec now{};
+  listing.State_Vouches = Read_Directory_State(Directory, listing.State) &&
+                          ::clock_gettime(CLOCK_REALTIME, &now) == 0 &&
+                          listing.State.Modified.tv_sec + Time_Resolution_Margin < now.tv_sec;
+  DIR* handle = ::opendir(Directory.empty() ? "." : Directory.c_str());
+  if (handle == nullptr) {
+    listing.State_Vouches = false;
+    return listing;
+  }
+  while (const dirent* entry = ::readdir(handle)) {
+    const std::string name(entry->d_name);
+    if (name == "." || name == "..") continue;
+    auto [place, fresh] = listing.Entries.try_emplace(Ascii_Folded(name), name);
+    if (!fresh && name < place->second) place->second = name;
+  }
+  ::closedir(handle);
+  return listing;
+}
+
+// Whether the directory is as it was when Listing was read, so that a name it lacks is not
+// there.
+bool Still_Current(const std::string& Directory, const Folded_Listing& Listing) {
+  Directory_State now;
+  return Listing.State_Vouches && Read_Directory_State(Directory, now) &&
+         now.Device == Listing.State.Device && now.Inode == Listing.State.Inode &&
+         Same_Time(now.Modified, Listing.State.Modified) &&
+         Same_Time(now.Changed, Listing.State.Changed);
+}
+
+std::optional<std::string> Match_In(const Folded_Listing& Listing, const std::string& Folded) {
+  const auto match = Listing.Entries.find(Folded);
+  if (match == Listing.Entries.end()) return std::nullopt;
+  return match->second;
+}
+
+// The entry of Directory (ending in its separator, or empty for the current directory)
+// whose name matches Name without regard to letter case; none when there is none.
+std::optional<std::string> Case_Blind_Entry(const std::string& Directory,
+                                            const std::string& Name) {
+  // An exact match comes first, also where the directory itself was found case-blind.
+  if (Entry_Exists(Directory + Name)) return Name;
+  const std::string folded = Ascii_Folded(Name);
+  std::string key = Directory;
+  if (!Is_Absolute_Path(key)) {
+    const std::string current = Current_Directory();
+    // Without the current directory's path, a listing cannot be kept for later.
+    if (current.empty()) return Match_In(Read_Listing(Directory), folded);
+    key = current + '/' + key;
+  }
+  const auto known = Listings.find(key);
+  if (known != Listings.end()) {
+    const std::optional<std::string> match = Match_In(known->second, folded);
+    if (match && Entry_Exists(Directory + *match)) return match;
+    if (!match && Still_Current(Directory, known->second)) return std::nullopt;
+  }
+  return Match_In(Listings[key] = Read_Listing(Directory), folded);
+}
+
+struct Resolution {
+  std::string Path;  // as found on the disk, the part that matches nothing as written
+  bool Exists;       // whether the whole path names an entry
+};
+
+// Path with every component that does not exist as written replaced by the entry of its
+// directory that matches it case-blind. Walked from the end, so that a path whose
+// directory exists as written costs one directory lookup at most.
+Resolution Resolve(const std::string& Path) {
+  if (Path.empty()) return {Path, false};
+  struct stat info;
+  if (::lstat(Path.c_str(), &info) == 0) return {Path, true};
+  // Only a missing component is looked for; a path too long or a loop stays as it is.
+  if (errno != ENOENT && errno != ENOTDIR) return {Path, false};
+  std::size_t end = Path.size();
+  while (end > 0 && Path[end - 1] == '/') --end;
+  if (end == 0) return {Path, false};  // the root, which always exists, is caught above
+  if (end < Path.size()) {
+    Resolution whole = Resolve(Path.substr(0, end));
+    whole.Path += Path.substr(end);
+    whole.Exists = whole.Exists && Entry_Exists(whole.Path);
+    return whole;
+  }
+  // Path is D, a run of separators S, and the last component.
+  std::size_t start = Path.rfind('/');
+  start = start == std::string::npos ? 0 : start + 1;
+  const std::string name = Path.substr(start);
+  std::size_t separators = start;
+  while (separators > 0 && Path[separators - 1] == '/') --separators;
+  Resolution directory{std::string(), true};  // no S: the current directory
+  if (separators > 0) directory = Resolve(Path.substr(0, separators));
+  directory.Path += Path.substr(separators, start - separators);
+  if (!directory.Exists) return {directory.Path + name, false};
+  if (name == "." || name == "..") {
+    const std::string path = directory.Path + name;
+    return {path, Entry_Exists(path)};
+  }
+  const std::optional<std::string> entry = Case_Blind_Entry(directory.Path, name);
+  if (!entry) return {directory.Path + name, false};
+  return {directory.Path + *entry, true};
+}
+
+template <typename Result>
+bool Call_Failed(Result Value) {
+  if constexpr (std::is_pointer_v<Result>) {
+    return Value == nullptr;
+  } else {
+    return Value < 0;
+  }
+}
+
+// Runs the system call Call on Path, and once more on its spelling on the disk when Path
+// does not exist as written. Call gives a negative number or a null pointer, and sets
+// errno, when it fails.
+template <typename System_Call>
+auto On_Disk(const std::string& Path, System_Call Call) {
+  const auto result = Call(Path.c_str());
+  if (!Call_Failed(result) || (errno != ENOENT && errno != ENOTDIR)) return result;
+  const int error = errno;
+  const Resolution found = Resolve(Path);
+  if (!found.Exists || found.Path == Path) {
+    errno = error;
+    return result;
+  }
+  return Call(found.Path.c_str());
+}
+
 bool Stat_Path(const std::string& Path, struct stat& Info) {
-  return ::stat(Path.c_str(), &Info) == 0;
+  return On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
 }
 
 bool Is_Executable_File(const std::string& Path) {
-  return Is_Regular_File(Path) && ::access(Path.c_str(), X_OK) == 0;
+  return Is_Regular_File(Path) &&
+         On_Disk(Path, [](const char* P) { return ::access(P, X_OK); }) == 0;
 }
 
 // "/dev/env/NAME..." with NAME's value (or its "~default~") in place of the first part.
@@ -127,7 +320,7 @@ std::string With_Links_Resolved(const std::string& Absolute) {
     }
     start = stop + 1;
   }
-  char* real = ::realpath(Absolute.substr(0, existing).c_str(), nullptr);
+  char* real = ::realpath(Spelling_On_Disk(Absolute.substr(0, existing)).c_str(), nullptr);
   if (real == nullptr) return Absolute;
   std::string result(real);
   std::free(real);
@@ -198,7 +391,8 @@ std::string Directory_Reader::Next() {
 }
 
 bool Can_Search_Directory(const std::string& Path) {
-  return Is_Directory(Path) && ::access(Path.c_str(), X_OK) == 0;
+  return Is_Directory(Path) &&
+         On_Disk(Path, [](const char* P) { return ::access(P, X_OK); }) == 0;
 }
 
 bool Modification_Time(const std::string& Path, Calendar_Time& Time) {
@@ -211,7 +405,9 @@ bool Modification_Time(const std::string& Path, Calendar_Time& Time) {
   return true;
 }
 
-int Open_Input_File(const std::string& Path) { return ::open(Path.c_str(), O_RDONLY); }
+int Open_Input_File(const std::string& Path) {
+  return On_Disk(Path, [](const char* P) { return ::open(P, O_RDONLY); });
+}
 
 bool File_Length(int Descriptor, std::uint64_t& Length) {
   struct stat info;
@@ -255,12 +451,19 @@ bool Read_Whole_File(const std::string& Path, std::string& Text) {
 }
 
 int Create_File(const std::string& Path) {
-  return ::open(Path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // A name that matches an entry case-blind is that entry, as it is on the target.
+  return ::open(Spelling_On_Disk(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
 bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }
 
-bool Delete_File(const std::string& Path) { return ::unlink(Path.c_str()) == 0; }
+bool Delete_File(const std::string& Path) {
+  return On_Disk(Path, [](const char* P) { return ::unlink(P); }) == 0;
+}
+
+void Initialize() { Listings.clear(); }
+
+std::string Spelling_On_Disk(const std::string& Path) { return Resolve(Path).Path; }
 
 Output_File Open_Output_File(const std::string& Path) {
   Output_File file;
@@ -308,7 +511,7 @@ std::optional<std::string> Locate_Executable(std::string_view Name) {
   if (Name.empty()) return std::nullopt;
   const std::string name(Name);
   if (name.find('/') != std::string::npos) {
-    if (Is_Executable_File(name)) return name;
+    if (Is_Executable_File(name)) return Spelling_On_Disk(name);
     return std::nullopt;
   }
   bool found = false;
@@ -321,7 +524,7 @@ std::optional<std::string> Locate_Executable(std::string_view Name) {
     if (directory.empty()) directory = ".";
     for (const std::string& candidate :
          {directory + '/' + name, directory + '/' + name + std::string(Executable_Suffix)}) {
-      if (Is_Executable_File(candidate)) return candidate;
+      if (Is_Executable_File(candidate)) return Spelling_On_Disk(candidate);
     }
     start = stop + 1;
   }

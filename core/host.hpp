@@ -61,6 +61,25 @@ int Argument_Count();
 // Argument N; 0 is the command name as the program was started. Empty beyond the last.
 std::string Argument(int N);
 
+// The target's file system ignores letter case; the machine's does not. Every routine
+// below that reaches the file system with a path therefore uses the path as written when
+// it exists, and otherwise the path found by matching each component that does not exist
+// as written against its directory's entries without regard to the case of A..Z (an
+// exact match first; among several case-blind matches the first in byte order). A file
+// to be created gets its directory found so, and is the entry that its name matches
+// case-blind when there is one, else a new entry named as given. Directory listings are
+// kept for the run; one is read again when it lacks a name, unless the directory has not
+// changed since it was read.
+
+// The start routine: forgets the directory listings that the lookups keep for the run.
+void Initialize();
+
+// Path as the machine's file system spells it: Path itself when it exists as written,
+// else with each component replaced by the entry that it matches case-blind; from the
+// first component that matches nothing, the rest follows as written. This is the name to
+// hand to a tool, which knows nothing of the target's rule.
+std::string Spelling_On_Disk(const std::string& Path);
+
 // A calendar time split as the host's clock reads it, in local time.
 struct Calendar_Time {
   int Year, Month, Day, Hour, Minute, Second;
@@ -93,7 +112,8 @@ int Open_Update_File(const std::string& Path);
 // the text where it failed.
 bool Read_Whole_File(const std::string& Path, std::string& Text);
 
-// Creates (or empties) the file Path for writing; returns its descriptor, or -1.
+// Creates (or empties) the file Path for writing; returns its descriptor, or -1. A name
+// that matches an existing entry case-blind is that entry.
 int Create_File(const std::string& Path);
 // Closes a descriptor; false when the close fails.
 bool Close_File(int Descriptor);
@@ -156,9 +176,10 @@ std::string Current_Directory();
 // letter, ':' and one of those separators.
 bool Is_Absolute_Path(std::string_view Path);
 
-// The full path of the executable Name: Name itself when it holds a directory part,
-// otherwise the first directory of the machine's PATH that holds an executable regular
-// file Name or Name with the executable suffix. None when there is none.
+// The full path of the executable Name, spelt as on the disk: Name itself when it holds a
+// directory part, otherwise the first directory of the machine's PATH that holds an
+// executable regular file Name or Name with the executable suffix. None when there is
+// none.
 std::optional<std::string> Locate_Executable(std::string_view Name);
 
 // Turns 'A'..'Z' of Name into 'a'..'z' in place when file names are not case-sensitive, so
@@ -169,9 +190,9 @@ void Fold_File_Name_Case(std::span<char> Name);
 // - absolute: a relative Name is taken below Directory, or below the current directory when
 //   Directory is empty (a relative Directory is itself taken below the current directory);
 //   an empty Name stands for that directory itself;
-// - with Resolve_Links, the symbolic links in the part of the path that exists are replaced
-//   by what they name, and a ".." there leads to the real parent; the part that does not
-//   exist is tidied as text;
+// - with Resolve_Links, the part of the path that exists (case-blind) is spelt as on the
+//   disk, its symbolic links are replaced by what they name, and a ".." there leads to the
+//   real parent; the part that does not exist is tidied as text;
 // - ".", empty components and each ".." with the component before it removed; a ".." at
 //   the root stays at the root;
 // - with Fold_Case, folded as file names are (Fold_File_Name_Case);

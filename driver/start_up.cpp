@@ -4,6 +4,7 @@
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
 #include "core/fmap.hpp"
+#include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
@@ -39,6 +40,7 @@ namespace {
 // The core: options first, since the host settings and the tables read them.
 void Start_Core() {
   Options::Set_Defaults();
+  Host::Initialize();
   Debug_Switches::Reset();
   Stylesw::Reset_Style_Options();
   Console_Out::Initialize();

@@ -1,14 +1,16 @@
-// The host layer's path normal form, file-name case folding, reading files through
-// descriptors and output files.
+// The host layer's path normal form, file-name case folding, the target's case-blind file
+// system, reading files through descriptors and output files.
 #include "core/host.hpp"
 
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 #include "support/temp_tree.hpp"
@@ -123,16 +125,18 @@ TEST_F(Normal_Form, DriveLetterFormsAndBackslashRootsAreTidiedAsTextOnly) {
 
 TEST_F(Normal_Form, CaseIsFoldedOnlyWhenAskedAndAfterTheLinksAreResolved) {
   const std::string& r = root_;
+  std::string folded = root_;  // the scratch directory may lie below capitals
+  Host::Fold_File_Name_Case(folded);
   Expect_Normal_Forms({{"Real/SUB", r, r + "/Real/SUB"}}, false, false);
   Expect_Normal_Forms(
       {
-          {"Real/SUB", r, r + "/real/sub"},
+          {"Real/SUB", r, folded + "/real/sub"},
           {"C:/Dos/Dir", "", "c:/dos/dir"},
-          {"\xC9t\xC9", r, r + "/\xC9t\xC9"},  // only 'A'..'Z' fold
+          {"\xC9t\xC9", r, folded + "/\xC9t\xC9"},  // only 'A'..'Z' fold
       },
       false, true);
-  // "link" exists, "Sub" does not on this machine: the link is resolved, then all folds.
-  Expect_Normal_Forms({{"link/Sub", r, r + "/real/sub"}}, true, true);
+  // "link" exists and "Sub" is found case-blind: the link is resolved, then all folds.
+  Expect_Normal_Forms({{"link/Sub", r, folded + "/real/sub"}}, true, true);
 }
 
 TEST_F(Normal_Form, AnUnreadableCurrentDirectoryGivesNothingForARelativeName) {
@@ -150,6 +154,138 @@ TEST(Host_Case, FoldingLowersOnlyAsciiCapitals) {
   std::string name = "Ab_Z@[`{09\xC0";
   Host::Fold_File_Name_Case(name);
   EXPECT_EQ(name, "ab_z@[`{09\xC0");
+}
+
+// ---------------------------------------------------------------------------------------
+// The target's case-blind file system
+
+// A scratch tree with mixed-case names, the current directory moved into it. Temp_Tree's
+// own root is used as the machine spells it.
+class Case_Blind : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Host::Initialize();
+    tree_.Write_File("Top/ABC", "upper");
+    tree_.Write_File("Top/Abc", "mixed");
+    tree_.Write_File("Top/abc", "lower");
+    tree_.Write_File("Top/Sub/Main.C", "int main;");
+    root_ = std::filesystem::canonical(tree_.Root()).generic_string();
+    ASSERT_EQ(::chdir(root_.c_str()), 0);
+  }
+  // Out of the tree, which goes with the test, so that the current directory stays.
+  void TearDown() override {
+    ASSERT_EQ(::chdir(std::filesystem::path(root_).parent_path().c_str()), 0);
+  }
+  static std::string Contents(const std::string& Path) {
+    std::string text;
+    return Host::Read_Whole_File(Path, text) ? text : "(cannot be read)";
+  }
+
+  Temp_Tree tree_;
+  std::string root_;
+};
+
+TEST_F(Case_Blind, EachComponentIsTheExactEntryElseTheFirstCaseBlindMatchInByteOrder) {
+  const std::string& r = root_;
+  const struct {
+    std::string path;
+    std::string on_disk;
+  } cases[] = {
+      {r + "/Top/abc", r + "/Top/abc"},  // exists as written
+      {r + "/top/abc", r + "/Top/abc"},  // exact match in a directory found case-blind
+      {r + "/TOP/Abc", r + "/Top/Abc"},
+      {r + "/top/aBC", r + "/Top/ABC"},  // "ABC" < "Abc" < "abc"
+      {r + "/top//SUB/./main.c", r + "/Top//Sub/./Main.C"},  // separators and "." kept
+      {r + "/top/sub/../ABc", r + "/Top/Sub/../ABC"},
+      {r + "/top/sub/", r + "/Top/Sub/"},
+      {"top/Sub/MAIN.c", "Top/Sub/Main.C"},  // below the current directory
+      {"TOP", "Top"},
+      {"/", "/"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(Host::Spelling_On_Disk(c.path), c.on_disk);
+  }
+  EXPECT_EQ(Contents("top/abc"), "lower");
+  EXPECT_EQ(Contents("top/aBc"), "upper");
+}
+
+TEST_F(Case_Blind, APathThatMatchesNothingKeepsItsRestAsWritten) {
+  const std::string& r = root_;
+  EXPECT_EQ(Host::Spelling_On_Disk(r + "/top/Missing/SUB/x"), r + "/Top/Missing/SUB/x");
+  EXPECT_EQ(Host::Spelling_On_Disk("top/sub/main.c/x"), "Top/Sub/Main.C/x");  // a file
+  EXPECT_FALSE(Host::Is_Regular_File("top/missing"));
+  EXPECT_FALSE(Host::Is_Directory("top/missing"));
+  EXPECT_EQ(Host::Open_Input_File("top/sub/main.c/x"), -1);
+  EXPECT_FALSE(Host::Delete_File("top/nothing"));
+  Host::Calendar_Time time;
+  EXPECT_FALSE(Host::Modification_Time("nothing/abc", time));
+  // Far beyond what the machine takes as a path: left as it is, without a walk.
+  std::string long_path = "top";
+  for (int k = 0; k < 200000; ++k) long_path += "/x";
+  EXPECT_EQ(Host::Spelling_On_Disk(long_path), long_path);
+  EXPECT_FALSE(Host::Is_Regular_File(long_path));
+  EXPECT_EQ(Host::Create_File(long_path), -1);
+}
+
+TEST_F(Case_Blind, EveryOperationOnAPathFindsItsEntry) {
+  EXPECT_TRUE(Host::Is_Directory("TOP/SUB"));
+  EXPECT_TRUE(Host::Can_Search_Directory("top/sub/"));
+  EXPECT_TRUE(Host::Is_Regular_File(root_ + "/top/sub/main.c"));
+  EXPECT_FALSE(Host::Is_Regular_File("top/SUB"));
+  Host::Calendar_Time time{};
+  EXPECT_TRUE(Host::Modification_Time("top/sub/main.c", time));
+  const int file = Host::Open_Input_File("TOP/sub/main.c");
+  EXPECT_GE(file, 0);
+  if (file >= 0) Host::Close_File(file);
+  EXPECT_EQ(Contents("top/sub/main.c"), "int main;");
+  // Resolving links spells the existing part as on the disk; folding comes after.
+  EXPECT_EQ(Host::Normalize_Pathname("top/SUB/main.c/..", "", true, false), root_ + "/Top/Sub");
+  EXPECT_EQ(Host::Normalize_Pathname("top/SUB/New", "", true, false), root_ + "/Top/Sub/New");
+  EXPECT_EQ(Host::Normalize_Pathname("top/SUB/New", "", false, false), root_ + "/top/SUB/New");
+  // A program named with its directory is handed over as the disk spells it.
+  const std::string tool = tree_.Write_File("Top/Sub/Tool.sh", "");
+  std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+  EXPECT_EQ(Host::Locate_Executable("top/sub/tool.SH"), std::optional<std::string>("Top/Sub/Tool.sh"));
+  EXPECT_TRUE(Host::Delete_File("top/sub/TOOL.sh"));
+  EXPECT_FALSE(std::filesystem::exists(tool));
+}
+
+TEST_F(Case_Blind, AFileCreatedUnderANameThatMatchesAnEntryIsThatEntry) {
+  const int file = Host::Create_File("top/SUB/main.c");
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(Host::Write(file, "new", 3), 3);
+  ASSERT_TRUE(Host::Close_File(file));
+  EXPECT_EQ(Contents(tree_.Path("Top/Sub/Main.C")), "new");
+  EXPECT_FALSE(std::filesystem::exists(tree_.Path("Top/Sub/main.c")));
+  // A new name gets its directory found case-blind and its own name as given.
+  const int other = Host::Create_File("TOP/sub/Other.O");
+  ASSERT_GE(other, 0);
+  ASSERT_TRUE(Host::Close_File(other));
+  EXPECT_TRUE(std::filesystem::is_regular_file(tree_.Path("Top/Sub/Other.O")));
+}
+
+TEST_F(Case_Blind, ListingsKeptForTheRunAreReadAgainWhenTheyFallShort) {
+  // Both lookups read and keep the listing of Top/Sub.
+  EXPECT_FALSE(Host::Is_Regular_File("top/sub/new.txt"));
+  EXPECT_TRUE(Host::Is_Regular_File("top/sub/MAIN.C"));
+  // Made behind the host's back, as a tool of the run would.
+  tree_.Write_File("Top/Sub/New.TXT", "made");
+  EXPECT_EQ(Contents("top/sub/new.txt"), "made");
+  // An entry that the kept listing gives but which has gone, replaced by another spelling.
+  std::filesystem::remove(tree_.Path("Top/Sub/Main.C"));
+  tree_.Write_File("Top/Sub/mAIN.c", "again");
+  EXPECT_EQ(Contents("top/sub/main.c"), "again");
+  // A directory unchanged for long vouches for its kept listing, until an entry comes.
+  const auto long_ago = std::filesystem::last_write_time(tree_.Path("Top/Sub")) - std::chrono::hours(24);
+  std::filesystem::last_write_time(tree_.Path("Top/Sub"), long_ago);
+  EXPECT_FALSE(Host::Is_Regular_File("top/sub/later.c"));
+  EXPECT_FALSE(Host::Is_Regular_File("top/sub/later.c"));
+  tree_.Write_File("Top/Sub/Later.C", "later");
+  EXPECT_EQ(Contents("top/sub/later.c"), "later");
+  // The start routine forgets the listings; the lookups go on as before.
+  Host::Initialize();
+  EXPECT_EQ(Host::Spelling_On_Disk("top/sub/NEW.txt"), "Top/Sub/New.TXT");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -103,6 +103,14 @@ TEST_F(Lookup, StampIsBlankForAnythingButARegularFile) {
   EXPECT_EQ(Stamp_Of("here.c"), "20100102030405");
 }
 
+TEST_F(Lookup, StampOfAFoldedNameIsThatOfTheFileItMatches) {
+  const std::string file = tree.Write_File("Src/Main.C", "int main;\n");
+  Set_Local_Time(file, 2022, 6, 7, 8, 9, 10);
+  EXPECT_EQ(Stamp_Of("src/main.c"), "20220607080910");
+  EXPECT_EQ(Stamp_Of("SRC/MAIN.C"), "20220607080910");
+  EXPECT_EQ(Stamp_Of("src/main.o"), Blank);
+}
+
 TEST_F(Lookup, StampIsReadAgainEachTimeButTheCachedOneIsKept) {
   const std::string file = tree.Write_File("a.c", "");
   const Name_Ref name = Namet::Intern(file);

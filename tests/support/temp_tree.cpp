@@ -14,24 +14,19 @@ namespace {
 
 std::atomic<int> Trees_Made{0};
 
-bool Has_Upper_Case(const std::string& Text) {
-  for (char c : Text) {
-    if (c >= 'A' && c <= 'Z') return true;
-  }
-  return false;
-}
-
-std::string Lower_Case_Base() {
+// The machine's temporary directory, in whatever letter case it is spelt: the host finds
+// files below it however they are named.
+std::string Temporary_Base() {
   std::error_code error;
   std::string base = std::filesystem::temp_directory_path(error).string();
-  if (error || base.empty() || Has_Upper_Case(base)) base = "/tmp";
+  if (error || base.empty()) base = "/tmp";
   return base;
 }
 
 }  // namespace
 
 Temp_Tree::Temp_Tree() {
-  root_ = Lower_Case_Base() + "/zizerav-test-" + std::to_string(::getpid()) + "-" +
+  root_ = Temporary_Base() + "/zizerav-test-" + std::to_string(::getpid()) + "-" +
           std::to_string(Trees_Made++);
   std::filesystem::remove_all(root_);
   if (!std::filesystem::create_directories(root_)) {

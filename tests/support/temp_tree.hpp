@@ -1,6 +1,5 @@
-// A scratch directory for tests that work on real files. Its path is all lower case, since
-// file names on this host are compared in lower case; it is removed with everything in it
-// when the tree goes out of scope.
+// A scratch directory for tests that work on real files, below the machine's temporary
+// directory; it is removed with everything in it when the tree goes out of scope.
 #pragma once
 
 #include <string>

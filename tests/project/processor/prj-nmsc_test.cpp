@@ -28,8 +28,9 @@ TEST_F(Project_Check, ObjectAndExecDirectories) {
       {"none declared", nullptr, nullptr, {}, "<root>", "<root>", "<root>", {}},
       {"existing ones", "obj", "bin", {"obj", "bin"}, "<root>/obj", "<root>/obj", "<root>/bin",
        {}},
-      {"missing object dir keeps the written name", "Obj", nullptr, {}, "Obj", "obj", "Obj",
-       {"1: the object directory \"Obj\" cannot be found"}},
+      // Not "Obj": the case before made obj, which the host's case-blind lookup finds.
+      {"missing object dir keeps the written name", "Lost", nullptr, {}, "Lost", "lost", "Lost",
+       {"1: the object directory \"Lost\" cannot be found"}},
       {"missing exec dir is none", nullptr, "exe", {}, "<root>", "<root>", "<none>",
        {"1: the exec directory \"exe\" cannot be found"}},
   };

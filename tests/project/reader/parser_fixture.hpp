@@ -14,6 +14,7 @@
 
 #include "core/char_tables.hpp"
 #include "core/console_out.hpp"
+#include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
@@ -339,9 +340,19 @@ class Parser_Test : public ::testing::Test {
   // path written as "@".
   std::string Messages_Of(std::string_view Name) { return Without_Root(Parse(Name).Err); }
 
+  // The scratch directory's path as the reader's canonical paths write it, folded.
+  std::string Folded_Root() const {
+    std::string root = Root();
+    Host::Fold_File_Name_Case(root);
+    return root;
+  }
+
+  // Text with the scratch directory's path, as written or folded, written as "@".
   std::string Without_Root(std::string Text) const {
-    for (std::size_t at = Text.find(Root()); at != std::string::npos; at = Text.find(Root(), at)) {
-      Text.replace(at, Root().size(), "@");
+    for (const std::string& root : {Root(), Folded_Root()}) {
+      for (std::size_t at = Text.find(root); at != std::string::npos; at = Text.find(root, at)) {
+        Text.replace(at, root.size(), "@");
+      }
     }
     return Text;
   }

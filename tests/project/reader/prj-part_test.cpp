@@ -179,6 +179,36 @@ TEST_F(Finding_Files, TracesEachTryAtTheDetailedLevel) {
 }
 
 // ---------------------------------------------------------------------------------------
+// A tree below folders with capitals whose project files name each other in another case,
+// as they may on the target, where letter case does not tell files apart.
+
+class Case_Blind_Tree : public Parser_Test {};
+
+TEST_F(Case_Blind_Tree, ReadsWhatTheFilesNameInAnyCase) {
+  Write("Projects/Demo/root.vok",
+        "with \"Lib\", \"../SHARED/Util\";\nproject Root extends \"BASE\" is end Root;\n");
+  Write("Projects/Demo/lib.vok", "with \"../shared/UTIL.VOK\";\nproject Lib is end Lib;\n");
+  Write("Projects/Demo/Base.vok", "project Base is end Base;\n");
+  Write("Projects/Shared/util.vok", "project Util is end Util;\n");
+  Prj::Current_Trace = Prj::Trace_Level::MEDIUM;
+  // The root as a folded canonical path names it, below the current directory.
+  const auto outcome = Parse("projects/demo/Root");
+  Prj::Current_Trace = Prj::Trace_Level::DEFAULT;
+  EXPECT_EQ(outcome.Err, "");
+  ASSERT_NE(outcome.Project, No_Tree_Node);
+  // Each file once, util although its importers write its name in two ways.
+  EXPECT_EQ(Without_Root(outcome.Out),
+            "ADA_PROJECT_PATH=\".\"\n"
+            "Parsing \"@/projects/demo/Root.vok\"\n"
+            "Parsing \"@/projects/demo/Lib.vok\"\n"
+            "Parsing \"@/projects/shared/UTIL.VOK\"\n"
+            "Parsing \"@/projects/demo/BASE.vok\"\n");
+  for (const char* name : {"root", "lib", "util", "base"}) {
+    EXPECT_NE(tree_.Parsed_Projects.Get(Namet::Intern(name)).Project_Node, No_Tree_Node) << name;
+  }
+}
+
+// ---------------------------------------------------------------------------------------
 // The parse of a closure.
 
 class Closure : public Parser_Test {};
@@ -240,7 +270,7 @@ TEST_F(Closure, TheNodesOfAParsedFile) {
   EXPECT_EQ(Get_Extended_By(Get_Project_Decl(base, tree_), tree_), root);
   const Parsed_Project entry = tree_.Parsed_Projects.Get(Namet::Intern("base"));
   EXPECT_TRUE(entry.Reached_By_Extends);
-  EXPECT_EQ(Namet::Text_Of(entry.Resolved_Path), Root() + "/base.vok");
+  EXPECT_EQ(Namet::Text_Of(entry.Resolved_Path), Folded_Root() + "/base.vok");
   EXPECT_FALSE(tree_.Parsed_Projects.Get(Namet::Intern("lib")).Reached_By_Extends);
   EXPECT_EQ(Prj::Part::Project_Stack.Last_Index(), 0);
 }

@@ -23,8 +23,8 @@ using Tokens::Token_Kind;
 
 namespace fs = std::filesystem;
 
-// A lower-case directory of its own for the files of one test process, made again when a
-// case's tear-down removed it.
+// A directory of its own for the files of one test process, made again when a case's
+// tear-down removed it.
 const fs::path& Work_Dir() {
   static const fs::path dir =
       fs::temp_directory_path() / ("zizerav_scng_" + std::to_string(getpid()));

@@ -24,19 +24,14 @@ using Sinput::Text_Position;
 std::string Captured;
 void Capture(std::string_view Line) { Captured += Line; }
 
-// A fresh lower-case directory for the files of one test, and the units started as a run
-// starts them, so that no file of an earlier case is still loaded.
+// A fresh directory for the files of one test, and the units started as a run starts
+// them, so that no file of an earlier case is still loaded.
 class Source_Files : public ::testing::Test {
  protected:
   void SetUp() override {
     Start_Up::Start_Run();
     Captured.clear();
-    fs::path base = fs::temp_directory_path();
-    const std::string text = base.string();
-    for (char c : text) {
-      if (c >= 'A' && c <= 'Z') base = "/tmp";
-    }
-    dir_ = base / ("zizerav_sinput_" + std::to_string(std::random_device{}()));
+    dir_ = fs::temp_directory_path() / ("zizerav_sinput_" + std::to_string(std::random_device{}()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
