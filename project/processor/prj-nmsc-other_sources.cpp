@@ -1,8 +1,262 @@
-// The sources of the languages other than Ada, with their object and dependency files.
+// The sources of the languages other than Ada, with their object and dependency files:
+// for each language that a project uses, the files of its naming exceptions, then either
+// every file of the source directories with the language's suffix or the files that the
+// project lists.
+#include <string>
+#include <unordered_map>
+
+#include "core/console_out.hpp"
+#include "core/host.hpp"
+#include "core/namet.hpp"
+#include "core/osint.hpp"
 #include "project/processor/prj-nmsc.hpp"
+#include "project/processor/prj-util.hpp"
+#include "project/reader/err_vars.hpp"
 
 namespace Prj::Nmsc {
 
-void Collect_Other_Sources(Project_Ref, Project_Tables&, Project_Record&) {}
+namespace {
+
+// The non-Ada sources of the project being checked by object name. Two sources of one
+// project never share an object name (the second is refused), and a source of the same
+// file name has the same object name, so the first source of the project's chain that a
+// new file would clash with is the one recorded under the new file's object name. This
+// keeps the clash test of each new source constant in time however many the project has.
+struct Foreign_Source_Index {
+  Project_Ref Project = No_Project;
+  std::unordered_map<Name_Ref, Foreign_Source_Ref> By_Object;
+};
+Foreign_Source_Index Object_Index;
+
+void Index_Foreign_Sources(Project_Ref Project, const Project_Record& Data,
+                           const Project_Tables& Tables) {
+  Object_Index.Project = Project;
+  Object_Index.By_Object.clear();
+  for (Foreign_Source_Ref s = Data.First_Foreign_Source; s != No_Foreign_Source;
+       s = Tables.Foreign_Source_Table[s].Next) {
+    Object_Index.By_Object.emplace(Tables.Foreign_Source_Table[s].Object_Name, s);
+  }
+}
+
+// Writes Before, the language's name with a capital and After as one trace line.
+void Trace_With_Language(std::string_view Before, Language_Index Language,
+                         std::string_view After) {
+  if (!Tracing()) return;
+  Console_Out::Put_Text(Before);
+  Write_Language_Name(Language);
+  Console_Out::Put_Text_Line(After);
+}
+
+// The file name without its last suffix; a '.' in the first position does not count.
+std::string Base_Of(const std::string& File) {
+  const std::size_t dot = File.rfind('.');
+  return dot == std::string::npos || dot == 0 ? File : File.substr(0, dot);
+}
+
+// The body suffix of Language in package Naming, or its default.
+Name_Ref Body_Suffix_Of(Language_Index Language, const Project_Record& Data,
+                        const Project_Tables& Tables) {
+  const Project_Value declared = Util::Find_Item_Value(Language_Names[Language], 0,
+                                                       Data.Naming.Body_Suffixes, Tables);
+  if (declared.Kind == Value_Kind::SINGLE) return Folded_Name(Namet::Text_Of(declared.Value));
+  if (Language == C_Language) return Namet::Intern(".c");
+  if (Language == Cxx_Language) return Namet::Intern(".cpp");
+  return Null_Name_Ref;
+}
+
+// The exception files of Language that the project's list did not confirm leave the
+// project's sources; the language's flag then says whether any source of it is left.
+void Drop_Unconfirmed_Exception_Files(Language_Index Language, Project_Tables& Tables,
+                                      Project_Record& Data) {
+  Foreign_Source_Ref previous = No_Foreign_Source;
+  bool language_left = false;
+  for (Foreign_Source_Ref s = Data.First_Foreign_Source; s != No_Foreign_Source;) {
+    const Foreign_Source source = Tables.Foreign_Source_Table[s];
+    if (source.Language != Language || !source.Source_Flag) {
+      language_left = language_left || source.Language == Language;
+      previous = s;
+      s = source.Next;
+      continue;
+    }
+    Trace("Naming exception " + Quoted(Namet::Text_Of(source.File)) +
+          " is not in the list of sources,");
+    Trace(" so it is removed.");
+    if (previous == No_Foreign_Source) {
+      Data.First_Foreign_Source = source.Next;
+    } else {
+      Tables.Foreign_Source_Table[previous].Next = source.Next;
+    }
+    if (Data.Last_Foreign_Source == s) Data.Last_Foreign_Source = previous;
+    const auto indexed = Object_Index.By_Object.find(source.Object_Name);
+    if (indexed != Object_Index.By_Object.end() && indexed->second == s) {
+      Object_Index.By_Object.erase(indexed);
+    }
+    s = source.Next;
+  }
+  Set_Language_Flag(Language, language_left, Data, Tables);
+  Data.Other_Sources_Present = Data.First_Foreign_Source != No_Foreign_Source;
+}
+
+// The sources of one language: its naming exceptions, then its listed or found sources.
+void Collect_Language_Sources(Language_Index Language, Project_Ref Project,
+                              Project_Tables& Tables, Project_Record& Data) {
+  Set_Language_Flag(Language, false, Data, Tables);
+  Set_Language_Body_Suffix(Body_Suffix_Of(Language, Data, Tables), Language, Data, Tables);
+
+  Clear_Source_Names();
+  const Project_Value exceptions = Util::Find_Item_Value(
+      Language_Names[Language], 0, Data.Naming.Implementation_Exceptions, Tables);
+  if (exceptions.Kind == Value_Kind::LIST && exceptions.Values != No_String_Item) {
+    Enter_Listed_Names(exceptions, exceptions.Location, Tables);
+    Find_Exception_Files(Project, Tables, Data, Language, true);
+  }
+
+  const Source_Attributes sources = Source_Attributes_Of(Data, Tables);
+  if (Declared(sources.Files)) {
+    Enter_Source_Files(sources, Project, Tables);
+    Find_Exception_Files(Project, Tables, Data, Language, false);
+  } else if (Declared(sources.List_File)) {
+    const std::string path = Source_List_File_Path(sources, Data, Project, Tables);
+    if (!path.empty()) {
+      Read_Source_List_File(path, sources.List_File.Location, Project, Tables);
+      Find_Exception_Files(Project, Tables, Data, Language, false);
+    }
+  } else {
+    Search_Source_Directories(Project, Tables, Data, Language, false);
+  }
+}
+
+}  // namespace
+
+void Collect_Other_Sources(Project_Ref Project, Project_Tables& Tables, Project_Record& Data) {
+  Data.Other_Sources_Present = false;
+  Index_Foreign_Sources(Project, Data, Tables);
+  for (Language_Index language = C_Language; language <= Language_Count(); ++language) {
+    if (Language_Flag(language, Data, Tables)) {
+      Collect_Language_Sources(language, Project, Tables, Data);
+    }
+  }
+}
+
+std::string Suffix_For_Language(Language_Index Language, const Project_Record& Data,
+                                const Project_Tables& Tables) {
+  const Name_Ref suffix = Language_Body_Suffix(Language, Data, Tables);
+  if (suffix != Null_Name_Ref) return Namet::Text_Of(suffix);
+  return "." + Namet::Text_Of(Language_Names[Language]);
+}
+
+void Find_Exception_Files(Project_Ref Project, Project_Tables& Tables, Project_Record& Data,
+                          Language_Index Language, bool Naming_Exceptions) {
+  const std::string suffix = Suffix_For_Language(Language, Data, Tables);
+  // Where each name was found first, as a canonical path: the same file reached through
+  // two spellings of its directory ("src" and "src/" from "src/**") is one sighting.
+  std::unordered_map<Name_Ref, Name_Ref> first_found;
+  for (String_Item_Ref dir = Data.Source_Dirs; dir != No_String_Item;
+       dir = Tables.String_Item_Table[dir].Next) {
+    const Name_Ref value = Tables.String_Item_Table[dir].Value;
+    if (value == Null_Name_Ref) continue;
+    const std::string directory = Namet::Text_Of(value);
+    Trace_With_Language("checking directory " + Quoted(directory) + " for " +
+                            (Naming_Exceptions ? "naming exceptions" : "sources") +
+                            " of Language ",
+                        Language, "");
+    try {
+      Host::Directory_Reader reader(directory);
+      for (std::string entry = reader.Next(); !entry.empty(); entry = reader.Next()) {
+        const Name_Ref name = Folded_Name(entry);
+        Source_Name_Entry listed = Source_Name_Table.Get(name);
+        if (listed.Name == Null_Name_Ref) continue;
+        const std::string path = Join_Path(directory, entry);
+        if (!Host::Is_Regular_File(path)) continue;
+        const Name_Ref canonical =
+            Namet::Intern(Host::Normalize_Pathname(path, {}, false, true));
+        if (!listed.Found) {
+          listed.Found = true;
+          Source_Name_Table.Set(name, listed);
+          first_found[name] = canonical;
+          Add_Foreign_Source(Namet::Text_Of(name), path, Project, Tables, Data,
+                             listed.Location, Language, suffix, Naming_Exceptions);
+        } else if (!Data.Known_Source_Dir_Order && first_found[name] != canonical) {
+          Report_Names("{ is found in several source directories", listed.Location, Project,
+                      Tables, name);
+        }
+      }
+    } catch (const Host::Directory_Error&) {
+      // An unreadable directory gives what was read before the error.
+    }
+  }
+  if (Naming_Exceptions) return;
+  Report_Missing_Source_Names(Project, Tables);
+  Drop_Unconfirmed_Exception_Files(Language, Tables, Data);
+}
+
+void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Ref Project,
+                        Project_Tables& Tables, Project_Record& Data, Text_Position Location,
+                        Language_Index Language, std::string_view Suffix,
+                        bool Naming_Exception) {
+  const std::string file = Folded(File);
+  if (!Naming_Exception &&
+      (file.size() <= Suffix.size() || file.compare(file.size() - Suffix.size(),
+                                                    Suffix.size(), Suffix) != 0)) {
+    return;
+  }
+  const Text_Position where = Location == Sinput::No_Location ? Data.Location : Location;
+  const Name_Ref file_name = Namet::Intern(file);
+  const Name_Ref path_name = Namet::Intern(Host::Normalize_Pathname(Path, {}, false, true));
+  const std::string base = Base_Of(file);
+  const std::string object_dir = Text_Or_Empty(Data.Object_Dir);
+  const Name_Ref object_name = Namet::Intern(base + Object_Suffix());
+  const Name_Ref dep_name = Namet::Intern(base + ".d");
+
+  if (Object_Index.Project != Project) Index_Foreign_Sources(Project, Data, Tables);
+  const auto clash = Object_Index.By_Object.find(object_name);
+  if (clash != Object_Index.By_Object.end()) {
+    Foreign_Source& other = Tables.Foreign_Source_Table[clash->second];
+    const Name_Ref passed = Namet::Intern(File);
+    if (other.File != file_name) {
+      Report_Names("{ and { have the same object file {", where, Project, Tables, file_name,
+                  other.File, object_name);
+    } else if (other.Language != Language) {
+      Report_Names("{ cannot be a source of several languages", where, Project, Tables, passed);
+    } else if (other.Path == path_name) {
+      if (!Naming_Exception) other.Source_Flag = false;
+    } else if (!Data.Known_Source_Dir_Order) {
+      Report_Names("{ is found in several source directories", where, Project, Tables, passed);
+    }
+    return;
+  }
+
+  Foreign_Source source;
+  source.Language = Language;
+  source.File = file_name;
+  source.Path = path_name;
+  source.Source_Stamp = Osint::Stamp_Of_File_Name(path_name);
+  source.Object_Name = object_name;
+  source.Object_Path = Namet::Intern(Join_Path(object_dir, Namet::Text_Of(object_name)));
+  source.Object_Stamp = Osint::Stamp_Of_File_Name(source.Object_Path);
+  source.Dep_Name = dep_name;
+  source.Dep_Path = Namet::Intern(Join_Path(object_dir, Namet::Text_Of(dep_name)));
+  source.Dep_Stamp = Osint::Stamp_Of_File_Name(source.Dep_Path);
+  source.Source_Flag = Naming_Exception;
+  Trace_With_Language("      found ", Language, " source " + Quoted(File));
+  Trace("      object path = " + Namet::Text_Of(source.Object_Path));
+
+  Tables.Foreign_Source_Table.Append(source);
+  const Foreign_Source_Ref added = Tables.Foreign_Source_Table.Last();
+  if (Data.Last_Foreign_Source == No_Foreign_Source) {
+    Data.First_Foreign_Source = added;
+  } else {
+    Tables.Foreign_Source_Table[Data.Last_Foreign_Source].Next = added;
+  }
+  Data.Last_Foreign_Source = added;
+  Object_Index.By_Object.emplace(object_name, added);
+  Data.Other_Sources_Present = true;
+  Set_Language_Flag(Language, true, Data, Tables);
+}
+
+void Initialize_Source_Search() {
+  Clear_Source_Names();
+  Object_Index = Foreign_Source_Index{};
+}
 
 }  // namespace Prj::Nmsc

@@ -248,6 +248,7 @@ void Initialize() {
   Ada_Naming_Exception_Table.Reset();
   Exception_By_Unit.clear();
   Exception_By_File.Reset();
+  Initialize_Source_Search();
   Object_File_Suffix = std::string(Host::Object_Suffix);
   Target_Libraries = Library_Target{};
 }

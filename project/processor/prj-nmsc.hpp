@@ -238,6 +238,105 @@ bool Is_Illegal_Suffix(std::string_view Suffix, bool Dot_Replacement_Is_A_Single
 std::string Ali_File_Name(std::string_view File);
 
 // ---------------------------------------------------------------------------------------
+// The source search, shared by the Ada half (prj-nmsc-ada_sources.cpp) and the half of the
+// other languages (prj-nmsc-other_sources.cpp).
+
+// What the naming scheme makes of a canonical file name. Exception is the file's newest
+// naming-exception entry (0 for none); with one, the file is a source whatever its suffix
+// and Unit stays none. Otherwise Unit is the unit of the file's suffix and stem, none when
+// the file is no Ada source.
+struct File_Unit {
+  std::int32_t Exception = 0;
+  Name_Ref Unit = Null_Name_Ref;
+  Unit_Part Part = Unit_Part::SPECIFICATION;
+  bool From_Exception = false;
+};
+File_Unit File_To_Unit(Name_Ref Canonical_File_Name, const Naming_Scheme& Naming);
+
+// Records the Ada source File (the name as found), at Path, for Project: its item in
+// Data.Ada_Sources after Current (the list's last item, 0 for an empty list, kept up to
+// date), and its units in the store. Recorded is set when a unit got this file. Location is
+// where messages go; No_Location puts them at the project.
+void Add_Ada_Source(std::string_view File, std::string_view Path, Project_Ref Project,
+                    Project_Tables& Tables, Project_Record& Data, Text_Position Location,
+                    String_Item_Ref& Current, bool& Recorded, bool Follow_Links);
+
+// Searches every source directory of Data in list order for sources of Language (every
+// regular file of it is tried; the naming scheme or the suffix decides), with the traces of
+// the search. True when an Ada source was recorded (Language 1 only).
+bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
+                               Project_Record& Data, Language_Index Language,
+                               bool Follow_Links);
+
+// Report with the pending names set to First, Second and Third (none by default) first.
+void Report_Names(std::string_view Text, Text_Position Location, Project_Ref Project,
+                  Project_Tables& Tables, Name_Ref First, Name_Ref Second = Null_Name_Ref,
+                  Name_Ref Third = Null_Name_Ref);
+// The text of Name; empty for none.
+std::string Text_Or_Empty(Name_Ref Name);
+
+// Source_Name_Table as a list: emptied, and filled one name at a time in the order given.
+// Enter_Source_Name keeps the first entry of a name given twice.
+void Clear_Source_Names();
+void Enter_Source_Name(Name_Ref Name, Text_Position Location);
+// Enters every string of the list value Files, folded, at its own location or else at
+// Where.
+void Enter_Listed_Names(const Project_Value& Files, Text_Position Where,
+                        const Project_Tables& Tables);
+// Reports every entered name that was not found, in the order entered: the first as an
+// error, the others as its continuations.
+void Report_Missing_Source_Names(Project_Ref Project, Project_Tables& Tables);
+
+// The attributes Source_Files and Source_List_File of Data, of the kinds they must have.
+struct Source_Attributes {
+  Project_Value Files;
+  Project_Value List_File;
+};
+Source_Attributes Source_Attributes_Of(const Project_Record& Data,
+                                       const Project_Tables& Tables);
+// Enters the names of Source_Files, after the warning that Source_List_File, declared too,
+// is ignored.
+void Enter_Source_Files(const Source_Attributes& Sources, Project_Ref Project,
+                        Project_Tables& Tables);
+// The path of the source list file relative to Data.Directory when it is a regular file;
+// otherwise empty, after the message that it does not exist.
+std::string Source_List_File_Path(const Source_Attributes& Sources, const Project_Record& Data,
+                                  Project_Ref Project, Project_Tables& Tables);
+
+// Empties the source names and enters each name of the source list file at Path, each at
+// Location; "file does not exist" at Location when it cannot be opened. Every line is one
+// name, however long, except empty lines and comment lines ("--" and more).
+void Read_Source_List_File(std::string_view Path, Text_Position Location, Project_Ref Project,
+                           Project_Tables& Tables);
+
+// Whether Owner is a project that Data extends, directly or further down the chain.
+bool Is_Extended_By(Project_Ref Owner, const Project_Record& Data,
+                    const Project_Tables& Tables);
+
+// The body suffix of Language in Data: the one that the search of the language stored, or
+// else "." followed by the language's name.
+std::string Suffix_For_Language(Language_Index Language, const Project_Record& Data,
+                                const Project_Tables& Tables);
+
+// Records File (found at Path) as a source of Language for Project, with its object and
+// dependency files, unless it lacks Suffix (outside naming-exception mode) or clashes with
+// a source already recorded for the project. Location is where messages go; No_Location
+// puts them at the project.
+void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Ref Project,
+                        Project_Tables& Tables, Project_Record& Data, Text_Position Location,
+                        Language_Index Language, std::string_view Suffix,
+                        bool Naming_Exception);
+
+// Looks for the entered source names of Language in the source directories, in
+// naming-exception mode or in listed-sources mode (which reports the names not found and
+// drops the exception files that the list did not confirm).
+void Find_Exception_Files(Project_Ref Project, Project_Tables& Tables, Project_Record& Data,
+                          Language_Index Language, bool Naming_Exceptions);
+
+// Empties the state of the source search; part of Initialize.
+void Initialize_Source_Search();
+
+// ---------------------------------------------------------------------------------------
 // Start-up.
 
 // Empties every table of the unit, forgets the error procedure and takes the object-file
