@@ -185,6 +185,13 @@ TEST(Hostile_Trees, EndInTheirMessagesAndNoProject) {
        "root.vok:3:23: wrong expression kind for attribute \"object_dir\"\n"
        "root.vok:4:17: wrong expression kind for attribute \"main\"\n",
        4},
+      // Both messages go to the project's place: the second one on that line is dropped.
+      {"an object directory that is a file, then a missing exec directory",
+       {{"root.vok", Root_Of("   for Source_Dirs use ();\n   for Object_Dir use \"root.vok\";\n"
+                             "   for Exec_Dir use \"nowhere\";\n")}},
+       {}, {},
+       "root.vok:1:09: the object directory \"root.vok\" cannot be found\n",
+       4},
       {"an empty dot replacement",
        {{"root.vok", Root_Of("   package Naming is\n      for Dot_Replacement use \"\";\n"
                              "   end Naming;\n")}},
