@@ -142,6 +142,7 @@ void Elaborate_Driver() {
   Project_Store = Owned_Store.get();
   Reset_Scalars();
   Reset_Tables();
+  Reset_Dependency_Cache();
   Veriroz::Fail_Hook = Note_Error;
 }
 

@@ -1,4 +1,4 @@
-#include "driver/makevok-up_to_date.hpp"
+#include "driver/makevok.hpp"
 
 #include <string>
 #include <string_view>

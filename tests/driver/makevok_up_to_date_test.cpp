@@ -1,7 +1,7 @@
 // The up-to-date test over real files: the recorded stamps of a source, its object and its
 // dependency file, then a table of tricky dependency files with the verdict and the reason
 // that "-v" writes for each.
-#include "driver/makevok-up_to_date.hpp"
+#include "driver/makevok.hpp"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,6 @@ class Up_To_Date : public ::testing::Test {
  protected:
   void SetUp() override {
     Start_Up::Set_Up_Names();
-    Makevok::Reset_Dependency_Cache();
     Options::Verbose_Flag = true;
     root_ = std::filesystem::canonical(tree_.Root()).string();
     for (const char* header : {"a.h", "near.h", "late.h"}) {
@@ -227,6 +226,17 @@ TEST_F(Up_To_Date, Stamps_Are_Kept_Until_The_Cache_Is_Forgotten) {
   EXPECT_TRUE(outcome.Compile);
   EXPECT_EQ(outcome.Trace, Trace_Of("source " + Folded(Src("a.h")) +
                                     " has time stamp later than object file"));
+}
+
+// The start of a run (the driver's start among the units) forgets what an earlier run in
+// the same process learnt.
+TEST_F(Up_To_Date, A_Fresh_Start_Forgets_The_Cache) {
+  Write_Dependency_File("a.o: $S $H\n");
+  EXPECT_FALSE(Judge(Record()).Compile);
+  Stamp_At(Src("a.h"), 30);
+  Start_Up::Start_Units();
+  Start_Up::Set_Up_Names();
+  EXPECT_TRUE(Judge(Record()).Compile);
 }
 
 }  // namespace
