@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 
 #include "core/console_out.hpp"
 #include "core/host.hpp"
@@ -28,8 +29,9 @@ constexpr std::string_view Reason_Prefix = "      -> ";
 // dependency files name is normalised and looked at once; the driver forgets it all after
 // every tool run, so a file that a tool writes is seen afresh.
 struct Dependency_Cache {
-  // Normal form (links resolved, case folded) of each name as met, keyed by the name
-  // made absolute as text: the current directory, a NUL and the name when it is relative.
+  // Normal form (links resolved, case folded) of each name as met, keyed by the current
+  // directory (for a relative name only), a NUL and the name; a directory holds no NUL,
+  // so no two pairs share a key.
   std::unordered_map<std::string, Name_Ref> Normal_Forms;
   std::unordered_map<Name_Ref, File_Stamp> Stamps;
 };
@@ -39,11 +41,8 @@ Dependency_Cache Cache;
 // The normal form of Name, as the platform normalises a name of a dependency file: made
 // absolute below Directory (the current directory), links resolved, case folded.
 Name_Ref Normal_Form(std::string_view Name, const std::string& Directory) {
-  std::string key;
-  if (!Host::Is_Absolute_Path(Name)) {
-    key = Directory;
-    key += '\0';
-  }
+  std::string key = Host::Is_Absolute_Path(Name) ? std::string() : Directory;
+  key += '\0';
   key += Name;
   const auto known = Cache.Normal_Forms.find(key);
   if (known != Cache.Normal_Forms.end()) return known->second;

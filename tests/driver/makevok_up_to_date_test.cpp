@@ -110,32 +110,40 @@ class Up_To_Date : public ::testing::Test {
 
 TEST_F(Up_To_Date, Recorded_Stamps_Decide_Before_The_Dependency_File_Is_Read) {
   Write_Dependency_File("a.o: $S\n");
-  const Prj::Foreign_Source fresh = Record();
+  const Types::File_Stamp before_source = Types::Compose_Stamp(2026, 6, 15, 11, 59, 57);
   struct Case {
-    const char* What;
-    Prj::Foreign_Source Source;
+    Types::File_Stamp Prj::Foreign_Source::*Field;
+    Types::File_Stamp Recorded;
     const char* Reason;
   };
-  std::vector<Case> cases;
-  cases.push_back({"no object", fresh, "object file a.o does not exist"});
-  cases.back().Source.Object_Stamp = Types::Blank_Stamp;
-  cases.push_back({"object older", fresh, "object file a.o has time stamp earlier than source"});
-  cases.back().Source.Object_Stamp = Types::Compose_Stamp(2026, 6, 15, 11, 59, 57);
-  cases.push_back({"no dependency file", fresh, "dependency file a.d does not exist"});
-  cases.back().Source.Dep_Stamp = Types::Blank_Stamp;
-  cases.push_back({"dependency file older", fresh,
-                   "dependency file a.d has time stamp earlier than source"});
-  cases.back().Source.Dep_Stamp = Types::Compose_Stamp(2026, 6, 15, 11, 59, 57);
-  // Recorded as there, gone since: the stamps say nothing, the open fails.
-  cases.push_back({"dependency file gone", fresh, "could not open dependency file a.d"});
-  cases.push_back({"all in order", fresh, "up to date"});
+  const Case cases[] = {
+      {&Prj::Foreign_Source::Object_Stamp, Types::Blank_Stamp, "object file a.o does not exist"},
+      {&Prj::Foreign_Source::Object_Stamp, before_source,
+       "object file a.o has time stamp earlier than source"},
+      {&Prj::Foreign_Source::Dep_Stamp, Types::Blank_Stamp, "dependency file a.d does not exist"},
+      {&Prj::Foreign_Source::Dep_Stamp, before_source,
+       "dependency file a.d has time stamp earlier than source"},
+  };
   for (const Case& c : cases) {
-    if (std::string(c.What) == "dependency file gone") std::filesystem::remove("a.d");
-    if (std::string(c.What) == "all in order") Write_Dependency_File("a.o: $S\n");
-    const Outcome outcome = Judge(c.Source);
-    EXPECT_EQ(outcome.Compile, std::string(c.Reason) != "up to date") << c.What;
-    EXPECT_EQ(outcome.Trace, Trace_Of(c.Reason)) << c.What;
+    Prj::Foreign_Source source = Record();
+    source.*c.Field = c.Recorded;
+    const Outcome outcome = Judge(source);
+    EXPECT_TRUE(outcome.Compile) << c.Reason;
+    EXPECT_EQ(outcome.Trace, Trace_Of(c.Reason));
   }
+  const Outcome outcome = Judge(Record());
+  EXPECT_FALSE(outcome.Compile);
+  EXPECT_EQ(outcome.Trace, Trace_Of("up to date"));
+}
+
+// Recorded as there, gone since: the stamps pass, the open fails.
+TEST_F(Up_To_Date, A_Dependency_File_That_Cannot_Be_Opened_Makes_The_Source_Compile) {
+  Write_Dependency_File("a.o: $S\n");
+  const Prj::Foreign_Source source = Record();
+  std::filesystem::remove("a.d");
+  const Outcome outcome = Judge(source);
+  EXPECT_TRUE(outcome.Compile);
+  EXPECT_EQ(outcome.Trace, Trace_Of("could not open dependency file a.d"));
 }
 
 TEST_F(Up_To_Date, Table_Of_Dependency_Files) {
