@@ -39,8 +39,9 @@ struct Language_State {
 // Element Language - 1 holds the state of Language.
 std::vector<Language_State> Languages;
 
-// The store of the run; a new start drops the previous run's.
-std::unique_ptr<Prj::Project_Tables> Owned_Store;
+// The store of the run. A new start gives it its default contents in place, so that the
+// store keeps its address from one run in a process to the next.
+Prj::Project_Tables The_Store;
 
 Language_State& State_Of(Language_Index Language) {
   Types::Internal_Check(Language >= 1, "driver state asked for a language number below 1");
@@ -138,8 +139,8 @@ void Elaborate_Driver() {
   Archive_Objects.assign(Archive_Objects_Growth, Archive_Member{});
   Last_Archive_Object = 0;
   Languages.clear();
-  Owned_Store = std::make_unique<Prj::Project_Tables>();
-  Project_Store = Owned_Store.get();
+  The_Store = Prj::Project_Tables{};
+  Project_Store = &The_Store;
   Reset_Scalars();
   Reset_Tables();
   Reset_Dependency_Cache();

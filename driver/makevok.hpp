@@ -45,7 +45,8 @@ inline constexpr Process_Id No_Process = -1;
 // ---------------------------------------------------------------------------------------
 // Scalar state
 
-// The one project store of the run, allocated by Elaborate_Driver.
+// The one project store of the run: its default contents after Elaborate_Driver, at the
+// same address in every run of the process.
 extern Prj::Project_Tables* Project_Store;
 inline Prj::Project_Ref Top_Project = Prj::No_Project;  // the root project
 inline std::optional<std::string> Top_Project_File;     // the "-P" file, none before
