@@ -143,6 +143,7 @@ void Elaborate_Driver() {
   Project_Store = &The_Store;
   Reset_Scalars();
   Reset_Tables();
+  Reset_Dependency_Cache();
   Veriroz::Fail_Hook = Note_Error;
 }
 

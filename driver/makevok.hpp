@@ -125,6 +125,22 @@ extern Prj::Name_Hash_Table<bool> Sources_By_Name;
 void Empty_Sources_By_Name();
 
 // ---------------------------------------------------------------------------------------
+// Up-to-date test
+
+// True when Source must be compiled: its object or dependency file is missing or older
+// than the source, the dependency file cannot be read as a make rule for the object, a
+// file it names is missing or newer than the object, or the source itself is not among
+// those files. Relative names in the dependency file are taken from the current
+// directory (the project's object directory). Under "-v" writes "   Checking " and one
+// line with the reason. The dependency file is closed again before it returns.
+bool Source_Needs_Compiling(const Prj::Foreign_Source& Source);
+
+// Forgets the normal forms and stamps that the test keeps for the file names it has met.
+// Part of Elaborate_Driver; called again after every tool run, since a tool may write any
+// file and so change what a name stands for.
+void Reset_Dependency_Cache();
+
+// ---------------------------------------------------------------------------------------
 // Start and error accounting
 
 // Puts every variable and table of the unit at its start value, allocates a fresh project
