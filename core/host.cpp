@@ -88,6 +88,22 @@ struct Folded_Listing {
 // Changes closer than this to a reading may carry the same time as one made after it; two
 // seconds covers the coarsest file times.
 constexpr time_t Time_Resolution_Margin = 2;
+// A directory time with a fraction of a second comes from a file system that keeps times
+// finer than seconds; it keeps them to its clock's tick, a hundredth of a second at the
+// most, and a tenth of a second covers that with room. A tree made just before the run
+// (a fresh checkout, a test) then keeps its listings at once.
+constexpr long Fine_Resolution_Margin_Ns = 100'000'000;
+constexpr long Nanoseconds_Per_Second = 1'000'000'000;
+
+// Whether a reading at Now is clearly later than a change at Modified, so that any change
+// after the reading leaves another time behind.
+bool Reading_Is_Later(const timespec& Modified, const timespec& Now) {
+  if (Modified.tv_nsec == 0) return Modified.tv_sec + Time_Resolution_Margin < Now.tv_sec;
+  const long double elapsed =
+      static_cast<long double>(Now.tv_sec - Modified.tv_sec) * Nanoseconds_Per_Second +
+      static_cast<long double>(Now.tv_nsec - Modified.tv_nsec);
+  return elapsed > Fine_Resolution_Margin_Ns;
+}
 
 // The listings read in this run, by the directory's identity on the machine, so that one
 // directory reached through several spellings ("a/../b", "b") is read once. A listing may
@@ -114,8 +130,8 @@ Folded_Listing Read_Listing(const std::string& Directory, const Directory_State&
   Folded_Listing listing;
   listing.State = State;
   timespec now{};
-  listing.State_Vouches = ::clock_gettime(CLOCK_REALTIME, &now) == 0 &&
-                          State.Modified.tv_sec + Time_Resolution_Margin < now.tv_sec;
+  listing.State_Vouches =
+      ::clock_gettime(CLOCK_REALTIME, &now) == 0 && Reading_Is_Later(State.Modified, now);
   DIR* handle = ::opendir(Directory.empty() ? "." : Directory.c_str());
   if (handle == nullptr) {
     listing.State_Vouches = false;
