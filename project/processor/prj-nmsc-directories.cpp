@@ -160,41 +160,52 @@ void Find_Source_Dirs(Directory_Step& Step, Name_Ref Entry, Text_Position Locati
   Trace("End of looking for source directories.");
 }
 
+// The directory that the single-string attribute Name gives, looked for below Parent, with
+// Missing posted at the project when it is not there. Given stays false when the attribute
+// has no text, and the caller keeps its default.
+struct Given_Directory {
+  bool Given = false;
+  Name_Ref Written = Null_Name_Ref;
+  Directory_Names Found;
+};
+
+Given_Directory Find_Given_Directory(Name_Ref Name, const char* Rule, Name_Ref Parent,
+                                     std::string_view Missing, Directory_Step& Step) {
+  const Project_Value value = Single_Attribute(Name, Rule, Step.Data, Step.Tables);
+  if (!Has_Text(value)) return {};
+  const Given_Directory given{true, value.Value, Locate_Directory(value.Value, Parent)};
+  if (given.Found.Canonical == Null_Name_Ref) {
+    Report_Directory(Missing, value.Value, Sinput::No_Location, Step);
+  }
+  return given;
+}
+
 void Find_Object_Dir(Directory_Step& Step) {
   Project_Record& data = Step.Data;
-  const Project_Value value = Single_Attribute(
-      Snames::Name_Object_Dir, "Object_Dir is not a single string", data, Step.Tables);
   data.Object_Dir = data.Directory;
   data.Display_Object_Dir = data.Display_Directory;
-  if (Has_Text(value)) {
-    const Directory_Names found = Locate_Directory(value.Value, data.Display_Directory);
-    if (found.Canonical == Null_Name_Ref) {
-      Report_Directory("the object directory { cannot be found", value.Value,
-                       Sinput::No_Location, Step);
-      data.Display_Object_Dir = value.Value;
-      data.Object_Dir = Folded_Name(Namet::Text_Of(value.Value));
-    } else {
-      data.Object_Dir = found.Canonical;
-      data.Display_Object_Dir = found.Display;
-    }
+  const Given_Directory given =
+      Find_Given_Directory(Snames::Name_Object_Dir, "Object_Dir is not a single string",
+                           data.Display_Directory, "the object directory { cannot be found", Step);
+  if (given.Given) {
+    // A missing object directory keeps its written name, so that later steps show it.
+    const bool found = given.Found.Canonical != Null_Name_Ref;
+    data.Object_Dir = found ? given.Found.Canonical : Folded_Name(Namet::Text_Of(given.Written));
+    data.Display_Object_Dir = found ? given.Found.Display : given.Written;
   }
   Trace("Object directory: " + Quoted(Namet::Text_Of(data.Display_Object_Dir)));
 }
 
 void Find_Exec_Dir(Directory_Step& Step) {
   Project_Record& data = Step.Data;
-  const Project_Value value = Single_Attribute(
-      Snames::Name_Exec_Dir, "Exec_Dir is not a single string", data, Step.Tables);
   data.Exec_Dir = data.Object_Dir;
   data.Display_Exec_Dir = data.Display_Object_Dir;
-  if (Has_Text(value)) {
-    const Directory_Names found = Locate_Directory(value.Value, data.Directory);
-    data.Exec_Dir = found.Canonical;
-    data.Display_Exec_Dir = found.Display;
-    if (found.Canonical == Null_Name_Ref) {
-      Report_Directory("the exec directory { cannot be found", value.Value,
-                       Sinput::No_Location, Step);
-    }
+  const Given_Directory given =
+      Find_Given_Directory(Snames::Name_Exec_Dir, "Exec_Dir is not a single string",
+                           data.Directory, "the exec directory { cannot be found", Step);
+  if (given.Given) {
+    data.Exec_Dir = given.Found.Canonical;
+    data.Display_Exec_Dir = given.Found.Display;
   }
   if (data.Display_Exec_Dir == Null_Name_Ref) {
     Trace("No exec directory");

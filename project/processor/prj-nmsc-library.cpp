@@ -186,15 +186,11 @@ void Check_Library_Details(Project_Ref Project, Project_Tables& Tables, Project_
 
 // ---- the interface of a stand-alone library ----
 
+// Whether Owner is Project itself or, when Extending, one of the projects it extends.
 bool On_Extension_Chain(Project_Ref Owner, Project_Ref Project, bool Extending,
                         const Project_Tables& Tables) {
-  if (Owner == Project) return true;
-  if (!Extending) return false;
-  for (Project_Ref p = Tables.Project_Table[Project].Extends; p != No_Project;
-       p = Tables.Project_Table[p].Extends) {
-    if (p == Owner) return true;
-  }
-  return false;
+  return Owner == Project ||
+         (Extending && Is_Extended_By(Owner, Tables.Project_Table[Project], Tables));
 }
 
 // The interface list under construction; each ALI name goes in front.

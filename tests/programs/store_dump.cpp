@@ -261,7 +261,13 @@ void Run() {
   Writer writer(tables);
   if (project != No_Project) writer.Store(declarations_only);
   Console_Out::Use_Standard_Output();
-  Console_Out::Put_Text(writer.out_);
+  // Line by line: the console breaks a line that outgrows its buffer, and the whole text
+  // given at once would be one such line.
+  std::string_view text = writer.out_;
+  for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+    Console_Out::Put_Text_Line(text.substr(0, end));
+    text.remove_prefix(end + 1);
+  }
   Console_Out::Flush();
   Status = project == No_Project ? Fatal_Status : 0;
 }

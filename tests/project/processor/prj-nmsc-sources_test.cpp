@@ -57,17 +57,45 @@ class Source_Check : public Project_Check {
     return Tables.Unit_Table[Tables.Unit_Index.Get(N(Unit))].File_Of(Part);
   }
 
+  // The project's non-Ada source records, in the project's order.
+  std::vector<Prj::Foreign_Source> Foreign_Sources(Project_Ref P) {
+    std::vector<Prj::Foreign_Source> sources;
+    for (Prj::Foreign_Source_Ref s = Record(P).First_Foreign_Source;
+         s != Prj::No_Foreign_Source; s = Tables.Foreign_Source_Table[s].Next) {
+      sources.push_back(Tables.Foreign_Source_Table[s]);
+    }
+    return sources;
+  }
+
   // Each non-Ada source as "language file object dependency", paths relative to the tree,
   // in the project's order.
   std::vector<std::string> Other_Sources(Project_Ref P) {
     std::vector<std::string> sources;
-    for (Prj::Foreign_Source_Ref s = Record(P).First_Foreign_Source;
-         s != Prj::No_Foreign_Source; s = Tables.Foreign_Source_Table[s].Next) {
-      const Prj::Foreign_Source& f = Tables.Foreign_Source_Table[s];
+    for (const Prj::Foreign_Source& f : Foreign_Sources(P)) {
       sources.push_back(T(Prj::Language_Names[f.Language]) + " " + Relative(T(f.Path)) + " " +
                         Relative(T(f.Object_Path)) + " " + Relative(T(f.Dep_Path)));
     }
     return sources;
+  }
+
+  // The lines that checking P traces at the high level.
+  std::vector<std::string> Traced_Check(Project_Ref P) {
+    Prj::Current_Trace = Prj::Trace_Level::HIGH;
+    Traced.clear();
+    Check(P);
+    Prj::Current_Trace = Prj::Trace_Level::DEFAULT;
+    return Lines_Of(Traced);
+  }
+
+  // The messages with the tree's root shown as "<root>".
+  std::vector<std::string> Rooted_Messages() {
+    std::vector<std::string> messages;
+    for (std::string m : Messages()) {
+      const std::size_t root = m.find(Tree.Root());
+      if (root != std::string::npos) m.replace(root, Tree.Root().size(), "<root>");
+      messages.push_back(m);
+    }
+    return messages;
   }
 
   Project_Ref Extending(const std::string& Name, Project_Ref Base, const std::string& Dir) {
@@ -207,14 +235,7 @@ TEST_F(Source_Check, TheSameUnitFoundTwiceInOneProject) {
     const Project_Ref p = Add_Project("p");
     Set(p, Snames::Name_Source_Dirs, List(c.dirs, 10));
     Check(p);
-    std::vector<std::string> messages;
-    for (const std::string& m : Messages()) {
-      std::string shown = m;
-      const std::size_t root = shown.find(Tree.Root());
-      if (root != std::string::npos) shown.replace(root, Tree.Root().size(), "<root>");
-      messages.push_back(shown);
-    }
-    EXPECT_EQ(messages, c.messages) << c.name;
+    EXPECT_EQ(Rooted_Messages(), c.messages) << c.name;
     EXPECT_EQ(Ada_Sources(p), c.sources) << c.name;
     EXPECT_EQ(Unit_File_Of("foo", Unit_Part::BODY_PART), "foo.adb (p)") << c.name;
     EXPECT_EQ(Relative(T(File_Record("foo", Unit_Part::BODY_PART).Path)), "<root>/one/foo.adb")
@@ -447,9 +468,7 @@ TEST_F(Source_Check, TracesOfTheAdaSearch) {
   Tree.Write_File("src/a.ads", "");
   const Project_Ref p = Add_Project("p");
   Set(p, Snames::Name_Source_Dirs, List({"src"}, 10));
-  Prj::Current_Trace = Prj::Trace_Level::HIGH;
-  Check(p);
-  const std::vector<std::string> lines = Lines_Of(Traced);
+  const std::vector<std::string> lines = Traced_Check(p);
   const auto from = std::find(lines.begin(), lines.end(), "Looking for sources:");
   const auto to = std::find(lines.begin(), lines.end(), "end Looking for sources.");
   ASSERT_NE(from, lines.end());
@@ -499,9 +518,7 @@ TEST_F(Source_Check, SourcesOfOtherLanguagesWithTheirObjects) {
   EXPECT_FALSE(Prj::Language_Flag(Prj::Cxx_Language, Record(p), Tables));
   EXPECT_EQ(T(Prj::Language_Body_Suffix(Prj::C_Language, Record(p), Tables)), ".c");
   EXPECT_EQ(Nmsc::Suffix_For_Language(Prj::Find_Language(N("asm")), Record(p), Tables), ".asm");
-  for (Prj::Foreign_Source_Ref s = Record(p).First_Foreign_Source; s != Prj::No_Foreign_Source;
-       s = Tables.Foreign_Source_Table[s].Next) {
-    const Prj::Foreign_Source& f = Tables.Foreign_Source_Table[s];
+  for (const Prj::Foreign_Source& f : Foreign_Sources(p)) {
     EXPECT_NE(f.Source_Stamp, Types::Blank_Stamp);
     EXPECT_EQ(f.Object_Stamp == Types::Blank_Stamp, T(f.File) != "util.c") << T(f.File);
     EXPECT_EQ(f.Dep_Stamp, Types::Blank_Stamp);
@@ -583,18 +600,11 @@ TEST_F(Source_Check, ListedAndExceptionSourcesOfOtherLanguages) {
     Set_Naming_Item(p, Snames::Name_Implementation_Exceptions, "c",
                     List({"special.h", "gen.h", "absent.h"}, 30));
     if (c.declare) Set(p, Snames::Name_Source_Files, List(c.listed, 19));
-    Prj::Current_Trace = Prj::Trace_Level::HIGH;
-    Traced.clear();
-    Check(p);
-    Prj::Current_Trace = Prj::Trace_Level::DEFAULT;
+    const std::vector<std::string> lines = Traced_Check(p);
     std::vector<std::string> paths;
-    for (Prj::Foreign_Source_Ref s = Record(p).First_Foreign_Source;
-         s != Prj::No_Foreign_Source; s = Tables.Foreign_Source_Table[s].Next) {
-      paths.push_back(Relative(T(Tables.Foreign_Source_Table[s].Path)));
-    }
+    for (const Prj::Foreign_Source& f : Foreign_Sources(p)) paths.push_back(Relative(T(f.Path)));
     EXPECT_EQ(Sorted(paths), c.sources) << c.name;
     EXPECT_EQ(Messages(), c.messages) << c.name;
-    const std::vector<std::string> lines = Lines_Of(Traced);
     EXPECT_NE(std::find(lines.begin(), lines.end(),
                         "checking directory \"" + Tree.Root() +
                             "/src\" for naming exceptions of Language C"),

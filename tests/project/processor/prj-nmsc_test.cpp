@@ -105,6 +105,25 @@ TEST_F(Project_Check, RecursiveEntriesOverMissingOrUnreadableDirectoriesAreQuiet
   EXPECT_TRUE(Messages().empty());
 }
 
+// A directory that cannot be read is skipped quietly, by the walk and by the source search.
+TEST_F(Project_Check, UnreadableDirectoriesAreSkippedQuietly) {
+  Tree.Write_File("src/a.ads", "");
+  Tree.Write_File("src/closed/b.ads", "");
+  namespace fs = std::filesystem;
+  fs::permissions(Tree.Path("src/closed"), fs::perms::none);
+  std::error_code opened;
+  fs::directory_iterator probe(Tree.Path("src/closed"), opened);
+  if (!opened) {
+    fs::permissions(Tree.Path("src/closed"), fs::perms::owner_all);
+    GTEST_SKIP() << "this user reads any directory";
+  }
+  const Project_Ref p = Add_Project("p");
+  Set(p, Snames::Name_Source_Dirs, List({"src/**", "src/closed"}, 10));
+  Check(p);
+  fs::permissions(Tree.Path("src/closed"), fs::perms::owner_all);
+  EXPECT_TRUE(Messages().empty());
+}
+
 // The target ignores letter case: names written in another case than on the disk, and the
 // folded names of the canonical forms, reach the same directories.
 TEST_F(Project_Check, DirectoriesAreFoundWhateverTheCaseOfTheirNames) {
