@@ -23,6 +23,13 @@ inline constexpr std::string_view Executable_Suffix = ".exe";
 inline constexpr std::string_view Object_Suffix = ".o";
 inline constexpr std::string_view Archive_Suffix = "";      // the target has none
 inline constexpr bool Long_File_Names_Supported = true;     // names beyond 8.3 are kept
+
+// The target's answers about libraries, asked by the project check and the build driver
+// alike. This target builds no libraries of its own, and no library can initialise itself.
+enum class Library_Capability : std::uint8_t { NONE, STATIC_ONLY, FULL };
+inline constexpr Library_Capability Library_Support_Level = Library_Capability::NONE;
+inline constexpr bool Library_Auto_Init_Available = false;
+
 // The platform's path services (normalisation, the absolute-path test, prefix relocation)
 // take a backslash between components as well as '/'.
 constexpr bool Is_Path_Slash(char C) { return C == '/' || C == '\\'; }

@@ -15,6 +15,8 @@
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 #include "core/wide_char_io.hpp"
+#include "driver/makevok.hpp"
+#include "driver/veriroz.hpp"
 #include "project/processor/prj-environment.hpp"
 #include "project/processor/prj-nmsc.hpp"
 #include "project/processor/prj-proc.hpp"
@@ -82,6 +84,13 @@ void Start_Processor() {
   Prj::Proc::Initialize();
 }
 
+// The driver, last: its state holds a project store, and its start points the utility
+// unit's reporter at the driver's error accounting.
+void Start_Driver() {
+  Veriroz::Init_At_Start();
+  Makevok::Elaborate_Driver();
+}
+
 }  // namespace
 
 void Start_Units() {
@@ -91,6 +100,7 @@ void Start_Units() {
   // The search path is read from the environment once, before any switch is looked at.
   Prj::Externals::Init_At_Start();
   Prj::Load::Initialize();
+  Start_Driver();
 }
 
 void Set_Up_Names() {

@@ -9,7 +9,8 @@
 
 namespace Start_Up {
 
-// Starts every unit of the core, the project-file reader and the project processor.
+// Starts every unit of the core, the project-file reader, the project processor and the
+// driver.
 void Start_Units();
 
 // The first steps of that set-up: selects the identifier character set, resets the names

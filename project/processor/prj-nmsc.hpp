@@ -12,6 +12,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/table.hpp"
 #include "project/processor/prj.hpp"
@@ -117,12 +118,13 @@ extern Name_Hash_Table<std::int32_t> Exception_By_File;
 
 // What the target offers for libraries. This target has none: a project that names a
 // library directory and a library name is checked as an ordinary project, with a warning.
-enum class Library_Capability : std::uint8_t { NONE, STATIC_ONLY, FULL };
+using Library_Capability = Host::Library_Capability;
 struct Library_Target {
-  Library_Capability Support_Level = Library_Capability::NONE;
-  bool Auto_Init_Available = false;
+  Library_Capability Support_Level = Host::Library_Support_Level;
+  bool Auto_Init_Available = Host::Library_Auto_Init_Available;
 };
-// The target's answers; Initialize sets them, only tests change them.
+// The target's answers as the check reads them; Initialize sets them from the host's,
+// only tests change them to see the check on another target.
 extern Library_Target Target_Libraries;
 
 // The target's object-file suffix, taken when the unit is started.

@@ -4,11 +4,9 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <csignal>
-#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -31,21 +29,7 @@ using Test_Support::Temp_Tree;
 
 using Test_Support::Set_Command_Name;
 
-// Sets the modification time of Path to the given local time.
-void Set_Local_Time(const std::string& Path, int Year, int Month, int Day, int Hour,
-                    int Minute, int Second) {
-  std::tm local{};
-  local.tm_year = Year - 1900;
-  local.tm_mon = Month - 1;
-  local.tm_mday = Day;
-  local.tm_hour = Hour;
-  local.tm_min = Minute;
-  local.tm_sec = Second;
-  local.tm_isdst = -1;
-  const std::time_t when = std::mktime(&local);
-  const struct timeval times[2] = {{when, 0}, {when, 0}};
-  ASSERT_EQ(::utimes(Path.c_str(), times), 0);
-}
+using Test_Support::Set_Local_Time;
 
 std::string Stamp_Of(const std::string& Path) {
   return Types::Stamp_Text(Osint::Stamp_Of_File_Name(Namet::Intern(Path)));

@@ -1,8 +1,10 @@
 #include "support/temp_tree.hpp"
 
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -63,6 +65,23 @@ std::string Read_Whole_File(const std::string& Path) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+void Set_Local_Time(const std::string& Path, int Year, int Month, int Day, int Hour,
+                    int Minute, int Second) {
+  std::tm local{};
+  local.tm_year = Year - 1900;
+  local.tm_mon = Month - 1;
+  local.tm_mday = Day;
+  local.tm_hour = Hour;
+  local.tm_min = Minute;
+  local.tm_sec = Second;
+  local.tm_isdst = -1;
+  const std::time_t when = std::mktime(&local);
+  const struct timeval times[2] = {{when, 0}, {when, 0}};
+  if (::utimes(Path.c_str(), times) != 0) {
+    throw std::runtime_error("cannot set the time of " + Path);
+  }
 }
 
 }  // namespace Test_Support

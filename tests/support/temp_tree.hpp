@@ -27,6 +27,11 @@ class Temp_Tree {
   std::string root_;
 };
 
+// Sets the modification (and access) time of Path to the given local time; throws
+// std::runtime_error when it cannot.
+void Set_Local_Time(const std::string& Path, int Year, int Month, int Day, int Hour,
+                    int Minute, int Second);
+
 // The whole contents of the file Path, bytes as they are; empty when it cannot be read.
 std::string Read_Whole_File(const std::string& Path);
 

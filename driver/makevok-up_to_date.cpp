@@ -1,0 +1,230 @@
+#include "driver/makevok.hpp"
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "core/console_out.hpp"
+#include "core/host.hpp"
+#include "core/namet.hpp"
+#include "core/options.hpp"
+#include "core/osint.hpp"
+#include "core/types.hpp"
+#include "project/processor/prj-util.hpp"
+
+namespace Makevok {
+
+namespace {
+
+using Namet::Name_Ref;
+using Types::File_Stamp;
+
+constexpr char Blank = ' ';
+constexpr char Continuation = '\\';
+constexpr std::string_view Rule_Separator = ": ";
+constexpr std::string_view Reason_Prefix = "      -> ";
+
+// What the test has learnt about file names during the run. A header that thousands of
+// dependency files name is normalised and looked at once; the driver forgets it all after
+// every tool run, so a file that a tool writes is seen afresh.
+struct Dependency_Cache {
+  // Normal form (links resolved, case folded) of each name as met, keyed by the current
+  // directory (for a relative name only), a NUL and the name; a directory holds no NUL,
+  // so no two pairs share a key.
+  std::unordered_map<std::string, Name_Ref> Normal_Forms;
+  std::unordered_map<Name_Ref, File_Stamp> Stamps;
+};
+
+Dependency_Cache Cache;
+
+// The normal form of Name, as the platform normalises a name of a dependency file: made
+// absolute below Directory (the current directory), links resolved, case folded.
+Name_Ref Normal_Form(std::string_view Name, const std::string& Directory) {
+  std::string key = Host::Is_Absolute_Path(Name) ? std::string() : Directory;
+  key += '\0';
+  key += Name;
+  const auto known = Cache.Normal_Forms.find(key);
+  if (known != Cache.Normal_Forms.end()) return known->second;
+  const Name_Ref form = Namet::Intern(Host::Normalize_Pathname(Name, Directory, true, true));
+  // Without a current directory the form is not known, so it is not remembered either.
+  if (!Directory.empty()) Cache.Normal_Forms.emplace(std::move(key), form);
+  return form;
+}
+
+File_Stamp Stamp_Of(Name_Ref Name) {
+  const auto known = Cache.Stamps.find(Name);
+  if (known != Cache.Stamps.end()) return known->second;
+  const File_Stamp stamp = Osint::Stamp_Of_File_Name(Name);
+  Cache.Stamps.emplace(Name, stamp);
+  return stamp;
+}
+
+// Writes one reason line under "-v": the prefix, then the pieces one after the other.
+void Reason(std::string_view A, std::string_view B = {}, std::string_view C = {}) {
+  if (!Options::Verbose_Flag) return;
+  Console_Out::Put_Text(Reason_Prefix);
+  Console_Out::Put_Text(A);
+  Console_Out::Put_Text(B);
+  Console_Out::Put_Text(C);
+  Console_Out::End_Line();
+}
+
+// Closes the dependency file on every way out of the reading.
+class Open_Dependency_File {
+ public:
+  explicit Open_Dependency_File(std::string_view Name) : file_(Prj::Util::Open_Text_File(Name)) {}
+  ~Open_Dependency_File() {
+    if (Prj::Util::Text_File_Is_Open(file_)) Prj::Util::Close(file_);
+  }
+  Open_Dependency_File(const Open_Dependency_File&) = delete;
+  Open_Dependency_File& operator=(const Open_Dependency_File&) = delete;
+
+  bool Is_Open() const { return Prj::Util::Text_File_Is_Open(file_); }
+  // The next line whole, however long, into Line; false at the end of the file.
+  bool Next_Line(std::string& Line) { return Prj::Util::Get_Whole_Line(file_, Line); }
+
+ private:
+  Prj::Util::Text_File file_;
+};
+
+// How the list of names of a rule ended.
+enum class List_Verdict { UP_TO_DATE, COMPILE };
+
+// The source being judged, in the forms that the reading of its dependency file uses.
+struct Judged_Source {
+  const Prj::Foreign_Source& Source;
+  std::string Directory;  // the current directory, relative names are taken from it
+  Name_Ref Own_Form;      // the source's path in the normal form of the listed names
+};
+
+// Reads the rule line, the first line that is neither empty nor a comment, into Line;
+// false (after its reason) when the file ends first.
+bool Read_Rule_Line(Open_Dependency_File& File, std::string& Line, std::string_view Dep_Name) {
+  for (;;) {
+    if (!File.Next_Line(Line)) {
+      Reason("dependency file ", Dep_Name, " is empty");
+      return false;
+    }
+    if (!Line.empty() && Line.front() != '#') return true;
+  }
+}
+
+List_Verdict Wrong_Format(std::string_view Dep_Name) {
+  Reason("dependency file ", Dep_Name, " has wrong format");
+  return List_Verdict::COMPILE;
+}
+
+// Checks one listed name: it must exist and not be later than the object. Found is set
+// when it is the source itself.
+bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found) {
+  const Name_Ref form = Normal_Form(Name, Judged.Directory);
+  if (form == Judged.Own_Form) Found = true;
+  const File_Stamp stamp = Stamp_Of(form);
+  if (stamp == Types::Blank_Stamp) {
+    Reason("source ", Namet::Text_Of(form), " does not exist");
+    return false;
+  }
+  if (Types::Stamp_Later(stamp, Judged.Source.Object_Stamp)) {
+    Reason("source ", Namet::Text_Of(form), " has time stamp later than object file");
+    return false;
+  }
+  return true;
+}
+
+// Reads the names of the rule that begin at Start of Line, and those of its continuation
+// lines, and judges them. A line that leaves no character where a name or a continuation
+// must stand (the rule line ending with its ": ", an empty line or the end of the file
+// after a continuation) is a wrong format like a line ending in a blank.
+List_Verdict Judge_Names(Open_Dependency_File& File, std::string& Line, std::size_t Start,
+                         const Judged_Source& Judged) {
+  const std::string dep_name = Namet::Text_Of(Judged.Source.Dep_Name);
+  bool found = false;
+  for (;;) {
+    if (Start >= Line.size()) return Wrong_Format(dep_name);
+    const std::size_t last = Line.size() - 1;
+    while (Start < last && Line[Start] == Blank) ++Start;
+    if (Start == last) {
+      if (Line[last] != Continuation) return Wrong_Format(dep_name);
+      if (!File.Next_Line(Line)) return Wrong_Format(dep_name);
+      Start = 0;
+      continue;
+    }
+    std::size_t finish = Start;
+    while (finish < last && Line[finish + 1] != Blank) ++finish;
+    const std::string_view name = std::string_view(Line).substr(Start, finish - Start + 1);
+    if (!Name_Passes(name, Judged, found)) return List_Verdict::COMPILE;
+    if (finish == last) break;
+    Start = finish + 1;
+  }
+  if (!found) {
+    Reason("source ", Namet::Text_Of(Judged.Source.Path), " is not in the dependencies");
+    return List_Verdict::COMPILE;
+  }
+  Reason("up to date");
+  return List_Verdict::UP_TO_DATE;
+}
+
+// The rules that the recorded stamps decide alone; true when one of them asks for a
+// compile.
+bool Stamps_Ask_For_Compile(const Prj::Foreign_Source& Source) {
+  const std::string object = Namet::Text_Of(Source.Object_Name);
+  const std::string dep = Namet::Text_Of(Source.Dep_Name);
+  if (Source.Object_Stamp == Types::Blank_Stamp) {
+    Reason("object file ", object, " does not exist");
+    return true;
+  }
+  if (Types::Stamp_Earlier(Source.Object_Stamp, Source.Source_Stamp)) {
+    Reason("object file ", object, " has time stamp earlier than source");
+    return true;
+  }
+  if (Source.Dep_Stamp == Types::Blank_Stamp) {
+    Reason("dependency file ", dep, " does not exist");
+    return true;
+  }
+  if (Types::Stamp_Earlier(Source.Dep_Stamp, Source.Source_Stamp)) {
+    Reason("dependency file ", dep, " has time stamp earlier than source");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Source_Needs_Compiling(const Prj::Foreign_Source& Source) {
+  if (Options::Verbose_Flag) {
+    Console_Out::Put_Text("   Checking ");
+    Console_Out::Put_Text(Namet::Text_Of(Source.File));
+    Console_Out::Put_Text(" ... ");
+    Console_Out::End_Line();
+  }
+  if (Stamps_Ask_For_Compile(Source)) return true;
+
+  const std::string dep_name = Namet::Text_Of(Source.Dep_Name);
+  Open_Dependency_File file(dep_name);
+  if (!file.Is_Open()) {
+    Reason("could not open dependency file ", dep_name);
+    return true;
+  }
+  // The lines of the file get a buffer of their own: the names buffer is overwritten by
+  // every name entered while the list is read.
+  std::string line;
+  if (!Read_Rule_Line(file, line, dep_name)) return true;
+  const std::size_t colon = line.find(Rule_Separator);
+  if (colon == std::string::npos ||
+      std::string_view(line).substr(0, colon) != Namet::Text_Of(Source.Object_Name)) {
+    Wrong_Format(dep_name);
+    return true;
+  }
+  // The source's path is put in the same normal form as the listed names, links
+  // resolved, so that a source reached through a link is found among them.
+  const std::string directory = Host::Current_Directory();
+  const Judged_Source judged{Source, directory,
+                             Normal_Form(Namet::Text_Of(Source.Path), directory)};
+  return Judge_Names(file, line, colon + Rule_Separator.size(), judged) ==
+         List_Verdict::COMPILE;
+}
+
+void Reset_Dependency_Cache() { Cache = Dependency_Cache(); }
+
+}  // namespace Makevok

@@ -1,0 +1,161 @@
+// The build driver's state: what one run knows between its phases (the project store, the
+// root project, the command-line flags that the driver keeps itself, the compiler of each
+// language, the tables of link inputs and tool arguments), and the error accounting of the
+// keep-going mode. Elaborate_Driver puts all of it at its start value; the program's start-up
+// calls it once before any switch is read, and again for every fresh run in one process.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/namet.hpp"
+#include "core/table.hpp"
+#include "project/processor/prj.hpp"
+
+namespace Makevok {
+
+using Namet::Name_Ref;
+using Prj::Language_Index;
+
+// ---------------------------------------------------------------------------------------
+// Types
+
+// The part of the command line being read: the driver's own switches, those after
+// "-largs", or those after "-cargs" (of Current_Language).
+enum class Switch_Section : std::uint8_t { OWN_SWITCHES, LINKER_SWITCHES, COMPILER_SWITCHES };
+
+// An object of the archive being checked: its project and source, and whether the
+// archive's dependency file named it.
+struct Archive_Member {
+  Prj::Project_Ref Project = Prj::No_Project;
+  Prj::Foreign_Source_Ref Source = Prj::No_Foreign_Source;
+  bool Found = false;
+};
+
+// A process of the host whose output is read; none while no capture runs.
+using Process_Id = std::int32_t;
+inline constexpr Process_Id No_Process = -1;
+
+// ---------------------------------------------------------------------------------------
+// Scalar state
+
+// The one project store of the run: its default contents after Elaborate_Driver, at the
+// same address in every run of the process.
+extern Prj::Project_Tables* Project_Store;
+inline Prj::Project_Ref Top_Project = Prj::No_Project;  // the root project
+inline std::optional<std::string> Top_Project_File;     // the "-P" file, none before
+inline std::optional<std::string> Output_File_Name;     // the "-o" name, none before
+inline bool Unique_Mode = false;           // unique-compile mode
+inline bool Relink_Needed = false;         // the links must run whatever the stamps say
+inline bool Cxx_Used = false;              // some project uses C++
+inline bool Global_Archive_Stale = false;  // a source of a non-library project was compiled
+inline std::int32_t Error_Count = 0;       // errors counted under "-k"
+inline Switch_Section Current_Section = Switch_Section::OWN_SWITCHES;
+inline Language_Index Current_Language = Prj::Ada_Language;
+inline bool Project_File_Expected = false;  // the argument after "-P" is due
+inline bool Output_File_Expected = false;   // the argument after "-o" is due
+inline bool Banner_Shown = false;
+inline bool Usage_Shown = false;
+// "ide" and "compiler_command", entered by the command-line reading; none before.
+inline Name_Ref Name_Ide = Namet::Null_Name_Ref;
+inline Name_Ref Name_Compiler_Command = Namet::Null_Name_Ref;
+// The value last given to the environment variable CPATH, none before the first. There is
+// one such variable, so one value is remembered whatever the language that set it.
+inline std::optional<std::string> Last_Cpath;
+
+// The pattern of one line of a compiler's dependency output: from the start of the text,
+// the shortest run of any characters (line ends included) up to a line feed.
+inline constexpr std::string_view Line_Pattern_Text = "^.*?\n";
+extern std::unique_ptr<std::regex> Line_Pattern;
+inline Process_Id Expect_Process = No_Process;
+
+// ---------------------------------------------------------------------------------------
+// Per-language state. Every language number from 1 has its slots, however many languages
+// the command line and the projects register; a slot comes into being on first use with its
+// start value. A number below 1 is an internal error.
+
+// The compiler command chosen for Language, none before the choice.
+std::optional<std::string>& Compiler_Names(Language_Index Language);
+// Where that command was found on the PATH, none before.
+std::optional<std::string>& Compiler_Paths(Language_Index Language);
+// Whether the command's name ends in "kcc" or "k++"; false at start.
+bool& Kcc_Like(Language_Index Language);
+// The switches of the "-cargs" sections of Language, in command-line order.
+std::vector<std::string>& Compiler_Switches(Language_Index Language);
+
+// The built-in compiler of languages 1 to 3 ("zelkmake", "kcc", "k++"); none for others.
+inline constexpr std::array<std::string_view, 3> Default_Compiler_Names = {"zelkmake", "kcc",
+                                                                           "k++"};
+std::optional<std::string> Default_Compiler_Name(Language_Index Language);
+
+// ---------------------------------------------------------------------------------------
+// Growable arrays
+
+// The argument vector of the next tool run and whether each argument is shown in the echo:
+// slots 0 .. Last_Command_Arg - 1 are in use; both grow Command_Args_Growth slots at a time.
+inline constexpr std::int32_t Command_Args_Growth = 20;
+extern std::vector<std::optional<std::string>> Command_Args;
+extern std::vector<bool> Arg_Shown;
+inline std::int32_t Last_Command_Arg = 0;
+
+// The objects of the archive being checked, slots 0 .. Last_Archive_Object - 1 in use,
+// growing Archive_Objects_Growth slots at a time.
+inline constexpr std::int32_t Archive_Objects_Growth = 20;
+extern std::vector<Archive_Member> Archive_Objects;
+inline std::int32_t Last_Archive_Object = 0;
+
+// The tables of the driver, from index 1; their texts are names of the names table.
+extern Table::Instance<Name_Ref> Linker_Options;         // link inputs of the projects
+extern Table::Instance<Name_Ref> Library_Opts;           // options of a library build
+extern Table::Instance<Name_Ref> Ada_Mains;              // mains handed to the Ada make tool
+extern Table::Instance<Prj::Foreign_Source> Other_Mains;  // non-Ada mains to link
+extern Table::Instance<Name_Ref> X_Switches;             // the "-X" switches as given
+extern Table::Instance<Name_Ref> Cache_Args;             // arguments already handed on
+extern Table::Instance<char> Lib_Path;                   // the text of a library path
+
+// Source names with a flag; a name absent reads as false.
+extern Prj::Name_Hash_Table<bool> Sources_By_Name;
+// Removes every entry of Sources_By_Name. No phase of a build calls it.
+void Empty_Sources_By_Name();
+
+// ---------------------------------------------------------------------------------------
+// Up-to-date test
+
+// True when Source must be compiled: its object or dependency file is missing or older
+// than the source, the dependency file cannot be read as a make rule for the object, a
+// file it names is missing or newer than the object, or the source itself is not among
+// those files. Relative names in the dependency file are taken from the current
+// directory (the project's object directory). Under "-v" writes "   Checking " and one
+// line with the reason. The dependency file is closed again before it returns.
+bool Source_Needs_Compiling(const Prj::Foreign_Source& Source);
+
+// Forgets the normal forms and stamps that the test keeps for the file names it has met.
+// Part of Elaborate_Driver; called again after every tool run, since a tool may write any
+// file and so change what a name stands for.
+void Reset_Dependency_Cache();
+
+// ---------------------------------------------------------------------------------------
+// Start and error accounting
+
+// Puts every variable and table of the unit at its start value, allocates a fresh project
+// store and compiles the line pattern, then makes Note_Error the reporter of Veriroz. Called
+// by the start-up after the units it uses have started.
+void Elaborate_Driver();
+
+// The driver's reporter of an error given in three pieces. Under "-k" it counts the error,
+// writes "*** ERROR: " and the pieces as one line on standard output and returns; otherwise
+// it is the fatal stop (status 4).
+void Note_Error(std::string_view S1, std::string_view S2, std::string_view S3);
+
+// Ends the run with the fatal stop when errors were counted in the phase Kind
+// ("compilation" or "linking"): "One <Kind> error", or "Total of <N> <Kind> errors";
+// returns when there were none.
+void Conclude_Phase(std::string_view Kind);
+
+}  // namespace Makevok
