@@ -88,19 +88,50 @@ struct Folded_Listing {
 // Changes closer than this to a reading may carry the same time as one made after it; two
 // seconds covers the coarsest file times.
 constexpr time_t Time_Resolution_Margin = 2;
+// A directory time with a fraction of a second comes from a file system that keeps times
+// finer than seconds; it keeps them to its clock's tick, a hundredth of a second at the
+// most, and a tenth of a second covers that with room. A tree made just before the run
+// (a fresh checkout, a test) then keeps its listings at once.
+constexpr long Fine_Resolution_Margin_Ns = 100'000'000;
+constexpr long Nanoseconds_Per_Second = 1'000'000'000;
 
-// The listings read in this run, by the directory's absolute path as it was spelt. A
-// listing may be out of date, since the run and its tools create and delete files: an
-// entry it gives is checked on the disk, and a name it lacks makes it be read again unless
-// the directory is known not to have changed since.
-std::unordered_map<std::string, Folded_Listing> Listings;
+// Whether a reading at Now is clearly later than a change at Modified, so that any change
+// after the reading leaves another time behind.
+bool Reading_Is_Later(const timespec& Modified, const timespec& Now) {
+  if (Modified.tv_nsec == 0) return Modified.tv_sec + Time_Resolution_Margin < Now.tv_sec;
+  const long double elapsed =
+      static_cast<long double>(Now.tv_sec - Modified.tv_sec) * Nanoseconds_Per_Second +
+      static_cast<long double>(Now.tv_nsec - Modified.tv_nsec);
+  return elapsed > Fine_Resolution_Margin_Ns;
+}
 
-Folded_Listing Read_Listing(const std::string& Directory) {
+// The listings read in this run, by the directory's identity on the machine, so that one
+// directory reached through several spellings ("a/../b", "b") is read once. A listing may
+// be out of date, since the run and its tools create and delete files: an entry it gives
+// is checked on the disk, and a name it lacks makes it be read again unless the directory
+// is known not to have changed since.
+struct Directory_Identity {
+  dev_t Device;
+  ino_t Inode;
+  bool operator==(const Directory_Identity&) const = default;
+};
+
+struct Identity_Hash {
+  std::size_t operator()(const Directory_Identity& Id) const {
+    return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(Id.Inode) * 31 +
+                                      static_cast<std::uint64_t>(Id.Device));
+  }
+};
+
+std::unordered_map<Directory_Identity, Folded_Listing, Identity_Hash> Listings;
+
+// The listing of Directory, whose state State was read just before.
+Folded_Listing Read_Listing(const std::string& Directory, const Directory_State& State) {
   Folded_Listing listing;
+  listing.State = State;
   timespec now{};
-  listing.State_Vouches = Read_Directory_State(Directory, listing.State) &&
-                          ::clock_gettime(CLOCK_REALTIME, &now) == 0 &&
-                          listing.State.Modified.tv_sec + Time_Resolution_Margin < now.tv_sec;
+  listing.State_Vouches =
+      ::clock_gettime(CLOCK_REALTIME, &now) == 0 && Reading_Is_Later(State.Modified, now);
   DIR* handle = ::opendir(Directory.empty() ? "." : Directory.c_str());
   if (handle == nullptr) {
     listing.State_Vouches = false;
@@ -116,14 +147,11 @@ Folded_Listing Read_Listing(const std::string& Directory) {
   return listing;
 }
 
-// Whether the directory is as it was when Listing was read, so that a name it lacks is not
-// there.
-bool Still_Current(const std::string& Directory, const Folded_Listing& Listing) {
-  Directory_State now;
-  return Listing.State_Vouches && Read_Directory_State(Directory, now) &&
-         now.Device == Listing.State.Device && now.Inode == Listing.State.Inode &&
-         Same_Time(now.Modified, Listing.State.Modified) &&
-         Same_Time(now.Changed, Listing.State.Changed);
+// Whether the directory, now in state Now, is as it was when Listing was read, so that a
+// name it lacks is not there.
+bool Still_Current(const Folded_Listing& Listing, const Directory_State& Now) {
+  return Listing.State_Vouches && Same_Time(Now.Modified, Listing.State.Modified) &&
+         Same_Time(Now.Changed, Listing.State.Changed);
 }
 
 std::optional<std::string> Match_In(const Folded_Listing& Listing, const std::string& Folded) {
@@ -132,27 +160,37 @@ std::optional<std::string> Match_In(const Folded_Listing& Listing, const std::st
   return match->second;
 }
 
+// What a directory's entries say of a name.
+struct Entry_Lookup {
+  bool Directory_Found = false;       // the directory could be reached
+  std::optional<std::string> Entry;   // the entry that the name matches case-blind
+};
+
 // The entry of Directory (ending in its separator, or empty for the current directory)
-// whose name matches Name without regard to letter case; none when there is none.
-std::optional<std::string> Case_Blind_Entry(const std::string& Directory,
-                                            const std::string& Name) {
+// whose name matches Name without regard to letter case. Exact_Missing says that
+// Directory + Name was just found missing by a call that follows links, so that the
+// exact name is looked at only when the listing offers another spelling (it may still be
+// a link that names nothing, and an exact match comes first).
+Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& Name,
+                              bool Exact_Missing) {
+  Directory_State now;
+  if (!Read_Directory_State(Directory, now)) return {};
   // An exact match comes first, also where the directory itself was found case-blind.
-  if (Entry_Exists(Directory + Name)) return Name;
+  if (!Exact_Missing && Entry_Exists(Directory + Name)) return {true, Name};
   const std::string folded = Ascii_Folded(Name);
-  std::string key = Directory;
-  if (!Is_Absolute_Path(key)) {
-    const std::string current = Current_Directory();
-    // Without the current directory's path, a listing cannot be kept for later.
-    if (current.empty()) return Match_In(Read_Listing(Directory), folded);
-    key = current + '/' + key;
-  }
-  const auto known = Listings.find(key);
+  const Directory_Identity identity{now.Device, now.Inode};
+  const auto known = Listings.find(identity);
+  std::optional<std::string> match;
   if (known != Listings.end()) {
-    const std::optional<std::string> match = Match_In(known->second, folded);
-    if (match && Entry_Exists(Directory + *match)) return match;
-    if (!match && Still_Current(Directory, known->second)) return std::nullopt;
+    match = Match_In(known->second, folded);
+    if (!match && Still_Current(known->second, now)) return {true, std::nullopt};
+    if (match && !Entry_Exists(Directory + *match)) match.reset();
   }
-  return Match_In(Listings[key] = Read_Listing(Directory), folded);
+  if (!match) match = Match_In(Listings[identity] = Read_Listing(Directory, now), folded);
+  if (Exact_Missing && match && *match != Name && Entry_Exists(Directory + Name)) {
+    return {true, Name};
+  }
+  return {true, match};
 }
 
 struct Resolution {
@@ -162,13 +200,16 @@ struct Resolution {
 
 // Path with every component that does not exist as written replaced by the entry of its
 // directory that matches it case-blind. Walked from the end, so that a path whose
-// directory exists as written costs one directory lookup at most.
-Resolution Resolve(const std::string& Path) {
+// directory exists as written costs one directory lookup at most. Known_Missing says that
+// a call that follows links has just failed on Path for a missing component.
+Resolution Resolve(const std::string& Path, bool Known_Missing = false) {
   if (Path.empty()) return {Path, false};
-  struct stat info;
-  if (::lstat(Path.c_str(), &info) == 0) return {Path, true};
-  // Only a missing component is looked for; a path too long or a loop stays as it is.
-  if (errno != ENOENT && errno != ENOTDIR) return {Path, false};
+  if (!Known_Missing) {
+    struct stat info;
+    if (::lstat(Path.c_str(), &info) == 0) return {Path, true};
+    // Only a missing component is looked for; a path too long or a loop stays as it is.
+    if (errno != ENOENT && errno != ENOTDIR) return {Path, false};
+  }
   std::size_t end = Path.size();
   while (end > 0 && Path[end - 1] == '/') --end;
   if (end == 0) return {Path, false};  // the root, which always exists, is caught above
@@ -182,19 +223,30 @@ Resolution Resolve(const std::string& Path) {
   std::size_t start = Path.rfind('/');
   start = start == std::string::npos ? 0 : start + 1;
   const std::string name = Path.substr(start);
+  const bool dot_name = name == "." || name == "..";
+  if (!dot_name) {
+    // Most often D exists as written and only the last component is missing: its
+    // directory's entries answer at once, without a walk up the path.
+    const std::string written = Path.substr(0, start);
+    const Entry_Lookup found = Case_Blind_Entry(written, name, true);
+    if (found.Directory_Found) {
+      if (!found.Entry) return {Path, false};
+      return {written + *found.Entry, true};
+    }
+  }
   std::size_t separators = start;
   while (separators > 0 && Path[separators - 1] == '/') --separators;
   Resolution directory{std::string(), true};  // no S: the current directory
   if (separators > 0) directory = Resolve(Path.substr(0, separators));
   directory.Path += Path.substr(separators, start - separators);
   if (!directory.Exists) return {directory.Path + name, false};
-  if (name == "." || name == "..") {
+  if (dot_name) {
     const std::string path = directory.Path + name;
     return {path, Entry_Exists(path)};
   }
-  const std::optional<std::string> entry = Case_Blind_Entry(directory.Path, name);
-  if (!entry) return {directory.Path + name, false};
-  return {directory.Path + *entry, true};
+  const Entry_Lookup found = Case_Blind_Entry(directory.Path, name, false);
+  if (!found.Entry) return {directory.Path + name, false};
+  return {directory.Path + *found.Entry, true};
 }
 
 template <typename Result>
@@ -214,7 +266,7 @@ auto On_Disk(const std::string& Path, System_Call Call) {
   const auto result = Call(Path.c_str());
   if (!Call_Failed(result) || (errno != ENOENT && errno != ENOTDIR)) return result;
   const int error = errno;
-  const Resolution found = Resolve(Path);
+  const Resolution found = Resolve(Path, true);
   if (!found.Exists || found.Path == Path) {
     errno = error;
     return result;
@@ -304,10 +356,25 @@ std::string Made_Absolute(std::string_view Name, std::string_view Directory) {
   return Name.empty() ? base : base + '/' + std::string(Name);
 }
 
+// The machine's real path of Absolute when every component of it exists as written, with
+// what follows the last component kept; none otherwise. One call of the machine then does
+// what the walk below does component by component, and gives the same answer: every
+// prefix exists as written, so each is its own spelling on the disk.
+std::optional<std::string> Real_Path_Of_Whole(const std::string& Absolute) {
+  std::size_t end = Absolute.size();
+  while (end > 1 && Absolute[end - 1] == '/') --end;
+  char* real = ::realpath(Absolute.substr(0, end).c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string result(real);
+  std::free(real);
+  return result + Absolute.substr(end);
+}
+
 // The machine path Absolute (beginning with '/') with the longest leading run of its
 // components that exists replaced by the machine's real path of it; the rest follows as
 // written. Absolute itself when even that real path cannot be had.
 std::string With_Links_Resolved(const std::string& Absolute) {
+  if (std::optional<std::string> whole = Real_Path_Of_Whole(Absolute)) return *whole;
   std::size_t existing = 1;  // the root always exists
   std::size_t start = 1;
   while (start < Absolute.size()) {
@@ -325,6 +392,15 @@ std::string With_Links_Resolved(const std::string& Absolute) {
   std::string result(real);
   std::free(real);
   return result + Absolute.substr(existing);
+}
+
+// The modification time in Info, in local time; false when it cannot be split.
+bool Local_Time_Of(const struct stat& Info, Calendar_Time& Time) {
+  struct tm local;
+  if (::localtime_r(&Info.st_mtime, &local) == nullptr) return false;
+  Time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+  return true;
 }
 
 }  // namespace
@@ -397,12 +473,12 @@ bool Can_Search_Directory(const std::string& Path) {
 
 bool Modification_Time(const std::string& Path, Calendar_Time& Time) {
   struct stat info;
-  if (!Stat_Path(Path, info)) return false;
-  struct tm local;
-  if (::localtime_r(&info.st_mtime, &local) == nullptr) return false;
-  Time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
-  return true;
+  return Stat_Path(Path, info) && Local_Time_Of(info, Time);
+}
+
+bool Regular_File_Time(const std::string& Path, Calendar_Time& Time) {
+  struct stat info;
+  return Stat_Path(Path, info) && S_ISREG(info.st_mode) && Local_Time_Of(info, Time);
 }
 
 int Open_Input_File(const std::string& Path) {

@@ -100,6 +100,8 @@ bool Is_Directory(const std::string& Path);
 bool Can_Search_Directory(const std::string& Path);
 // The modification time of the file Path in local time; false when it cannot be read.
 bool Modification_Time(const std::string& Path, Calendar_Time& Time);
+// The same for a regular file only: false as well when Path names anything else.
+bool Regular_File_Time(const std::string& Path, Calendar_Time& Time);
 
 // Opens the file Path for reading; returns its descriptor, or -1.
 int Open_Input_File(const std::string& Path);

@@ -1,6 +1,8 @@
 #include "core/namet.hpp"
 
 #include <cstring>
+#include <functional>
+#include <vector>
 
 #include "core/char_tables.hpp"
 #include "core/console_out.hpp"
@@ -81,13 +83,6 @@ std::string_view View_Of(Name_Ref Name) {
   return std::string_view(Chars_Of(entry), static_cast<std::size_t>(entry.Length));
 }
 
-bool Same_Text(const Name_Table_Entry& Entry, const char* B, int L) {
-  if (L == 0) return true;
-  const char* chars = Chars_Of(Entry);  // 0-based, B is 1-based
-  if (chars[0] != B[1]) return false;
-  return std::memcmp(chars + 1, B + 2, static_cast<std::size_t>(L - 1)) == 0;
-}
-
 // Appends an entry for Text with its characters and NUL; links nothing.
 Name_Ref Append_Entry(std::string_view Text) {
   const Name_Table_Entry entry{Name_Chars.Last_Index(), static_cast<std::int16_t>(Text.size()),
@@ -101,6 +96,69 @@ Name_Ref Append_Entry(std::string_view Text) {
   return Name_Entries.Last_Index();
 }
 
+
+// ---- The exact index ----------------------------------------------------------------------
+//
+// The buckets' hash weighs at most twelve characters, so paths that differ only between
+// those positions (".../p1234/src/p1234_5.c") pile up on one chain, and a lookup that walks
+// such a chain compares long texts again and again. Lookups therefore go through a second,
+// open-addressed table keyed by a hash of the whole text; the chains stay as they are for
+// what reads them (their order and lengths are part of the statistics). Each interned
+// entry is in both, the index holding the same entries as the chains at all times.
+
+struct Index_Slot {
+  std::size_t Hash = 0;
+  Name_Ref Name = Null_Name_Ref;  // Null_Name_Ref: a free slot
+};
+
+constexpr std::size_t Index_Initial_Slots = 8192;  // a power of two
+
+std::vector<Index_Slot> Index_Slots(Index_Initial_Slots);
+std::size_t Index_Used = 0;
+
+// The last entry of each chain, so that a new entry is linked without a walk.
+std::array<Name_Ref, Hash_Bucket_Count> Chain_Tails;
+
+std::size_t Exact_Hash(std::string_view Text) { return std::hash<std::string_view>{}(Text); }
+
+void Reset_Index() {
+  Index_Slots.assign(Index_Initial_Slots, Index_Slot{});
+  Index_Used = 0;
+  Chain_Tails.fill(Null_Name_Ref);
+}
+
+// The slot that holds Text, or the free slot where it would go.
+Index_Slot& Slot_For(std::string_view Text, std::size_t Hash) {
+  const std::size_t mask = Index_Slots.size() - 1;
+  for (std::size_t k = Hash & mask;; k = (k + 1) & mask) {
+    Index_Slot& slot = Index_Slots[k];
+    if (slot.Name == Null_Name_Ref) return slot;
+    if (slot.Hash != Hash) continue;
+    const Name_Table_Entry& entry = Name_Entries[slot.Name];
+    if (static_cast<std::size_t>(entry.Length) == Text.size() &&
+        std::memcmp(Chars_Of(entry), Text.data(), Text.size()) == 0) {
+      return slot;
+    }
+  }
+}
+
+void Grow_Index() {
+  std::vector<Index_Slot> old(Index_Slots.size() * 2);
+  old.swap(Index_Slots);
+  const std::size_t mask = Index_Slots.size() - 1;
+  for (const Index_Slot& slot : old) {
+    if (slot.Name == Null_Name_Ref) continue;
+    std::size_t k = slot.Hash & mask;
+    while (Index_Slots[k].Name != Null_Name_Ref) k = (k + 1) & mask;
+    Index_Slots[k] = slot;
+  }
+}
+
+void Add_To_Index(Index_Slot& Free_Slot, std::size_t Hash, Name_Ref Name) {
+  Free_Slot = {Hash, Name};
+  // Kept at most half full, so that a probe sequence stays short.
+  if (2 * ++Index_Used > Index_Slots.size()) Grow_Index();
+}
 
 // ---- Decoding ---------------------------------------------------------------------------
 
@@ -368,6 +426,7 @@ void Initialize() {
   Name_Entries.Reset();
   Name_Chars.Reset();
   Name_Hash_Buckets.fill(Null_Name_Ref);
+  Reset_Index();
   Name_Work_Buffer.Length = 0;
 }
 
@@ -378,6 +437,7 @@ void Setup() {
     Append_Entry(std::string_view(&c, 1));
   }
   Name_Hash_Buckets.fill(Null_Name_Ref);
+  Reset_Index();
 }
 
 int Hash_Buffer() {
@@ -391,23 +451,22 @@ Name_Ref Intern_Buffer() {
   const int l = Name_Work_Buffer.Length;
   if (l == 1) return First_Name_Ref + static_cast<Name_Ref>(Code_At(b, 1));
 
-  const int bucket = Hash_Buffer();
-  Name_Ref last_in_chain = Null_Name_Ref;
-  for (Name_Ref n = Name_Hash_Buckets[bucket]; n != Null_Name_Ref;
-       n = Name_Entries[n].Chain_Next) {
-    const Name_Table_Entry& entry = Name_Entries[n];
-    if (entry.Length == l && Same_Text(entry, b, l)) return n;
-    last_in_chain = n;
-  }
+  const std::string_view text = Name_Work_Buffer.Text();
+  const std::size_t exact_hash = Exact_Hash(text);
+  Index_Slot& slot = Slot_For(text, exact_hash);
+  if (slot.Name != Null_Name_Ref) return slot.Name;
 
-  const Name_Ref added = Append_Entry(Name_Work_Buffer.Text());
+  const int bucket = Hash_Buffer();
+  const Name_Ref added = Append_Entry(text);
   // New names go to the end of the chain, so that the names entered first (the predefined
   // names and reserved words, looked up most often) are found first.
-  if (last_in_chain == Null_Name_Ref) {
+  if (Chain_Tails[bucket] == Null_Name_Ref) {
     Name_Hash_Buckets[bucket] = added;
   } else {
-    Name_Entries[last_in_chain].Chain_Next = added;
+    Name_Entries[Chain_Tails[bucket]].Chain_Next = added;
   }
+  Chain_Tails[bucket] = added;
+  Add_To_Index(slot, exact_hash, added);
   return added;
 }
 

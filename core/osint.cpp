@@ -606,9 +606,7 @@ Types::File_Stamp Stamp_Of_File_Name(Name_Ref Name) {
   Namet::Fetch_Into_Buffer(Name);
   const std::string path(Namet::Name_Work_Buffer.Text());
   Host::Calendar_Time time;
-  if (!Host::Is_Regular_File(path) || !Host::Modification_Time(path, time)) {
-    return Types::Blank_Stamp;
-  }
+  if (!Host::Regular_File_Time(path, time)) return Types::Blank_Stamp;
   return Types::Compose_Stamp(time.Year, time.Month, time.Day, time.Hour, time.Minute,
                               time.Second);
 }

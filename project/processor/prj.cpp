@@ -428,12 +428,14 @@ void Append_To_Text_Buffer(std::string_view Text, Text_Buffer& Buffer) {
 namespace {
 
 // Where the outermost guarded level found the stack, and how many guarded levels are open
-// in all; the stack is measured from there.
+// in all; the stack is measured from there, and may grow by Stack_Allowance bytes.
 std::uintptr_t Stack_Base = 0;
+std::size_t Stack_Allowance = 0;
 int Open_Levels = 0;
 
 void Reset_Nesting_Probe() {
   Stack_Base = 0;
+  Stack_Allowance = 0;
   Open_Levels = 0;
 }
 
@@ -445,9 +447,12 @@ Nesting_Guard::Nesting_Guard(int& Depth, int Max_Levels) : depth_(Depth) {
   const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(&probe);
   if (Open_Levels == 0) {
     Stack_Base = here;
+    // Read once per outermost guard: the limit does not change while a nest is open, and
+    // the guards of a deep evaluation are many.
+    Stack_Allowance = Host::Stack_Size_Limit() / 2;
   } else {
     const std::uintptr_t used = Stack_Base > here ? Stack_Base - here : here - Stack_Base;
-    if (used > Host::Stack_Size_Limit() / 2) throw Storage_Error("stack overflow");
+    if (used > Stack_Allowance) throw Storage_Error("stack overflow");
   }
   ++depth_;
   ++Open_Levels;

@@ -177,6 +177,11 @@ class Case_Blind : public ::testing::Test {
   void TearDown() override {
     ASSERT_EQ(::chdir(std::filesystem::path(root_).parent_path().c_str()), 0);
   }
+  // Dates the directory a day back, so that its kept listing vouches for the names it lacks.
+  void Make_Old(const std::string& Directory) {
+    const auto path = tree_.Path(Directory);
+    std::filesystem::last_write_time(path, std::filesystem::last_write_time(path) - std::chrono::hours(24));
+  }
   static std::string Contents(const std::string& Path) {
     std::string text;
     return Host::Read_Whole_File(Path, text) ? text : "(cannot be read)";
@@ -291,8 +296,7 @@ TEST_F(Case_Blind, ListingsKeptForTheRunAreReadAgainWhenTheyFallShort) {
   tree_.Write_File("Top/Sub/mAIN.c", "again");
   EXPECT_EQ(Contents("top/sub/main.c"), "again");
   // A directory unchanged for long vouches for its kept listing, until an entry comes.
-  const auto long_ago = std::filesystem::last_write_time(tree_.Path("Top/Sub")) - std::chrono::hours(24);
-  std::filesystem::last_write_time(tree_.Path("Top/Sub"), long_ago);
+  Make_Old("Top/Sub");
   EXPECT_FALSE(Host::Is_Regular_File("top/sub/later.c"));
   EXPECT_FALSE(Host::Is_Regular_File("top/sub/later.c"));
   tree_.Write_File("Top/Sub/Later.C", "later");
@@ -300,6 +304,26 @@ TEST_F(Case_Blind, ListingsKeptForTheRunAreReadAgainWhenTheyFallShort) {
   // The start routine forgets the listings; the lookups go on as before.
   Host::Initialize();
   EXPECT_EQ(Host::Spelling_On_Disk("top/sub/NEW.txt"), "Top/Sub/New.TXT");
+}
+
+TEST_F(Case_Blind, OneDirectoryUnderTwoSpellingsSeesTheEntriesMadeSince) {
+  Make_Old("Top/Sub");
+  EXPECT_FALSE(Host::Is_Regular_File("Top/Sub/late.c"));
+  EXPECT_FALSE(Host::Is_Regular_File("Top/../Top/Sub/late.c"));
+  tree_.Write_File("Top/Sub/Late.C", "late");
+  EXPECT_EQ(Contents("Top/../Top/Sub/late.c"), "late");
+  EXPECT_EQ(Contents("top/sub/LATE.c"), "late");
+}
+
+// A link that names nothing is still the exact entry: it is not passed over for the file
+// that another spelling names, while a name that matches neither exactly finds the first
+// entry in byte order ("Main.C").
+TEST_F(Case_Blind, ALinkThatNamesNothingIsTheExactEntry) {
+  std::filesystem::create_symlink("nowhere", tree_.Path("Top/Sub/main.c"));
+  EXPECT_FALSE(Host::Is_Regular_File("Top/Sub/main.c"));
+  EXPECT_EQ(Contents("Top/Sub/main.c"), "(cannot be read)");
+  EXPECT_EQ(Host::Spelling_On_Disk("Top/Sub/main.c"), "Top/Sub/main.c");
+  EXPECT_EQ(Contents("Top/Sub/MAIN.C"), "int main;");
 }
 
 // ---------------------------------------------------------------------------------------

@@ -150,6 +150,37 @@ TEST_F(Names, CollidingTextsShareABucketInEntryOrder) {
   EXPECT_EQ(Namet::Intern(first), a);
 }
 
+// Paths that differ only where the bucket hash does not look share one long chain; every
+// one is still found again, the chain keeps them in entry order, and a new start forgets
+// them all.
+TEST_F(Names, ManyNamesOfOneBucketAreFoundAndChainedInEntryOrder) {
+  const auto path = [](int K) {
+    std::string text = "/work/tree/p0000/src/p0000_0.c";  // 30 characters
+    const std::string digits = std::to_string(10000 + K).substr(1);
+    text.replace(12, 4, digits);  // positions 13 .. 16, none of which the bucket weighs
+    return text;
+  };
+  const int bucket = Bucket_Of(path(0));
+  std::vector<Name_Ref> refs;
+  for (int k = 0; k < 10000; ++k) {
+    ASSERT_EQ(Bucket_Of(path(k)), bucket);
+    refs.push_back(Namet::Intern(path(k)));
+  }
+  Name_Ref n = Namet::Name_Hash_Buckets[bucket];
+  for (int k = 0; k < 10000; ++k) {
+    ASSERT_EQ(n, refs[k]);
+    ASSERT_EQ(Namet::Intern(path(k)), refs[k]);
+    n = Namet::Name_Entries[n].Chain_Next;
+  }
+  EXPECT_EQ(n, Namet::Null_Name_Ref);
+
+  Namet::Setup();
+  const Name_Ref again = Namet::Intern(path(5));
+  EXPECT_EQ(again, Namet::First_Predefined_Name_Ref);
+  EXPECT_EQ(Namet::Name_Hash_Buckets[bucket], again);
+  EXPECT_EQ(Namet::Name_Entries[again].Chain_Next, Namet::Null_Name_Ref);
+}
+
 TEST_F(Names, EnterUniqueIsNeverFound) {
   const Name_Ref interned = Namet::Intern("main.o");
   Namet::Name_Work_Buffer.Set("main.o");
