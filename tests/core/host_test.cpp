@@ -95,6 +95,32 @@ TEST_F(Normal_Form, LinksInTheExistingPartAreResolvedAndAMissingTailIsKeptAsText
       true, false);
 }
 
+// While a Steady_Tree lives, the real paths of directories met and the status of paths
+// are kept: the answers stay those of the disk, the second time too, and a change made
+// after the guard has ended is seen.
+TEST_F(Normal_Form, ASteadyTreeGivesTheDisksAnswersAndForgetsThemWhenItEnds) {
+  const std::string& r = root_;
+  {
+    const Host::Steady_Tree steady;
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "first look" : "kept");
+      Expect_Normal_Forms(
+          {
+              {tree_.Path("link/sub"), "", r + "/real/sub"},
+              {"link/sub/..", r, r + "/real"},
+              {"up_link/..", r, r + "/real"},
+              {"link/missing/x", r, r + "/real/missing/x"},
+              {"dangling/x", r, r + "/dangling/x"},
+          },
+          true, false);
+      EXPECT_TRUE(Host::Is_Directory(tree_.Path("link/sub")));
+      EXPECT_FALSE(Host::Is_Regular_File(tree_.Path("real/later.c")));
+    }
+  }
+  tree_.Write_File("real/later.c", "");
+  EXPECT_TRUE(Host::Is_Regular_File(tree_.Path("real/later.c")));
+}
+
 TEST_F(Normal_Form, WithoutResolutionLinksStayAndDotDotIsTakenAsText) {
   const std::string& r = root_;
   Expect_Normal_Forms(
