@@ -67,10 +67,24 @@ bool Same_Time(const timespec& A, const timespec& B) {
   return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
 }
 
+// How many Steady_Tree guards live.
+int Steady_Depth = 0;
+
+// The states of the directories read while the tree is steady, by their text.
+std::unordered_map<std::string, Directory_State> Steady_Directory_States;
+
 bool Read_Directory_State(const std::string& Directory, Directory_State& State) {
+  if (Steady_Depth > 0) {
+    const auto known = Steady_Directory_States.find(Directory);
+    if (known != Steady_Directory_States.end()) {
+      State = known->second;
+      return true;
+    }
+  }
   struct stat info;
   if (::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) return false;
   State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  if (Steady_Depth > 0) Steady_Directory_States.emplace(Directory, State);
   return true;
 }
 
@@ -274,10 +288,7 @@ auto On_Disk(const std::string& Path, System_Call Call) {
   return Call(found.Path.c_str());
 }
 
-// How many Steady_Tree guards live.
-int Steady_Depth = 0;
-
-// What one status look-up said of a path, kept while directories are steady.
+// What one status look-up said of a path, kept while the tree is steady.
 struct Kept_Status {
   bool Found;
   int Error;
@@ -389,7 +400,7 @@ std::optional<std::string> Machine_Real_Path(const std::string& Path) {
   return result;
 }
 
-// The real paths of the directories met while directories are steady, by their text (no
+// The real paths of the directories met while the tree is steady, by their text (no
 // trailing separator).
 std::unordered_map<std::string, std::string> Steady_Real_Paths;
 
@@ -600,6 +611,7 @@ void Initialize() {
   Listings.clear();
   Steady_Real_Paths.clear();
   Steady_Statuses.clear();
+  Steady_Directory_States.clear();
 }
 
 Steady_Tree::Steady_Tree() { ++Steady_Depth; }
@@ -608,6 +620,7 @@ Steady_Tree::~Steady_Tree() {
   if (--Steady_Depth == 0) {
     Steady_Real_Paths.clear();
     Steady_Statuses.clear();
+    Steady_Directory_States.clear();
   }
 }
 

@@ -82,9 +82,10 @@ std::string Argument(int N);
 void Initialize();
 
 // While one lives, what status look-ups say of a path (kind, times, or that it is not
-// there) and the real paths (links resolved) of the directories met are kept by their
-// text, so that a file asked about twice, or a path below a known directory, costs one
-// status call at most. Only for work that creates, renames and removes no files, no
+// there), the state of each directory whose entries are looked at, and the real paths
+// (links resolved) of the directories met are kept by their text, so that a file asked
+// about twice, a name missing from a directory already listed, or a path below a known
+// directory costs one status call at most. Only for work that creates, renames and removes no files, no
 // directories and no links, such as the reading of a project tree; all is forgotten when
 // the last one ends, and by Initialize.
 class Steady_Tree {
