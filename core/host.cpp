@@ -296,6 +296,22 @@ struct Kept_Status {
 };
 std::unordered_map<std::string, Kept_Status> Steady_Statuses;
 
+// Whether Path is known, while the tree is steady, to name no entry: its directory was
+// listed during this reading, is still as it was then, and its listing has no entry that
+// the last component matches case-blind. A missing object or dependency file beside many
+// sources then costs no call at all.
+bool Known_Absent(const std::string& Path) {
+  const std::size_t slash = Path.rfind('/');
+  if (slash == std::string::npos) return false;
+  const std::string name = Path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return false;
+  const auto state = Steady_Directory_States.find(Path.substr(0, slash + 1));
+  if (state == Steady_Directory_States.end()) return false;
+  const auto listing = Listings.find(Directory_Identity{state->second.Device, state->second.Inode});
+  return listing != Listings.end() && Still_Current(listing->second, state->second) &&
+         !Match_In(listing->second, Ascii_Folded(name));
+}
+
 bool Stat_Path(const std::string& Path, struct stat& Info) {
   if (Steady_Depth > 0) {
     const auto known = Steady_Statuses.find(Path);
@@ -303,6 +319,10 @@ bool Stat_Path(const std::string& Path, struct stat& Info) {
       Info = known->second.Info;
       errno = known->second.Error;
       return known->second.Found;
+    }
+    if (Known_Absent(Path)) {
+      errno = ENOENT;
+      return false;
     }
   }
   const bool found = On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;

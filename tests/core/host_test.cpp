@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/temp_tree.hpp"
@@ -119,6 +120,22 @@ TEST_F(Normal_Form, ASteadyTreeGivesTheDisksAnswersAndForgetsThemWhenItEnds) {
   }
   tree_.Write_File("real/later.c", "");
   EXPECT_TRUE(Host::Is_Regular_File(tree_.Path("real/later.c")));
+}
+
+// A directory listed while the tree is steady answers for the names it lacks without
+// another look at the disk; a name that it holds in another letter case is still found.
+TEST_F(Normal_Form, ASteadyListingAnswersForMissingNamesAndKeepsCaseBlindMatches) {
+  tree_.Write_File("real/Upper.c", "");
+  // Old enough that the directory's time vouches for its listing.
+  std::filesystem::last_write_time(tree_.Path("real"), std::filesystem::file_time_type::clock::now() -
+                                                           std::chrono::hours(1));
+  const Host::Steady_Tree steady;
+  const std::pair<const char*, bool> cases[] = {
+      {"real/missing.o", false}, {"real/upper.c", true}, {"real/missing.d", false},
+      {"real/UPPER.C", true}};
+  for (const auto& [name, present] : cases) {
+    EXPECT_EQ(Host::Is_Regular_File(tree_.Path(name)), present) << name;
+  }
 }
 
 TEST_F(Normal_Form, WithoutResolutionLinksStayAndDotDotIsTakenAsText) {
