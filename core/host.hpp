@@ -82,6 +82,21 @@ std::string Argument(int N);
 // The start routine: forgets the directory listings that the lookups keep for the run.
 void Initialize();
 
+// While one lives, what status look-ups say of a path (kind, times, or that it is not
+// there), the state of each directory whose entries are looked at, and the real paths
+// (links resolved) of the directories met are kept by their text, so that a file asked
+// about twice, a name missing from a directory already listed, or a path below a known
+// directory costs one status call at most. Only for work that creates, renames and removes no files, no
+// directories and no links, such as the reading of a project tree; all is forgotten when
+// the last one ends, and by Initialize.
+class Steady_Tree {
+ public:
+  Steady_Tree();
+  ~Steady_Tree();
+  Steady_Tree(const Steady_Tree&) = delete;
+  Steady_Tree& operator=(const Steady_Tree&) = delete;
+};
+
 // Path as the machine's file system spells it: Path itself when it exists as written,
 // else with each component replaced by the entry that it matches case-blind; from the
 // first component that matches nothing, the rest follows as written. This is the name to
