@@ -49,13 +49,15 @@ void Archive_Tool_Failed(const std::string& Tool, const std::string& Name) {
   Lib_Build::Fail_Hook(Tool, " execution error.", "");
 }
 
-// The builder's echo: its name, then each argument after a blank, a line being ended
-// before an argument that would take it beyond the options' line-length limit.
+// The builder's echo: its name, then each argument after a blank, a line that holds
+// something being ended before an argument that would take it beyond the options'
+// line-length limit.
 void Echo_Wrapped(const std::string& Tool, const Argument_List& Arguments) {
   Console_Out::Put_Text(Tool);
   for (const std::string& argument : Arguments) {
     const std::size_t used = static_cast<std::size_t>(Console_Out::Current_Column() - 1);
-    if (used + 1 + argument.size() > static_cast<std::size_t>(Options::Max_Line_Length)) {
+    if (used > 0 &&
+        used + 1 + argument.size() > static_cast<std::size_t>(Options::Max_Line_Length)) {
       Console_Out::End_Line();
     }
     Console_Out::Put_Char(' ');
