@@ -427,6 +427,10 @@ std::string Get_Env(const char* Name, bool& Found) {
   return Found ? std::string(value) : std::string();
 }
 
+bool Set_Env(const char* Name, const std::string& Value) {
+  return ::setenv(Name, Value.c_str(), 1) == 0;
+}
+
 void Set_Arguments(int Count, char** Vector) {
   Saved_Count = Count;
   Saved_Vector = Vector;
@@ -529,6 +533,15 @@ bool Read_Whole_File(const std::string& Path, std::string& Text) {
 int Create_File(const std::string& Path) {
   // A name that matches an entry case-blind is that entry, as it is on the target.
   return ::open(Spelling_On_Disk(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+int Make_Scratch_File(const std::string& Directory, std::string& Path) {
+  std::string name = Spelling_On_Disk(Directory);
+  if (name.empty() || name.back() != '/') name += '/';
+  name += "zizerav-XXXXXX";
+  const int descriptor = ::mkstemp(name.data());
+  if (descriptor >= 0) Path = name;
+  return descriptor;
 }
 
 bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }

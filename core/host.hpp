@@ -60,6 +60,9 @@ void Ignore_Broken_Pipe();
 
 // The value of an environment variable; Found is false when it is not set.
 std::string Get_Env(const char* Name, bool& Found);
+// Sets the environment variable Name to Value for this process and the programs it starts;
+// false when it cannot be set.
+bool Set_Env(const char* Name, const std::string& Value);
 
 // The start-up argument vector, kept once by the main procedure.
 void Set_Arguments(int Count, char** Vector);
@@ -124,6 +127,10 @@ bool Read_Whole_File(const std::string& Path, std::string& Text);
 // Creates (or empties) the file Path for writing; returns its descriptor, or -1. A name
 // that matches an existing entry case-blind is that entry.
 int Create_File(const std::string& Path);
+// Makes a new file with a unique name in Directory, readable and writable by this user
+// only, and opens it for writing; returns its descriptor and sets Path to its full name, or
+// returns -1. The creation is exclusive: no file or link already there is reused.
+int Make_Scratch_File(const std::string& Directory, std::string& Path);
 // Closes a descriptor; false when the close fails.
 bool Close_File(int Descriptor);
 // Deletes the file Path; false when it cannot be deleted.
