@@ -127,14 +127,16 @@ bool Read_Whole_File(const std::string& Path, std::string& Text);
 // Creates (or empties) the file Path for writing; returns its descriptor, or -1. A name
 // that matches an existing entry case-blind is that entry.
 int Create_File(const std::string& Path);
-// Makes a new file with a unique name in Directory, readable and writable by this user
-// only, and opens it for writing; returns its descriptor and sets Path to its full name, or
-// returns -1. The creation is exclusive: no file or link already there is reused.
-int Make_Scratch_File(const std::string& Directory, std::string& Path);
 // Closes a descriptor; false when the close fails.
 bool Close_File(int Descriptor);
 // Deletes the file Path; false when it cannot be deleted.
 bool Delete_File(const std::string& Path);
+
+// Creates a new scratch file in the existing directory Directory, under a fresh name that
+// no entry holds, for reading and writing by this user only; the name is made exclusively,
+// so an entry planted under it (a link among them) is never opened. Returns the descriptor
+// and sets Simple_Name to the name chosen, or returns -1 when no file can be made there.
+int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name);
 
 // A directory that cannot be opened or read.
 class Directory_Error : public Types::Named_Exception {

@@ -8,7 +8,6 @@
 #include "core/host.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
-#include "core/temp_files.hpp"
 
 namespace Prj::Environment {
 
@@ -693,10 +692,6 @@ Project_Ref Ultimate_Extension_Of(Project_Ref Project, const Project_Tables& Tab
 // ---------------------------------------------------------------------------------------
 // For tests.
 
-Scratch_File Make_Temporary_File() {
-  Scratch_File file;
-  Temp_Files::Open_Scratch_File(file.Descriptor, file.Name);
-  return file;
-}
+Scratch_File Make_Temporary_File() { return Temp_Files::Open_Scratch_File(); }
 
 }  // namespace Prj::Environment

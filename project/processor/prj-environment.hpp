@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "core/namet.hpp"
+#include "core/temp_files.hpp"
 #include "project/processor/prj.hpp"
 
 namespace Prj::Environment {
@@ -137,10 +138,7 @@ Project_Ref Ultimate_Extension_Of(Project_Ref Project, const Project_Tables& Tab
 
 // A scratch file: its descriptor and full name; -1 and Null_Name_Ref when it could not be
 // made.
-struct Scratch_File {
-  int Descriptor = -1;
-  Namet::Name_Ref Name = Namet::Null_Name_Ref;
-};
+using Scratch_File = Temp_Files::Scratch_File;
 using Scratch_File_Maker = Scratch_File (*)();
 // Makes every temporary file of this unit: a scratch file of the temporary-file unit. A test
 // puts another maker in to see a creation or a write fail; the start-up puts this one back.

@@ -420,28 +420,6 @@ TEST(Host_Output, OnlyANewEntryCountsAsCreated) {
   EXPECT_EQ(Host::Open_Output_File(tree.Path("no/dir/file")).Descriptor, -1);
 }
 
-TEST(Host_Output, ScratchFilesAreNewPrivateAndUniquelyNamed) {
-  Temp_Tree tree;
-  std::string first;
-  std::string second;
-  const int a = Host::Make_Scratch_File(tree.Root(), first);
-  const int b = Host::Make_Scratch_File(tree.Root() + "/", second);
-  ASSERT_GE(a, 0);
-  ASSERT_GE(b, 0);
-  EXPECT_NE(first, second);
-  EXPECT_EQ(std::filesystem::path(first).parent_path(), tree.Root());
-  EXPECT_EQ(std::filesystem::status(first).permissions() & std::filesystem::perms::all,
-            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-  EXPECT_EQ(Host::Write(a, "x", 1), 1);
-  EXPECT_TRUE(Host::Close_File(a));
-  EXPECT_TRUE(Host::Close_File(b));
-  EXPECT_EQ(Test_Support::Read_Whole_File(first), "x");
-
-  std::string untouched = "kept";
-  EXPECT_EQ(Host::Make_Scratch_File(tree.Path("missing"), untouched), -1);
-  EXPECT_EQ(untouched, "kept");
-}
-
 TEST(Host_Environment, AVariableSetIsReadBack) {
   EXPECT_TRUE(Host::Set_Env("ZIZERAV_HOST_TEST_VARIABLE", "a value"));
   bool found = false;

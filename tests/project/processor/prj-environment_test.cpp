@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,7 @@
 #include "core/host.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
+#include "core/temp_files.hpp"
 #include "project/reader/parser_fixture.hpp"
 #include "project/reader/prj-load.hpp"
 #include "support/descriptor_capture.hpp"
@@ -54,6 +57,11 @@ class Environment_Files : public Parser_Test_Support::Parser_Test {
     Parser_Test::SetUp();
     Prj::Set_Up(&tables_);
     Failures.clear();
+    // The scratch files go into the scratch directory, whatever TMPDIR the tests run under.
+    const char* tmpdir = std::getenv("TMPDIR");
+    saved_tmpdir_ = tmpdir == nullptr ? std::nullopt : std::optional<std::string>(tmpdir);
+    ::setenv("TMPDIR", Root().c_str(), 1);
+    Temp_Files::Initialize();
     for (const char* dir : {"obj", "lobj"}) std::filesystem::create_directory(dir);
     Write("root.vok",
           "with \"lib\";\n"
@@ -98,6 +106,12 @@ class Environment_Files : public Parser_Test_Support::Parser_Test {
     Options::Verbose_Flag = false;
     Env::Delete_All_Path_Files(tables_);
     for (const Name_Ref file : made_) Host::Delete_File(Namet::Text_Of(file));
+    if (saved_tmpdir_) {
+      ::setenv("TMPDIR", saved_tmpdir_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
+    Temp_Files::Initialize();
     Parser_Test::TearDown();
   }
 
@@ -135,6 +149,7 @@ class Environment_Files : public Parser_Test_Support::Parser_Test {
 
   Prj::Project_Tables tables_;
   std::vector<Name_Ref> made_;
+  std::optional<std::string> saved_tmpdir_;
 };
 
 // ---------------------------------------------------------------------------------------
@@ -206,6 +221,7 @@ TEST_F(Environment_Files, ConfigPragmasTracesAndEchoes) {
   }
   EXPECT_EQ(out,
             "Checking project file \"plain\".\n"
+            "TMPDIR = \"@\"\n"
             "Creating temp file \"<file>\"\n" +
                 std::string(Default_Block) +
                 "Closing configuration file \"<file>\"\n");
@@ -251,7 +267,10 @@ TEST_F(Environment_Files, MappingFileCreationIsTracedUnderVerbose) {
   Name_Ref file = Null_Name_Ref;
   const std::string out = Output_Of([&] { file = Env::Write_Mapping_File(Base_Project, tables_); });
   made_.push_back(file);
-  EXPECT_EQ(out, "Creating temp mapping file \"" + Without_Root(Namet::Text_Of(file)) + "\"\n");
+  EXPECT_EQ(out, "TMPDIR = \"@\"\nCreating temp mapping file \"" +
+                     Without_Root(Namet::Text_Of(file)) + "\"\n");
+  // The scratch files lie in the directory that TMPDIR names.
+  EXPECT_EQ(Without_Root(Namet::Text_Of(file)).rfind("@/", 0), 0u);
 }
 
 // ---------------------------------------------------------------------------------------
