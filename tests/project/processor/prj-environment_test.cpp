@@ -25,6 +25,7 @@
 #include "core/temp_files.hpp"
 #include "project/reader/parser_fixture.hpp"
 #include "project/reader/prj-load.hpp"
+#include "support/command_name.hpp"
 #include "support/descriptor_capture.hpp"
 #include "support/temp_tree.hpp"
 
@@ -498,6 +499,17 @@ TEST_F(Environment_Files, FailuresGoThroughTheProjectFailHook) {
   Env::Scratch_File_Source = Closed_File;
   EXPECT_EQ(Namet::Text_Of(Env::Write_Mapping_File(Root_Project, tables_)), "closed-descriptor");
   EXPECT_EQ(Failures, (std::vector<std::string>{"Disk full", "disk full"}));
+}
+
+TEST_F(Environment_Files, AFullDiskEndsTheRunThroughTheDefaultHook) {
+  Read();
+  Test_Support::Set_Command_Name("zizerav");
+  Env::Scratch_File_Source = Full_File;
+  const Test_Support::Child_Outcome outcome =
+      Test_Support::Run_In_Child([&] { Env::Write_Config_Pragmas_File(Root_Project, tables_); });
+  EXPECT_TRUE(outcome.Exited);
+  EXPECT_EQ(outcome.Status, 4);
+  EXPECT_EQ(outcome.Err, "zizerav: Disk full\n");
 }
 
 TEST_F(Environment_Files, StartUpPutsTheScratchFilesBack) {
