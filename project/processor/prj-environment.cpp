@@ -135,10 +135,15 @@ bool Path_Holds(std::string_view Directory) {
   }
 }
 
+// Adds Dir unless it is none: a missing directory is no element of a path.
+void Add_Dir_To_Path(Name_Ref Dir) {
+  if (Dir != Null_Name_Ref) Add_To_Path(Namet::Text_Of(Dir));
+}
+
 void Add_Source_Dirs(const Project_Record& Data, const Project_Tables& Tables) {
   for (String_Item_Ref i = Data.Source_Dirs; i != No_String_Item;
        i = Tables.String_Item_Table[i].Next) {
-    Add_To_Path(Text_Or_Empty(Tables.String_Item_Table[i].Value));
+    Add_Dir_To_Path(Tables.String_Item_Table[i].Value);
   }
 }
 
@@ -345,7 +350,8 @@ void Put_Default_Block(Config_Writer& Out, std::string_view Head, std::string_vi
 
 // The naming of Project; the store's default naming for no project.
 Naming_Scheme Naming_Of(Project_Ref Project, const Project_Tables& Tables) {
-  return Project == No_Project ? Ada_Naming_Defaults(&Tables) : Tables.Project_Table[Project].Naming;
+  if (Project == No_Project) return Ada_Naming_Defaults(&Tables);
+  return Tables.Project_Table[Project].Naming;
 }
 
 // The unit's file named by Name through the forms Name and Extended; traced at level HIGH.
@@ -471,7 +477,7 @@ std::string Ada_Objects_Path(Project_Ref Project, Project_Tables& Tables,
     Walk_Closure(Project, Tables, [&](Project_Ref P) {
       const Project_Record& data = Tables.Project_Table[P];
       if (!Contributes_Objects(data, Including_Libraries)) return;
-      Add_To_Path(Text_Or_Empty(data.Library ? Library_Objects_Dir(data) : data.Object_Dir));
+      Add_Dir_To_Path(data.Library ? Library_Objects_Dir(data) : data.Object_Dir);
     });
     Tables.Project_Table[Project].Ada_Objects_Path = std::string(Path_Buffer());
   }
@@ -496,7 +502,8 @@ void Publish_Path_Files(Project_Ref Project, Project_Tables& Tables, bool Includ
       if (include_made && walked.Ada_Sources_Present) {
         for (String_Item_Ref i = walked.Source_Dirs; i != No_String_Item;
              i = Tables.String_Item_Table[i].Next) {
-          Add_Unique(Tables.Source_Path_Table, Tables.String_Item_Table[i].Value);
+          const Name_Ref dir = Tables.String_Item_Table[i].Value;
+          if (dir != Null_Name_Ref) Add_Unique(Tables.Source_Path_Table, dir);
         }
       }
       if (objects_made) {

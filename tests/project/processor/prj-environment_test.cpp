@@ -1,5 +1,7 @@
 // The environment files and lookups derived from a processed tree. The tree: root imports
-// lib, lib extends base; lib has a naming scheme of its own, root names two files of its
+// lib, lib extends base and imports other (C sources only), so that a walk of the closure
+// shows that an extended project comes before the imported ones; lib has a naming scheme of
+// its own, root names two files of its
 // unit main_unit by naming exceptions (the body as unit 2 of its file), and root and base
 // share the object directory obj. Each source directory holds the files of one unit, so
 // that the unit table's order does not depend on the order of directory listings. Paths
@@ -39,7 +41,8 @@ using Prj::Project_Ref;
 
 constexpr Project_Ref Root_Project = 1;
 constexpr Project_Ref Lib_Project = 2;
-constexpr Project_Ref Base_Project = 3;
+constexpr Project_Ref Other_Project = 3;
+constexpr Project_Ref Base_Project = 4;
 
 std::vector<std::string> Failures;
 void Record_Failure(std::string_view S1, std::string_view S2, std::string_view S3) {
@@ -63,7 +66,7 @@ class Environment_Files : public Parser_Test_Support::Parser_Test {
     saved_tmpdir_ = tmpdir == nullptr ? std::nullopt : std::optional<std::string>(tmpdir);
     ::setenv("TMPDIR", Root().c_str(), 1);
     Temp_Files::Initialize();
-    for (const char* dir : {"obj", "lobj"}) std::filesystem::create_directory(dir);
+    for (const char* dir : {"obj", "lobj", "oobj"}) std::filesystem::create_directory(dir);
     Write("root.vok",
           "with \"lib\";\n"
           "project Root is\n"
@@ -75,6 +78,7 @@ class Environment_Files : public Parser_Test_Support::Parser_Test {
           "   end Naming;\n"
           "end Root;\n");
     Write("lib.vok",
+          "with \"other\";\n"
           "project Lib extends \"base\" is\n"
           "   for Source_Dirs use (\"l1\", \"l2\");\n"
           "   for Object_Dir use \"lobj\";\n"
@@ -91,10 +95,18 @@ class Environment_Files : public Parser_Test_Support::Parser_Test {
           "   for Source_Dirs use (\"b1\");\n"
           "   for Object_Dir use \"obj\";\n"
           "end Base;\n");
+    Write("other.vok",
+          "project Other is\n"
+          "   for Languages use (\"C\");\n"
+          "   for Source_Dirs use (\"o1\");\n"
+          "   for Object_Dir use \"oobj\";\n"
+          "end Other;\n");
+    Write("o1/part.c", "int part;\n");
     Write("s1/pkg.ads", "package Pkg is end Pkg;\n");
     Write("s1/pkg.adb", "package body Pkg is end Pkg;\n");
     Write("s2/mainspec.ada", "package Main_Unit is end Main_Unit;\n");
-    Write("s2/multi.ada", "package Other is end Other;\npackage body Main_Unit is end Main_Unit;\n");
+    Write("s2/multi.ada",
+          "package Other is end Other;\npackage body Main_Unit is end Main_Unit;\n");
     Write("l1/Util.1.ada", "package Util is end Util;\n");
     Write("l1/Util.2.ada", "package body Util is end Util;\n");
     Write("l2/Util__Child.1.ada", "package Util.Child is end Util.Child;\n");
@@ -306,17 +318,19 @@ TEST_F(Environment_Files, IncludeAndObjectsPathsOfTheClosure) {
   Read();
   EXPECT_EQ(Without_Root(Env::Ada_Include_Path(Root_Project, tables_, false)), "@/s1;@/s2");
   EXPECT_EQ(Without_Root(Env::Ada_Include_Path(Root_Project, tables_, true)),
-            "@/s1;@/s2;@/l1;@/l2;@/b1");
-  EXPECT_EQ(Without_Root(Env::Ada_Include_Path(Lib_Project, tables_, true)), "@/l1;@/l2;@/b1");
+            "@/s1;@/s2;@/l1;@/l2;@/b1;@/o1");
+  EXPECT_EQ(Without_Root(Env::Ada_Include_Path(Lib_Project, tables_, true)), "@/l1;@/l2;@/b1;@/o1");
   // The shared object directory stays where the walk met it first.
-  EXPECT_EQ(Without_Root(Env::Ada_Objects_Path(Root_Project, tables_, true)), "@/obj;@/lobj");
+  EXPECT_EQ(Without_Root(Env::Ada_Objects_Path(Root_Project, tables_, true)),
+            "@/obj;@/lobj;@/oobj");
 
   // Both are kept per project: later changes to the projects do not show.
   Record(Lib_Project).Source_Dirs = Prj::No_String_Item;
   Record(Lib_Project).Object_Dir = Null_Name_Ref;
   EXPECT_EQ(Without_Root(Env::Ada_Include_Path(Root_Project, tables_, true)),
-            "@/s1;@/s2;@/l1;@/l2;@/b1");
-  EXPECT_EQ(Without_Root(Env::Ada_Objects_Path(Root_Project, tables_, false)), "@/obj;@/lobj");
+            "@/s1;@/s2;@/l1;@/l2;@/b1;@/o1");
+  EXPECT_EQ(Without_Root(Env::Ada_Objects_Path(Root_Project, tables_, false)),
+            "@/obj;@/lobj;@/oobj");
   EXPECT_EQ(Without_Root(Env::Ada_Include_Path(Lib_Project, tables_, false)), "");
 }
 
@@ -328,7 +342,7 @@ TEST_F(Environment_Files, LibraryProjectsGiveTheirAliDirectoryWhenItHoldsAliFile
   struct Case {
     bool Library;
     const char* Object_Dir;  // below the scratch directory; "" for none
-    const char* Ali_Dir;
+    const char* Ali_Dir;     // "" for none
     bool Including_Libraries;
     const char* Lib_Part;  // what lib gives the objects path, "" for nothing
   };
@@ -340,6 +354,7 @@ TEST_F(Environment_Files, LibraryProjectsGiveTheirAliDirectoryWhenItHoldsAliFile
       {true, "lobj", "missing_ali", true, "@/lobj"},
       {true, "", "empty_ali", true, "@/empty_ali"},
       {true, "", "empty_ali", false, ""},
+      {true, "", "", true, ""},
       {false, "lobj", "full_ali", true, "@/lobj"},
       {false, "", "full_ali", true, ""},
   };
@@ -347,9 +362,11 @@ TEST_F(Environment_Files, LibraryProjectsGiveTheirAliDirectoryWhenItHoldsAliFile
     Prj::Project_Record& lib = Record(Lib_Project);
     lib.Library = c.Library;
     lib.Object_Dir = *c.Object_Dir ? Namet::Intern(Root() + "/" + c.Object_Dir) : Null_Name_Ref;
-    lib.Library_ALI_Dir = Namet::Intern(Root() + "/" + c.Ali_Dir);
+    lib.Library_ALI_Dir = *c.Ali_Dir ? Namet::Intern(Root() + "/" + c.Ali_Dir) : Null_Name_Ref;
     lib.Ada_Objects_Path.reset();
-    const std::string expected = *c.Lib_Part ? std::string(c.Lib_Part) + ";@/obj" : "@/obj";
+    // Then base, which lib extends, before other, which lib imports.
+    const std::string expected =
+        *c.Lib_Part ? std::string(c.Lib_Part) + ";@/obj;@/oobj" : "@/obj;@/oobj";
     EXPECT_EQ(Without_Root(Env::Ada_Objects_Path(Lib_Project, tables_, c.Including_Libraries)),
               expected)
         << c.Library << " " << c.Object_Dir << " " << c.Ali_Dir << " " << c.Including_Libraries;
