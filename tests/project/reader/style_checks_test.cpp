@@ -10,6 +10,7 @@
 #include "project/reader/errutil.hpp"
 #include "project/reader/project_source_loader.hpp"
 #include "project/reader/scng.hpp"
+#include "parser_fixture.hpp"
 #include "scan_dump.hpp"
 #include "support/temp_tree.hpp"
 
@@ -215,6 +216,52 @@ TEST_F(Style_Checks_Test, LabelsAndParenthesesAsAParserReportsThem) {
             (std::vector<std::string>{"1:1: (style) \"exit \" required",
                                       "2:1: (style) \"end \" required",
                                       "3:1: warning: redundant parentheses"}));
+}
+
+// Reading a whole project: an untidy root that imports an untidy project, so that the
+// imported file is scanned in the middle of the root's scan.
+class Style_Of_A_Reading : public Parser_Test_Support::Parser_Test {
+ protected:
+  void SetUp() override {
+    Parser_Test::SetUp();
+    Write("root.vok",
+          "With \"lib\" ;\n"
+          "\n"
+          "\n"
+          "PROJECT Root is\n"
+          "   for source_dirs use(\"src\") ;  \n"
+          "end Root;\n"
+          "\n");
+    Write("lib.vok",
+          "project Lib is\n"
+          "\tfor Source_Dirs use ();\n"
+          "end Lib;\n"
+          "\n"
+          "\n");
+  }
+};
+
+TEST_F(Style_Of_A_Reading, ABuildReadsAnyLayoutWithoutAStyleMessage) {
+  const Parser_Test_Support::Parse_Outcome outcome = Parse("root.vok");
+  EXPECT_NE(outcome.Project, Prj::Tree::No_Tree_Node);
+  EXPECT_EQ(outcome.Out, "");
+  EXPECT_EQ(outcome.Err, "");
+}
+
+// Each file keeps its own count of blank lines, though the imported file is read in the
+// middle of the root's scan.
+TEST_F(Style_Of_A_Reading, WithTheOptionsOnEachFileGetsItsOwnMessages) {
+  ASSERT_TRUE(Stylesw::Set_Style_Options("3bhktu").Success);
+  const Parser_Test_Support::Parse_Outcome outcome = Parse("root.vok");
+  EXPECT_NE(outcome.Project, Prj::Tree::No_Tree_Node);
+  EXPECT_EQ(outcome.Err,
+            "root.vok:1:01: (style) reserved words must be all lower case\n"
+            "root.vok:2:01: (style) multiple blank lines\n"
+            "root.vok:4:01: (style) reserved words must be all lower case\n"
+            "root.vok:5:30: (style) space not allowed\n"
+            "root.vok:7:01: (style) blank line not allowed at end of file\n"
+            "lib.vok:2:01: (style) horizontal tab not allowed\n"
+            "lib.vok:4:01: (style) blank lines not allowed at end of file\n");
 }
 
 }  // namespace
