@@ -35,6 +35,7 @@
 #include "project/reader/scan_support.hpp"
 #include "project/reader/scng.hpp"
 #include "project/reader/sinput.hpp"
+#include "project/reader/style_checks.hpp"
 #include "project/reader/tokens.hpp"
 
 namespace Start_Up {
@@ -73,6 +74,7 @@ void Start_Reader() {
   Tokens::Initialize();
   Prj::Attr::Initialize();
   Scng::Initialize();
+  Style_Checks::Initialize();
   Scan_Support::Initialize();
   Prj::Tree::Initialize();
   Prj::Strt::Init_At_Start();
