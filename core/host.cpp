@@ -542,9 +542,13 @@ bool Read_To_End(int Descriptor, std::string& Text) {
 // old file is replaced in one step and stays whole when anything fails.
 bool Write_In_Place_Of(const std::string& Target, std::string_view Text,
                        const struct stat* Source, Copy_Attributes Keep) {
-  std::string scratch = Target + ".XXXXXX";
-  const int descriptor = ::mkstemp(scratch.data());
+  const std::size_t slash = Target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : Target.substr(0, slash + 1);
+  std::string simple;
+  const int descriptor = Create_Scratch_File(directory, simple);
   if (descriptor < 0) return false;
+  const std::string scratch =
+      (slash == std::string::npos ? std::string() : directory) + simple;
   bool done = Write_All(descriptor, Text);
   const bool keep_mode = Source != nullptr && Keep == Copy_Attributes::FULL;
   const mode_t mode = keep_mode ? static_cast<mode_t>(Source->st_mode & 07777) : New_File_Mode();
@@ -680,6 +684,19 @@ bool Read_Whole_File(const std::string& Path, std::string& Text) {
 int Create_File(const std::string& Path) {
   // A name that matches an entry case-blind is that entry, as it is on the target.
   return ::open(Spelling_On_Disk(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name) {
+  // The C library's routine picks the name and creates it with O_EXCL and mode 0600.
+  static constexpr std::string_view Pattern = "zizerav-XXXXXX";
+  std::string path = Directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  const std::size_t name_start = path.size();
+  path += Pattern;
+  const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  Simple_Name = path.substr(name_start);
+  return descriptor;
 }
 
 bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }
