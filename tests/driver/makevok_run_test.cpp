@@ -4,6 +4,7 @@
 // checked through the program under tests/cli/.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ using Strings = std::vector<std::string>;
 
 class Run_Driver_Test : public ::testing::Test {
  protected:
+  // The compilers of the runs are the repository's adapters.
+  static void SetUpTestSuite() {
+    const char* path = std::getenv("PATH");
+    const std::string toolchain = std::string(ZIZERAV_SOURCE_DIR) + "/toolchain";
+    ::setenv("PATH", (toolchain + ":" + (path == nullptr ? "/usr/bin:/bin" : path)).c_str(), 1);
+  }
+
   // The run changes the current directory to the object directories; the next case
   // starts where this one did.
   void TearDown() override { std::filesystem::current_path(start_); }
