@@ -246,7 +246,7 @@ TEST(Modes, UniqueCompileLooksOnlyAtTheRootsOwnSources) {
   EXPECT_EQ(result.Status, 4);
   EXPECT_EQ(result.Err, "zizerav: l.c is not a valid source of project Root\n");
   // Under "-k" the error is counted, the others are still handled, and the phase ends it.
-  const Run_Result kept = tree.Run({"-Proot.vok", "-k", "-u", "l.c", "m.c", "a.c"});
+  const Run_Result kept = tree.Run({"-Proot.vok", "-q", "-k", "-u", "l.c", "m.c", "a.c"});
   EXPECT_EQ(kept.Status, 4);
   EXPECT_EQ(kept.Out,
             "*** ERROR: l.c is not a valid source of project Root\n"
@@ -288,7 +288,7 @@ TEST(Run_Failures, TheMainRoutineStopsWithItsMessage) {
 TEST(Progress, EverySourceExaminedGivesALine) {
   Cli_Tree tree;
   Write_C_Tree(tree, {"a.c", "b.c", "c.c"});
-  const Run_Result result = tree.Run({"-Proot.vok", "-d", "-c"});
+  const Run_Result result = tree.Run({"-Proot.vok", "-q", "-d", "-c"});
   EXPECT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Out,
             "completed 1 out of 3 (33%)...\n"
@@ -312,7 +312,9 @@ TEST(Mixed_Case_Folders, ARunBelowThemFindsItsProject) {
   const Run_Result result = tree.Run({"-PROOT.VOK", "-d", "-c"}, "Work/Proj");
   EXPECT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Err, "");
-  EXPECT_EQ(result.Out, "completed 1 out of 1 (100%)...\n");
+  EXPECT_EQ(result.Out, "kcc -c " + tree.Root() + "/Work/Proj/src/Main.c -o main.o\n"
+                        "completed 1 out of 1 (100%)...\n");
+  EXPECT_TRUE(tree.Exists("Work/Proj/OBJ/main.o"));
 }
 
 }  // namespace
