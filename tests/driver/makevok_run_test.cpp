@@ -24,16 +24,19 @@ using Strings = std::vector<std::string>;
 
 class Run_Driver_Test : public ::testing::Test {
  protected:
-  // The compilers of the runs are the repository's adapters.
-  static void SetUpTestSuite() {
+  // The runs compile with the repository's compiler drivers, first on PATH.
+  void SetUp() override {
     const char* path = std::getenv("PATH");
-    const std::string toolchain = std::string(ZIZERAV_SOURCE_DIR) + "/toolchain";
-    ::setenv("PATH", (toolchain + ":" + (path == nullptr ? "/usr/bin:/bin" : path)).c_str(), 1);
+    saved_path_ = path != nullptr ? path : "";
+    ::setenv("PATH", (std::string(ZIZERAV_SOURCE_DIR) + "/toolchain:" + saved_path_).c_str(), 1);
   }
-
   // The run changes the current directory to the object directories; the next case
   // starts where this one did.
-  void TearDown() override { std::filesystem::current_path(start_); }
+  void TearDown() override {
+    std::filesystem::current_path(start_);
+    ::setenv("PATH", saved_path_.c_str(), 1);
+    ::unsetenv("CPATH");
+  }
 
   // Starts the units afresh and gives the run Arguments and then More, in the tree.
   void Prepare(Strings Arguments, const Strings& More = {}) {
@@ -72,6 +75,7 @@ class Run_Driver_Test : public ::testing::Test {
 
   std::filesystem::path start_ = std::filesystem::current_path();
   Test_Support::Temp_Tree tree_;
+  std::string saved_path_;
 };
 
 // A project file: Name with Languages (a list as written), its sources in Source_Dir and
