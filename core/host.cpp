@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <dirent.h>
 #include <cstdlib>
@@ -650,6 +651,10 @@ bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }
 
 bool Delete_File(const std::string& Path) {
   return On_Disk(Path, [](const char* P) { return ::unlink(P); }) == 0;
+}
+
+bool Rename_File(const std::string& From, const std::string& To) {
+  return ::rename(Spelling_On_Disk(From).c_str(), Spelling_On_Disk(To).c_str()) == 0;
 }
 
 void Initialize() {
