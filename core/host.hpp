@@ -217,6 +217,9 @@ bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Ident
 // The current directory, ending without a separator (except for the root); empty when it
 // cannot be read.
 std::string Current_Directory();
+// Makes Path, found case-blind like every path, the current directory; Directory_Error
+// when it cannot.
+void Change_Directory(const std::string& Path);
 
 // The target's absolute-path test: a path beginning with '/' or '\', or with a drive
 // letter, ':' and one of those separators.
