@@ -158,25 +158,6 @@ class Member_Index {
   std::unordered_map<Name_Ref, std::vector<std::int32_t>> pending_;
 };
 
-// Closes the dependency file on every way out of an examination.
-class Dependency_File_Reader {
- public:
-  explicit Dependency_File_Reader(std::string_view Name) : file_(Prj::Util::Open_Text_File(Name)) {}
-  ~Dependency_File_Reader() {
-    if (Prj::Util::Text_File_Is_Open(file_)) Prj::Util::Close(file_);
-  }
-  Dependency_File_Reader(const Dependency_File_Reader&) = delete;
-  Dependency_File_Reader& operator=(const Dependency_File_Reader&) = delete;
-
-  bool Is_Open() const { return Prj::Util::Text_File_Is_Open(file_); }
-  bool At_End() const { return Prj::Util::End_Of_File(file_); }
-  // The next line whole into Line.
-  void Next(std::string& Line) { Prj::Util::Get_Whole_Line(file_, Line); }
-
- private:
-  Prj::Util::Text_File file_;
-};
-
 Types::File_Stamp Stamp_From(const std::string& Line) {
   Types::File_Stamp stamp{};
   for (std::size_t k = 0; k < Stamp_Length; ++k) stamp[k] = Line[k];
@@ -185,12 +166,12 @@ Types::File_Stamp Stamp_From(const std::string& Line) {
 
 // Reads the pairs of the open dependency file against the members; true when every pair
 // names a member not named before, with the stamp its object has now.
-bool Pairs_Match(Dependency_File_Reader& File, const Examined_Archive& Examined) {
+bool Pairs_Match(Open_Dependency_File& File, const Examined_Archive& Examined) {
   Member_Index index(Examined.Key);
   std::string object;
   std::string stamp;
   while (!File.At_End()) {
-    File.Next(object);
+    File.Next_Line(object);
     const std::optional<std::int32_t> member = index.Take(Namet::Intern(object));
     if (!member) {
       Write_Reason(object, Examined.Unknown_Object);
@@ -202,7 +183,7 @@ bool Pairs_Match(Dependency_File_Reader& File, const Examined_Archive& Examined)
       Write_Reason("archive dependency file ", Examined.Dependency_File, " is truncated");
       return false;
     }
-    File.Next(stamp);
+    File.Next_Line(stamp);
     if (stamp.size() != Stamp_Length) {
       Write_Reason("archive dependency file ", Examined.Dependency_File,
                    " is incorrectly formatted (time stamp)");
@@ -231,7 +212,7 @@ bool Archive_Up_To_Date(const Examined_Archive& Examined,
     Write_Reason("archive does not exist");
     return false;
   }
-  Dependency_File_Reader file(Examined.Dependency_File);
+  Open_Dependency_File file(Examined.Dependency_File);
   if (!file.Is_Open()) {
     Write_Reason("archive dependency file ", Examined.Dependency_File, " does not exist");
     return false;

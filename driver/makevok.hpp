@@ -17,6 +17,7 @@
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/table.hpp"
+#include "project/processor/prj-util.hpp"
 #include "project/processor/prj.hpp"
 
 namespace Makevok {
@@ -201,6 +202,28 @@ void Reset_Argument_Cache();
 // directory (the project's object directory). Under "-v" writes "   Checking " and one
 // line with the reason. The dependency file is closed again before it returns.
 bool Source_Needs_Compiling(const Prj::Foreign_Source& Source);
+
+// A dependency file (a compiler's or an archive's) open for reading, closed on every way
+// out of its reading.
+class Open_Dependency_File {
+ public:
+  explicit Open_Dependency_File(std::string_view Name) : file_(Prj::Util::Open_Text_File(Name)) {}
+  ~Open_Dependency_File() {
+    if (Prj::Util::Text_File_Is_Open(file_)) Prj::Util::Close(file_);
+  }
+  Open_Dependency_File(const Open_Dependency_File&) = delete;
+  Open_Dependency_File& operator=(const Open_Dependency_File&) = delete;
+
+  // False when the file could not be opened (missing, not a regular file).
+  bool Is_Open() const { return Prj::Util::Text_File_Is_Open(file_); }
+  // True once every line has been read.
+  bool At_End() const { return Prj::Util::End_Of_File(file_); }
+  // The next line whole, however long, into Line; false at the end of the file.
+  bool Next_Line(std::string& Line) { return Prj::Util::Get_Whole_Line(file_, Line); }
+
+ private:
+  Prj::Util::Text_File file_;
+};
 
 // Forgets the normal forms and stamps that the test keeps for the file names it has met.
 // Part of Elaborate_Driver; called again after every tool run, since a tool may write any
