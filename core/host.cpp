@@ -775,12 +775,6 @@ bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Ident
   return ::unlink(disk.c_str()) == 0;
 }
 
-void Change_Directory(const std::string& Path) {
-  if (On_Disk(Path, [](const char* P) { return ::chdir(P); }) != 0) {
-    throw Directory_Error("cannot change to directory " + Path);
-  }
-}
-
 std::string Current_Directory() {
   std::vector<char> buffer(256);
   for (;;) {
