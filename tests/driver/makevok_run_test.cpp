@@ -4,6 +4,7 @@
 // checked through the program under tests/cli/.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -22,9 +23,19 @@ using Strings = std::vector<std::string>;
 
 class Run_Driver_Test : public ::testing::Test {
  protected:
+  // The runs compile with the repository's compiler drivers, first on PATH.
+  void SetUp() override {
+    const char* path = std::getenv("PATH");
+    saved_path_ = path != nullptr ? path : "";
+    ::setenv("PATH", (std::string(ZIZERAV_SOURCE_DIR) + "/toolchain:" + saved_path_).c_str(), 1);
+  }
   // The run changes the current directory to the object directories; the next case
   // starts where this one did.
-  void TearDown() override { std::filesystem::current_path(start_); }
+  void TearDown() override {
+    std::filesystem::current_path(start_);
+    ::setenv("PATH", saved_path_.c_str(), 1);
+    ::unsetenv("CPATH");
+  }
 
   // Runs the driver on Arguments and then More in the tree, as a fresh program would.
   void Run(Strings Arguments, const Strings& More = {}) {
@@ -58,6 +69,7 @@ class Run_Driver_Test : public ::testing::Test {
 
   std::filesystem::path start_ = std::filesystem::current_path();
   Test_Support::Temp_Tree tree_;
+  std::string saved_path_;
 };
 
 // A project file: Name with Languages (a list as written), its sources in Source_Dir and
