@@ -142,7 +142,8 @@ TEST_F(Run_Driver_Test, NormalModeMarksWhatTheLaterPhasesNeed) {
     Strings Switches;
     bool Forced;
   };
-  for (const Case& c : {Case{{}, false}, Case{{"-f"}, true}}) {
+  // "-c" stops before the archive, whose rebuild would set Relink_Needed in its turn.
+  for (const Case& c : {Case{{"-c"}, false}, Case{{"-c", "-f"}, true}}) {
     SCOPED_TRACE(c.Forced);
     Run({"-Proot.vok"}, c.Switches);
     EXPECT_TRUE(Makevok::Cxx_Used);
