@@ -225,4 +225,42 @@ void Note_Error(std::string_view S1, std::string_view S2, std::string_view S3);
 // returns when there were none.
 void Conclude_Phase(std::string_view Kind);
 
+// ---------------------------------------------------------------------------------------
+// The run
+
+// The whole life of a run after start-up: the command line, the reading of the project
+// tree, then either the compilation of the files named (unique-compile mode) or the
+// compile, archive and link phases. Returns when the run succeeded; every failure leaves
+// through the fatal stop (status 4).
+void Run_Driver();
+
+// Reads the program's arguments into the option flags, the project file, the executable
+// name, the mains list, the external references and the switch lists of the compilers and
+// the linker. Without a project file it writes the usage text and ends the program with
+// status 0; a bad argument is the fatal stop.
+void Read_Command_Line();
+
+// Writes the banner line, once per run.
+void Show_Banner();
+
+// Writes the banner and then the usage text on standard output, once per run.
+void Show_Help();
+
+// ---------------------------------------------------------------------------------------
+// The phases after the compilation
+
+// Brings the library of the library project Project up to date; Force (a source of it was
+// compiled in this run, or "-f") rebuilds it without looking at its dependency file.
+void Make_Project_Library(Prj::Project_Ref Project, bool Force);
+
+// Brings the global archive of the root project up to date.
+void Make_Global_Archive();
+
+// Completes the argument vector of the Ada make tool and runs it once; Include_Mains adds
+// the mains of the command line.
+void Run_Ada_Builder(bool Include_Mains);
+
+// Links every main, or finds it up to date.
+void Link_Mains();
+
 }  // namespace Makevok
