@@ -8,8 +8,4 @@ void Make_Project_Library(Prj::Project_Ref /*Project*/, bool /*Force*/) {}
 
 void Make_Global_Archive() {}
 
-void Run_Ada_Builder(bool /*Include_Mains*/) {}
-
-void Link_Mains() {}
-
 }  // namespace Makevok
