@@ -144,6 +144,9 @@ int Create_File(const std::string& Path);
 bool Close_File(int Descriptor);
 // Deletes the file Path; false when it cannot be deleted.
 bool Delete_File(const std::string& Path);
+// Gives the file From the name To, replacing a file named To; false when it cannot. To is
+// the entry that its name matches case-blind when there is one, as for Create_File.
+bool Rename_File(const std::string& From, const std::string& To);
 
 // A directory that cannot be opened or read.
 class Directory_Error : public Types::Named_Exception {

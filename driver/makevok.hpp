@@ -208,6 +208,12 @@ bool Source_Needs_Compiling(const Prj::Foreign_Source& Source);
 // file and so change what a name stands for.
 void Reset_Dependency_Cache();
 
+// The start of every line that says why a file is or is not up to date.
+inline constexpr std::string_view Reason_Prefix = "      -> ";
+// Under "-v", writes one such line: Reason_Prefix, then the pieces one after the other;
+// nothing otherwise.
+void Write_Reason(std::string_view A, std::string_view B = {}, std::string_view C = {});
+
 // ---------------------------------------------------------------------------------------
 // The link inputs and the links of the mains (Run_Ada_Builder and Link_Mains are with the
 // phases after the compilation)

@@ -327,6 +327,17 @@ TEST_F(Case_Blind, AFileCreatedUnderANameThatMatchesAnEntryIsThatEntry) {
   EXPECT_TRUE(std::filesystem::is_regular_file(tree_.Path("Top/Sub/Other.O")));
 }
 
+// A renamed file takes the place of the entry its new name matches case-blind; a source
+// that does not exist is refused and leaves the target alone.
+TEST_F(Case_Blind, ARenamedFileReplacesTheEntryItsNewNameMatches) {
+  tree_.Write_File("Top/Sub/Fresh.tmp", "fresh");
+  EXPECT_TRUE(Host::Rename_File("top/sub/fresh.TMP", "TOP/SUB/main.c"));
+  EXPECT_EQ(Contents(tree_.Path("Top/Sub/Main.C")), "fresh");
+  EXPECT_FALSE(std::filesystem::exists(tree_.Path("Top/Sub/Fresh.tmp")));
+  EXPECT_FALSE(Host::Rename_File("top/sub/fresh.tmp", "top/sub/main.c"));
+  EXPECT_EQ(Contents(tree_.Path("Top/Sub/Main.C")), "fresh");
+}
+
 TEST_F(Case_Blind, ListingsKeptForTheRunAreReadAgainWhenTheyFallShort) {
   // Both lookups read and keep the listing of Top/Sub.
   EXPECT_FALSE(Host::Is_Regular_File("top/sub/new.txt"));
