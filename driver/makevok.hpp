@@ -131,6 +131,10 @@ void Empty_Sources_By_Name();
 inline std::optional<std::string> Archive_Builder_Path;
 inline std::optional<std::string> Archive_Indexer_Path;
 
+// The name of Language as the languages table holds it (lower case); empty for a number
+// that no language has.
+std::string Language_Name(Language_Index Language);
+
 // Whether a compiler command Name is driven like kcc: it ends in "kcc" or "k++" (letter
 // case significant). Such a compiler gets "-x" and its language, writes its own
 // dependency file and reads its include path from CPATH.
