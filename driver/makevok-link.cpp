@@ -151,11 +151,11 @@ bool Needs_Link(const Executable& Exe) {
   const Types::File_Stamp stamp = Osint::Stamp_Of_File_Name(Namet::Intern(Exe.Path));
   if (stamp == Types::Blank_Stamp) {
     Relink_Needed = true;
-    if (Options::Verbose_Flag) Console_Out::Put_Text_Line("      -> not found");
+    Write_Reason("not found");
   } else {
     Executable_Is_Stale(stamp);
   }
-  if (!Relink_Needed && Options::Verbose_Flag) Console_Out::Put_Text_Line("      -> up to date");
+  if (!Relink_Needed) Write_Reason("up to date");
   return Relink_Needed;
 }
 
@@ -279,9 +279,7 @@ void Executable_Is_Stale(const Types::File_Stamp& Executable_Stamp) {
     const Types::File_Stamp stamp = Osint::Stamp_Of_File_Name(Namet::Intern(archive));
     if (stamp != Types::Blank_Stamp && Types::Stamp_Earlier(Executable_Stamp, stamp)) {
       Relink_Needed = true;
-      if (Options::Verbose_Flag) {
-        Console_Out::Put_Text_Line("      -> " + archive + " has time stamp later than executable");
-      }
+      Write_Reason(archive, " has time stamp later than executable");
       return;
     }
   }
