@@ -716,6 +716,12 @@ std::string Current_Directory() {
   }
 }
 
+void Change_Directory(const std::string& Path) {
+  if (::chdir(Spelling_On_Disk(Path).c_str()) != 0) {
+    throw Directory_Error("cannot make " + Path + " the current directory");
+  }
+}
+
 bool Is_Absolute_Path(std::string_view Path) {
   if (!Path.empty() && Is_Path_Slash(Path[0])) return true;
   return Path.size() >= 3 && Is_Drive_Letter(Path[0]) && Path[1] == ':' &&

@@ -200,6 +200,10 @@ bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Ident
 // cannot be read.
 std::string Current_Directory();
 
+// Makes the directory Path (found as the target's rule says) the current directory;
+// Directory_Error, naming the path, when it cannot.
+void Change_Directory(const std::string& Path);
+
 // The target's absolute-path test: a path beginning with '/' or '\', or with a drive
 // letter, ':' and one of those separators.
 bool Is_Absolute_Path(std::string_view Path);
