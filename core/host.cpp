@@ -682,6 +682,19 @@ int Create_File(const std::string& Path) {
   return ::open(Spelling_On_Disk(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
+int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name) {
+  // The C library's routine picks the name and creates it with O_EXCL and mode 0600.
+  static constexpr std::string_view Pattern = "zizerav-XXXXXX";
+  std::string path = Directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  const std::size_t name_start = path.size();
+  path += Pattern;
+  const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  Simple_Name = path.substr(name_start);
+  return descriptor;
+}
+
 bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }
 
 bool Delete_File(const std::string& Path) {

@@ -94,6 +94,9 @@ void Reset_Scalars() {
   Name_Ide = Namet::Null_Name_Ref;
   Name_Compiler_Command = Namet::Null_Name_Ref;
   Last_Cpath.reset();
+  Run_Path_Option.reset();
+  Imported_Linker_Switches.reset();
+  Global_Archive_Exists = false;
 }
 
 void Reset_Tables() {

@@ -17,6 +17,7 @@
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/table.hpp"
+#include "core/types.hpp"
 #include "project/processor/prj-util.hpp"
 #include "project/processor/prj.hpp"
 
@@ -295,6 +296,38 @@ struct Builder_Run {
 };
 // The runs that put Objects objects into an archive, in order; none for no object.
 std::vector<Builder_Run> Builder_Runs(std::int32_t Objects);
+
+// ---------------------------------------------------------------------------------------
+// The link inputs and the links of the mains (Run_Ada_Builder and Link_Mains are with the
+// phases after the compilation)
+
+// The platform's option that records the directories of run-time libraries in an
+// executable; none until a walk over the link inputs asks, and none on this target.
+inline std::optional<std::string> Run_Path_Option;
+// The linker options of the projects that the root imports, computed at the first link of
+// a non-Ada main and reused by the later ones; none before.
+inline std::optional<std::vector<std::string>> Imported_Linker_Switches;
+
+// Appends the link inputs of the project tree, every project before those it imports or
+// extends: the root's global archive when it holds objects, and unless For_Ada_Builder the
+// archives of static library projects and "-l"/"-L" pairs of other library projects.
+// Refills Lib_Path; clears and sets the Seen mark of every project.
+void Push_Link_Inputs(bool For_Ada_Builder);
+// The step of that walk for Project and what it extends and imports, in walk order.
+void Collect_Link_Inputs(Prj::Project_Ref Project, bool For_Ada_Builder);
+
+// Sets Relink_Needed when the executable of Executable_Stamp is older than the global
+// archive of some project of the store; the first such archive is named under "-v".
+void Executable_Is_Stale(const Types::File_Stamp& Executable_Stamp);
+
+// The mains of the list that have a text, in order; the list is left rewound. An empty
+// name stands for no main, so it neither ends the list nor counts as one.
+std::vector<std::string> Listed_Mains();
+
+// Echoes the tool Name found at Path with the argument vector, runs it with the vector
+// and waits; true when it ran and ended with status 0. The driver forgets what it knew of
+// the files afterwards, since the tool may have written any of them.
+bool Run_Tool(const std::string& Name, const std::string& Path);
 
 // ---------------------------------------------------------------------------------------
 // Start and error accounting
