@@ -5,6 +5,7 @@
 // needs a tool to fail or to show its arguments puts a script of that name first on PATH.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -32,6 +33,15 @@ const std::string Source_Dir = ZIZERAV_SOURCE_DIR;
 std::string Path_With_Bin(const Cli_Tree& Tree) {
   return Tree.Path("bin") + ":" + Source_Dir + "/toolchain:" + Source_Dir +
          "/toolchain/test:/usr/local/bin:/usr/bin:/bin";
+}
+
+// Where the harness's PATH finds the machine's tool Name (its folders after the toolchain).
+std::string Machine_Tool(const std::string& Name) {
+  for (const char* folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
+    const std::string path = std::string(folder) + "/" + Name;
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return Name;
 }
 
 // The file's modification time as the program stamps files: local time, YYYYMMDDhhmmss.
@@ -65,7 +75,7 @@ class Archive_Runs : public ::testing::Test {
   // with Status, or runs the machine's tool of that name when Status is negative.
   void Tool(const std::string& Name, int Status) {
     std::string script = "#!/bin/sh\necho \"$@\" >> " + tree_.Path("bin/" + Name + ".log") + "\n";
-    script += Status < 0 ? "exec /usr/bin/" + Name + " \"$@\"\n"
+    script += Status < 0 ? "exec " + Machine_Tool(Name) + " \"$@\"\n"
                          : "exit " + std::to_string(Status) + "\n";
     const std::string path = tree_.Write_File("bin/" + Name, script);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
@@ -136,8 +146,8 @@ TEST_F(Archive_Runs, TheArchiveIsBuiltThenUpToDateThenBuiltAgainAfterASourceChan
   EXPECT_EQ(Listed_Sorted(), Sorted({1, 2, 3}));
   std::string objects;
   for (const std::string& object : Listed("obj/libhello.deps")) objects += " " + object;
-  EXPECT_TRUE(
-      Contains(result.Out, "/usr/bin/ar cr libhello." + objects + "\n/usr/bin/ranlib libhello.\n"))
+  EXPECT_TRUE(Contains(result.Out, Machine_Tool("ar") + " cr libhello." + objects + "\n" +
+                                       Machine_Tool("ranlib") + " libhello.\n"))
       << result.Out;
   EXPECT_FALSE(Contains(result.Out, "Checking libhello.")) << result.Out;
 
@@ -160,9 +170,8 @@ TEST_F(Archive_Runs, TheArchiveIsBuiltThenUpToDateThenBuiltAgainAfterASourceChan
   std::filesystem::remove(tree_.Path("obj/libhello."));
   result = Run({"-v"});
   ASSERT_EQ(result.Status, 0) << result.Err;
-  EXPECT_TRUE(Contains(result.Out,
-                       "   Checking libhello.\n      -> archive does not exist\n"
-                       "/usr/bin/ar cr libhello. "))
+  EXPECT_TRUE(Contains(result.Out, "   Checking libhello.\n      -> archive does not exist\n" +
+                                       Machine_Tool("ar") + " cr libhello. "))
       << result.Out;
 
   // "-f" rebuilds it as well, whatever its dependency file says.
@@ -301,7 +310,8 @@ TEST_F(Archive_Runs, AnObjectThatAnExtendingProjectReplacesStaysOutOfTheArchive)
   ASSERT_EQ(result.Status, 0) << result.Err << result.Out;
   const std::string ext_a = tree_.Path("ext/obj/a.o");
   const std::string base_b = tree_.Path("base/obj/b.o");
-  EXPECT_TRUE(Contains(result.Out, "/usr/bin/ar cr libext. " + ext_a + " " + base_b + "\n"))
+  EXPECT_TRUE(
+      Contains(result.Out, Machine_Tool("ar") + " cr libext. " + ext_a + " " + base_b + "\n"))
       << result.Out;
   EXPECT_EQ(tree_.Read("ext/obj/libext.deps"),
             ext_a + "\n" + Stamp_Of(ext_a) + "\n" + base_b + "\n" + Stamp_Of(base_b) + "\n");
@@ -319,8 +329,8 @@ TEST_F(Archive_Runs, ATreeBelowMixedCaseFoldersIsArchived) {
   tree_.Make_Dir("Work/Hello/Obj");
   Run_Result result = tree_.Run({"-P", "hello.vok", "-v"}, "Work/Hello");
   ASSERT_EQ(result.Status, 0) << result.Err << result.Out;
-  EXPECT_TRUE(
-      Contains(result.Out, "/usr/bin/ar cr libhello. " + tree_.Path("Work/Hello/Obj/one.o") + "\n"))
+  EXPECT_TRUE(Contains(result.Out, Machine_Tool("ar") + " cr libhello. " +
+                                       tree_.Path("Work/Hello/Obj/one.o") + "\n"))
       << result.Out;
   const std::string folded = tree_.Path("work/hello/obj/one.o");
   EXPECT_EQ(tree_.Read("Work/Hello/Obj/libhello.deps"),
