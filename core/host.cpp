@@ -372,25 +372,46 @@ std::string Take_Root(std::string& Path) {
 
 // The absolute path Absolute with its empty and "." components removed and each ".." taken
 // with the component before it (a ".." at the root is dropped); '/' alone separates.
+// Whether Path is "/" or '/' followed by components none of which is empty, "." or "..":
+// a path that Tidied would give back unchanged.
+bool Already_Tidy(std::string_view Path) {
+  if (Path.empty() || Path[0] != '/') return false;
+  if (Path.size() == 1) return true;
+  std::size_t start = 1;
+  while (start <= Path.size()) {
+    std::size_t stop = Path.find('/', start);
+    if (stop == std::string_view::npos) stop = Path.size();
+    const std::string_view component = Path.substr(start, stop - start);
+    if (component.empty() || component == "." || component == "..") return false;
+    start = stop + 1;
+  }
+  return true;
+}
+
 std::string Tidied(std::string Absolute) {
-  const std::string root = Take_Root(Absolute);
-  std::vector<std::string> components;
+  if (Already_Tidy(Absolute)) return Absolute;
+  std::string result = Take_Root(Absolute);
+  const std::size_t root_length = result.size();
+  // Where each kept component begins in the result, its separator included, so that a ".."
+  // cuts the result back to it; no component is copied on its own.
+  std::vector<std::size_t> kept;
+  kept.reserve(Absolute.size() / 2 + 1);
   std::size_t start = 0;
   while (start <= Absolute.size()) {
     std::size_t stop = Absolute.find('/', start);
     if (stop == std::string::npos) stop = Absolute.size();
-    const std::string component = Absolute.substr(start, stop - start);
+    const std::string_view component(Absolute.data() + start, stop - start);
     if (component == "..") {
-      if (!components.empty()) components.pop_back();
+      if (!kept.empty()) {
+        result.resize(kept.back());
+        kept.pop_back();
+      }
     } else if (!component.empty() && component != ".") {
-      components.push_back(component);
+      kept.push_back(result.size());
+      if (result.size() > root_length) result += '/';
+      result += component;
     }
     start = stop + 1;
-  }
-  std::string result = root;
-  for (std::size_t k = 0; k < components.size(); ++k) {
-    if (k > 0) result += '/';
-    result += components[k];
   }
   return result;
 }
@@ -405,7 +426,11 @@ std::string Made_Absolute(std::string_view Name, std::string_view Directory) {
     if (current.empty()) return std::string();
     base = base.empty() ? current : current + '/' + base;
   }
-  return Name.empty() ? base : base + '/' + std::string(Name);
+  if (Name.empty()) return base;
+  // A directory given with its final separator gets no second one, so that the result is
+  // already in its tidy form where nothing else needs tidying.
+  if (!base.empty() && base.back() == '/') return base + std::string(Name);
+  return base + '/' + std::string(Name);
 }
 
 // The machine's real path of Absolute when every component of it exists as written, with
@@ -619,6 +644,19 @@ bool Read_Whole_File(const std::string& Path, std::string& Text) {
 int Create_File(const std::string& Path) {
   // A name that matches an entry case-blind is that entry, as it is on the target.
   return ::open(Spelling_On_Disk(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+}
+
+int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name) {
+  // The C library's routine picks the name and creates it with O_EXCL and mode 0600.
+  static constexpr std::string_view Pattern = "zizerav-XXXXXX";
+  std::string path = Directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  const std::size_t name_start = path.size();
+  path += Pattern;
+  const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  Simple_Name = path.substr(name_start);
+  return descriptor;
 }
 
 bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }

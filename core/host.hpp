@@ -145,6 +145,12 @@ bool Close_File(int Descriptor);
 // Deletes the file Path; false when it cannot be deleted.
 bool Delete_File(const std::string& Path);
 
+// Creates a new scratch file in the existing directory Directory, under a fresh name that
+// no entry holds, for reading and writing by this user only; the name is made exclusively,
+// so an entry planted under it (a link among them) is never opened. Returns the descriptor
+// and sets Simple_Name to the name chosen, or returns -1 when no file can be made there.
+int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name);
+
 // A directory that cannot be opened or read.
 class Directory_Error : public Types::Named_Exception {
  public:

@@ -12,6 +12,8 @@
 #include "core/snames.hpp"
 #include "core/stringt.hpp"
 #include "core/stylesw.hpp"
+#include "core/targparm.hpp"
+#include "core/temp_files.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 #include "core/wide_char_io.hpp"
@@ -33,6 +35,7 @@
 #include "project/reader/scan_support.hpp"
 #include "project/reader/scng.hpp"
 #include "project/reader/sinput.hpp"
+#include "project/reader/style_checks.hpp"
 #include "project/reader/tokens.hpp"
 
 namespace Start_Up {
@@ -49,11 +52,13 @@ void Start_Core() {
   Char_Tables::Initialize();
   Wide_Char_IO::Initialize();
   Restriction_Ids::Initialize();
+  Targparm::Initialize();
   Osint::Init_Settings_At_Start();
   Namet::Initialize();
   Stringt::Initialize();
   Snames::Initialize();
   Osint::Init_Tables_At_Start();
+  Temp_Files::Initialize();
   Fmap::Init_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
@@ -69,6 +74,7 @@ void Start_Reader() {
   Tokens::Initialize();
   Prj::Attr::Initialize();
   Scng::Initialize();
+  Style_Checks::Initialize();
   Scan_Support::Initialize();
   Prj::Tree::Initialize();
   Prj::Strt::Init_At_Start();
