@@ -97,6 +97,7 @@ void Reset_Scalars() {
   Run_Path_Option.reset();
   Imported_Linker_Switches.reset();
   Global_Archive_Exists = false;
+  Capture_Timeout_Ms = Default_Capture_Timeout_Ms;
 }
 
 void Reset_Tables() {
