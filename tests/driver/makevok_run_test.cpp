@@ -24,13 +24,14 @@ using Strings = std::vector<std::string>;
 
 class Run_Driver_Test : public ::testing::Test {
  protected:
-  // The compilers of the runs are the repository's adapters, the Ada make tool its
-  // recording stand-in (which logs in the current directory), first on PATH.
+  // The runs compile with the repository's compiler drivers and its stand-in for the Ada
+  // make tool, first on PATH; the stand-in keeps its record in the tree.
   void SetUp() override {
     const char* path = std::getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
     const std::string toolchain = std::string(ZIZERAV_SOURCE_DIR) + "/toolchain";
     ::setenv("PATH", (toolchain + ":" + toolchain + "/test:" + saved_path_).c_str(), 1);
+    ::setenv("ZELKMAKE_LOG", tree_.Path("zelkmake.log").c_str(), 1);
   }
 
   // The root project file root.vok of the tree, as the Ada make tool is given it.
@@ -44,6 +45,7 @@ class Run_Driver_Test : public ::testing::Test {
     std::filesystem::current_path(start_);
     ::setenv("PATH", saved_path_.c_str(), 1);
     ::unsetenv("CPATH");
+    ::unsetenv("ZELKMAKE_LOG");
   }
 
   // Starts the units afresh and gives the run Arguments and then More, in the tree.
