@@ -93,6 +93,7 @@ void Reset_Scalars() {
   Name_Ide = Namet::Null_Name_Ref;
   Name_Compiler_Command = Namet::Null_Name_Ref;
   Last_Cpath.reset();
+  Capture_Timeout_Ms = Default_Capture_Timeout_Ms;
 }
 
 void Reset_Tables() {
