@@ -246,11 +246,12 @@ TEST(Modes, UniqueCompileLooksOnlyAtTheRootsOwnSources) {
   EXPECT_EQ(result.Status, 4);
   EXPECT_EQ(result.Err, "zizerav: l.c is not a valid source of project Root\n");
   // Under "-k" the error is counted, the others are still handled, and the phase ends it.
-  const Run_Result kept = tree.Run({"-Proot.vok", "-q", "-k", "-u", "l.c", "m.c", "a.c"});
+  const Run_Result kept = tree.Run({"-Proot.vok", "-k", "-u", "l.c", "m.c", "a.c"});
   EXPECT_EQ(kept.Status, 4);
   EXPECT_EQ(kept.Out,
             "*** ERROR: l.c is not a valid source of project Root\n"
-            "*** ERROR: m.c is not a valid source of project Root\n");
+            "*** ERROR: m.c is not a valid source of project Root\n"
+            "kcc -c " + tree.Path("src/a.c") + " -o a.o\n");
   EXPECT_EQ(kept.Err, "zizerav: Total of 2 compilation errors\n");
 }
 
@@ -288,12 +289,13 @@ TEST(Run_Failures, TheMainRoutineStopsWithItsMessage) {
 TEST(Progress, EverySourceExaminedGivesALine) {
   Cli_Tree tree;
   Write_C_Tree(tree, {"a.c", "b.c", "c.c"});
-  const Run_Result result = tree.Run({"-Proot.vok", "-q", "-d", "-c"});
+  const Run_Result result = tree.Run({"-Proot.vok", "-d", "-c", "-q"});
   EXPECT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Out,
             "completed 1 out of 3 (33%)...\n"
             "completed 2 out of 3 (66%)...\n"
             "completed 3 out of 3 (100%)...\n");
+  // Without "-d" a run with nothing to do is silent.
   EXPECT_EQ(tree.Run({"-Proot.vok", "-c"}).Out, "");
 }
 
@@ -312,8 +314,10 @@ TEST(Mixed_Case_Folders, ARunBelowThemFindsItsProject) {
   const Run_Result result = tree.Run({"-PROOT.VOK", "-d", "-c"}, "Work/Proj");
   EXPECT_EQ(result.Status, 0) << result.Err;
   EXPECT_EQ(result.Err, "");
-  EXPECT_EQ(result.Out, "kcc -c " + tree.Root() + "/Work/Proj/src/Main.c -o main.o\n"
-                        "completed 1 out of 1 (100%)...\n");
+  // The compiler is handed the source as the disk spells it, and the object lands in the
+  // object directory the disk has.
+  EXPECT_EQ(result.Out, "kcc -c " + tree.Path("Work/Proj/src/Main.c") +
+                            " -o main.o\ncompleted 1 out of 1 (100%)...\n");
   EXPECT_TRUE(tree.Exists("Work/Proj/OBJ/main.o"));
 }
 

@@ -13,6 +13,7 @@
 #include "core/options.hpp"
 #include "driver/makevok.hpp"
 #include "driver/start_up.hpp"
+#include "project/processor/prj-nmsc.hpp"
 #include "support/command_name.hpp"
 #include "support/descriptor_capture.hpp"
 #include "support/temp_tree.hpp"
@@ -37,12 +38,17 @@ class Run_Driver_Test : public ::testing::Test {
     ::unsetenv("CPATH");
   }
 
-  // Runs the driver on Arguments and then More in the tree, as a fresh program would.
-  void Run(Strings Arguments, const Strings& More = {}) {
+  // Starts the units afresh and gives the run Arguments and then More, in the tree.
+  void Prepare(Strings Arguments, const Strings& More = {}) {
     Start_Up::Start_Units();
     Arguments.insert(Arguments.end(), More.begin(), More.end());
     std::filesystem::current_path(tree_.Root());
     Test_Support::Set_Command_Line("zizerav", Arguments);
+  }
+
+  // Runs the driver on them as a fresh program would.
+  void Run(const Strings& Arguments, const Strings& More = {}) {
+    Prepare(Arguments, More);
     Test_Support::Descriptor_Capture output(1);
     Makevok::Run_Driver();
   }
@@ -145,6 +151,32 @@ TEST_F(Run_Driver_Test, NormalModeMarksWhatTheLaterPhasesNeed) {
     EXPECT_TRUE(Makevok::Global_Archive_Stale);
     EXPECT_FALSE(Makevok::Unique_Mode);
   }
+}
+
+// This target has no libraries, so a library root only exists where the check is told of
+// a target that has them; there the mains of the command line are refused at once.
+TEST_F(Run_Driver_Test, ALibraryRootRefusesMainsOfTheCommandLine) {
+  tree_.Write_File("root.vok",
+                   "project Root is\n"
+                   "   for Languages use (\"c\");\n"
+                   "   for Source_Dirs use (\"src\");\n"
+                   "   for Object_Dir use \"obj\";\n"
+                   "   for Library_Dir use \"lib\";\n"
+                   "   for Library_Name use \"roots\";\n"
+                   "end Root;\n");
+  tree_.Write_File("src/a.c", "int a(void) { return 0; }\n");
+  tree_.Make_Dir("obj");
+  tree_.Make_Dir("lib");
+  const Test_Support::Child_Outcome outcome = Test_Support::Run_In_Child([&] {
+    Prepare({"-Proot.vok", "a.c"});
+    Prj::Nmsc::Target_Libraries.Support_Level = Prj::Nmsc::Library_Capability::STATIC_ONLY;
+    Makevok::Run_Driver();
+  });
+  EXPECT_TRUE(outcome.Exited);
+  EXPECT_EQ(outcome.Status, 4);
+  EXPECT_EQ(outcome.Err, "zizerav: Cannot specify mains on the command line for a Library Project\n");
+  // Nothing was compiled before the stop.
+  EXPECT_FALSE(std::filesystem::exists(tree_.Path("obj/a.o")));
 }
 
 }  // namespace
