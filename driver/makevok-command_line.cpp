@@ -146,6 +146,7 @@ void Take_Own_Switch(std::string_view A) {
     Options::Verbose_Flag = true;
     Show_Banner();
   } else if (Take_Trace_Switch(A)) {
+    // The project trace level is set.
   } else if (A.size() >= 3 && A[1] == 'X' && Veriroz::Take_External_Switch(A)) {
     X_Switches.Push(Namet::Intern(A));
   } else {

@@ -83,6 +83,7 @@ void Reset_Scalars() {
   Relink_Needed = false;
   Cxx_Used = false;
   Global_Archive_Stale = false;
+  Global_Archive_Exists = false;
   Error_Count = 0;
   Current_Section = Switch_Section::OWN_SWITCHES;
   Current_Language = Prj::Ada_Language;
@@ -95,7 +96,6 @@ void Reset_Scalars() {
   Last_Cpath.reset();
   Run_Path_Option.reset();
   Imported_Linker_Switches.reset();
-  Global_Archive_Exists = false;
 }
 
 void Reset_Tables() {

@@ -59,24 +59,6 @@ File_Stamp Stamp_Of(Name_Ref Name) {
   return stamp;
 }
 
-// Closes the dependency file on every way out of the reading.
-class Open_Dependency_File {
- public:
-  explicit Open_Dependency_File(std::string_view Name) : file_(Prj::Util::Open_Text_File(Name)) {}
-  ~Open_Dependency_File() {
-    if (Prj::Util::Text_File_Is_Open(file_)) Prj::Util::Close(file_);
-  }
-  Open_Dependency_File(const Open_Dependency_File&) = delete;
-  Open_Dependency_File& operator=(const Open_Dependency_File&) = delete;
-
-  bool Is_Open() const { return Prj::Util::Text_File_Is_Open(file_); }
-  // The next line whole, however long, into Line; false at the end of the file.
-  bool Next_Line(std::string& Line) { return Prj::Util::Get_Whole_Line(file_, Line); }
-
- private:
-  Prj::Util::Text_File file_;
-};
-
 // How the list of names of a rule ended.
 enum class List_Verdict { UP_TO_DATE, COMPILE };
 

@@ -13,6 +13,7 @@
 #include "core/options.hpp"
 #include "driver/makevok.hpp"
 #include "driver/start_up.hpp"
+#include "project/processor/prj-nmsc.hpp"
 #include "support/command_name.hpp"
 #include "support/descriptor_capture.hpp"
 #include "support/temp_tree.hpp"
@@ -23,32 +24,31 @@ using Strings = std::vector<std::string>;
 
 class Run_Driver_Test : public ::testing::Test {
  protected:
-  // The compilers of the runs are the repository's adapters, the Ada make tool its
-  // recording stand-in (which logs in the current directory).
-  static void SetUpTestSuite() {
+  // The runs compile with the repository's compiler drivers, first on PATH.
+  void SetUp() override {
     const char* path = std::getenv("PATH");
-    const std::string toolchain = std::string(ZIZERAV_SOURCE_DIR) + "/toolchain";
-    ::setenv("PATH",
-             (toolchain + ":" + toolchain + "/test:" + (path == nullptr ? "/usr/bin:/bin" : path))
-                 .c_str(),
-             1);
+    saved_path_ = path != nullptr ? path : "";
+    ::setenv("PATH", (std::string(ZIZERAV_SOURCE_DIR) + "/toolchain:" + saved_path_).c_str(), 1);
   }
-
-  // The root project file root.vok of the tree, as the Ada make tool is given it.
-  std::string Root_File() const {
-    return std::filesystem::canonical(tree_.Root()).string() + "/root.vok";
-  }
-
   // The run changes the current directory to the object directories; the next case
   // starts where this one did.
-  void TearDown() override { std::filesystem::current_path(start_); }
+  void TearDown() override {
+    std::filesystem::current_path(start_);
+    ::setenv("PATH", saved_path_.c_str(), 1);
+    ::unsetenv("CPATH");
+  }
 
-  // Runs the driver on Arguments and then More in the tree, as a fresh program would.
-  void Run(Strings Arguments, const Strings& More = {}) {
+  // Starts the units afresh and gives the run Arguments and then More, in the tree.
+  void Prepare(Strings Arguments, const Strings& More = {}) {
     Start_Up::Start_Units();
     Arguments.insert(Arguments.end(), More.begin(), More.end());
     std::filesystem::current_path(tree_.Root());
     Test_Support::Set_Command_Line("zizerav", Arguments);
+  }
+
+  // Runs the driver on them as a fresh program would.
+  void Run(const Strings& Arguments, const Strings& More = {}) {
+    Prepare(Arguments, More);
     Test_Support::Descriptor_Capture output(1);
     Makevok::Run_Driver();
   }
@@ -75,6 +75,7 @@ class Run_Driver_Test : public ::testing::Test {
 
   std::filesystem::path start_ = std::filesystem::current_path();
   Test_Support::Temp_Tree tree_;
+  std::string saved_path_;
 };
 
 // A project file: Name with Languages (a list as written), its sources in Source_Dir and
@@ -99,8 +100,7 @@ TEST_F(Run_Driver_Test, UniqueCompileHandsTheOtherNamesToTheAdaMakeTool) {
   // The C source is compiled once; every other name goes on as typed, each once in the
   // host's case.
   EXPECT_EQ(Ada_Mains(), (Strings{"Main.adb", "other.adb"}));
-  EXPECT_EQ(Makevok::Current_Arguments(),
-            (Strings{"-u", "Main.adb", "other.adb", "-P", Root_File(), "-c"}));
+  EXPECT_EQ(Makevok::Current_Arguments(), (Strings{"-u", "Main.adb", "other.adb"}));
   EXPECT_TRUE(Makevok::Arg_Shown[0] && Makevok::Arg_Shown[1] && Makevok::Arg_Shown[2]);
   EXPECT_TRUE(Options::Stop_After_Compile);
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(tree_.Path("obj")));
@@ -112,8 +112,7 @@ TEST_F(Run_Driver_Test, WithoutOtherSourcesEveryNameGoesOnAsGiven) {
   tree_.Make_Dir("obj");
   Run({"-Proot.vok", "x.adb", "-c", "x.adb", "X.ADB"});
   EXPECT_EQ(Ada_Mains(), (Strings{"x.adb", "x.adb", "X.ADB"}));
-  EXPECT_EQ(Makevok::Current_Arguments(),
-            (Strings{"-u", "x.adb", "x.adb", "X.ADB", "-P", Root_File(), "-c"}));
+  EXPECT_EQ(Makevok::Current_Arguments(), (Strings{"-u", "x.adb", "x.adb", "X.ADB"}));
 }
 
 // The include path is computed once per project and kept in the store, in both modes, so
@@ -143,7 +142,8 @@ TEST_F(Run_Driver_Test, NormalModeMarksWhatTheLaterPhasesNeed) {
     Strings Switches;
     bool Forced;
   };
-  for (const Case& c : {Case{{}, false}, Case{{"-f"}, true}}) {
+  // "-c" stops before the archive, whose rebuild would set Relink_Needed in its turn.
+  for (const Case& c : {Case{{"-c"}, false}, Case{{"-c", "-f"}, true}}) {
     SCOPED_TRACE(c.Forced);
     Run({"-Proot.vok"}, c.Switches);
     EXPECT_TRUE(Makevok::Cxx_Used);
@@ -152,6 +152,32 @@ TEST_F(Run_Driver_Test, NormalModeMarksWhatTheLaterPhasesNeed) {
     EXPECT_TRUE(Makevok::Global_Archive_Stale);
     EXPECT_FALSE(Makevok::Unique_Mode);
   }
+}
+
+// This target has no libraries, so a library root only exists where the check is told of
+// a target that has them; there the mains of the command line are refused at once.
+TEST_F(Run_Driver_Test, ALibraryRootRefusesMainsOfTheCommandLine) {
+  tree_.Write_File("root.vok",
+                   "project Root is\n"
+                   "   for Languages use (\"c\");\n"
+                   "   for Source_Dirs use (\"src\");\n"
+                   "   for Object_Dir use \"obj\";\n"
+                   "   for Library_Dir use \"lib\";\n"
+                   "   for Library_Name use \"roots\";\n"
+                   "end Root;\n");
+  tree_.Write_File("src/a.c", "int a(void) { return 0; }\n");
+  tree_.Make_Dir("obj");
+  tree_.Make_Dir("lib");
+  const Test_Support::Child_Outcome outcome = Test_Support::Run_In_Child([&] {
+    Prepare({"-Proot.vok", "a.c"});
+    Prj::Nmsc::Target_Libraries.Support_Level = Prj::Nmsc::Library_Capability::STATIC_ONLY;
+    Makevok::Run_Driver();
+  });
+  EXPECT_TRUE(outcome.Exited);
+  EXPECT_EQ(outcome.Status, 4);
+  EXPECT_EQ(outcome.Err, "zizerav: Cannot specify mains on the command line for a Library Project\n");
+  // Nothing was compiled before the stop.
+  EXPECT_FALSE(std::filesystem::exists(tree_.Path("obj/a.o")));
 }
 
 }  // namespace
