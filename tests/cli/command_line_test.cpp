@@ -246,7 +246,7 @@ TEST(Modes, UniqueCompileLooksOnlyAtTheRootsOwnSources) {
   EXPECT_EQ(result.Status, 4);
   EXPECT_EQ(result.Err, "zizerav: l.c is not a valid source of project Root\n");
   // Under "-k" the error is counted, the others are still handled, and the phase ends it.
-  const Run_Result kept = tree.Run({"-Proot.vok", "-q", "-k", "-u", "l.c", "m.c", "a.c"});
+  const Run_Result kept = tree.Run({"-Proot.vok", "-k", "-u", "l.c", "m.c", "a.c"});
   EXPECT_EQ(kept.Status, 4);
   EXPECT_EQ(kept.Out,
             "*** ERROR: l.c is not a valid source of project Root\n"
