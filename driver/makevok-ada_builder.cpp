@@ -8,7 +8,6 @@
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "driver/lib_build.hpp"
-#include "driver/lib_target.hpp"
 #include "driver/makevok.hpp"
 #include "driver/veriroz.hpp"
 #include "project/processor/prj.hpp"
@@ -56,10 +55,9 @@ void Prepend_Library_Directory(const std::string& Directory) {
   for (const char c : text) Lib_Path.Push(c);
 }
 
-// The archive named "lib" & Base & "." & suffix in Directory, spelt as on disk.
+// The archive of the name Base in Directory, spelt as on disk.
 std::string Archive_In(Name_Ref Directory, Name_Ref Base) {
-  return Host::Spelling_On_Disk(Namet::Text_Of(Directory) + '/' + "lib" + Namet::Text_Of(Base) +
-                                '.' + Lib_Target::Archive_Suffix());
+  return Host::Spelling_On_Disk(Namet::Text_Of(Directory) + '/' + Archive_File_Name(Base));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "core/options.hpp"
 #include "core/osint.hpp"
 #include "core/types.hpp"
-#include "driver/lib_target.hpp"
 #include "driver/makevok.hpp"
 #include "driver/veriroz.hpp"
 #include "project/processor/prj-util.hpp"
@@ -273,9 +272,8 @@ void Executable_Is_Stale(const Types::File_Stamp& Executable_Stamp) {
   const Prj::Store_Array<Prj::Project_Record>& projects = Project_Store->Project_Table;
   for (Prj::Project_Ref p = 1; p <= projects.Last(); ++p) {
     if (projects[p].Object_Dir == Namet::Null_Name_Ref) continue;
-    const std::string archive = Namet::Text_Of(projects[p].Object_Dir) + "/lib" +
-                                Namet::Text_Of(projects[p].Name) + '.' +
-                                Lib_Target::Archive_Suffix();
+    const std::string archive =
+        Namet::Text_Of(projects[p].Object_Dir) + '/' + Archive_File_Name(projects[p].Name);
     const Types::File_Stamp stamp = Osint::Stamp_Of_File_Name(Namet::Intern(archive));
     if (stamp != Types::Blank_Stamp && Types::Stamp_Earlier(Executable_Stamp, stamp)) {
       Relink_Needed = true;
