@@ -3,7 +3,6 @@
 #include <string>
 #include <utility>
 
-#include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
@@ -61,14 +60,6 @@ std::string Archive_In(Name_Ref Directory, Name_Ref Base) {
 }
 
 }  // namespace
-
-bool Run_Tool(const std::string& Name, const std::string& Path) {
-  Echo_Command(Name, Path, std::nullopt);
-  Console_Out::Flush();
-  const bool ran = Host::Run_Program(Path, Current_Arguments());
-  Reset_Dependency_Cache();
-  return ran;
-}
 
 void Run_Ada_Builder(bool Include_Mains) {
   Select_Compiler(Prj::Ada_Language);

@@ -274,17 +274,6 @@ void Write_Dependency_File(const std::string& Name, const std::vector<Candidate>
   Host::Replace_File(Name, text);
 }
 
-// Runs the tool Path with the argument vector, after its echo under Name; true when it
-// ended with status 0. The tool may have written any file, so the up-to-date test's
-// knowledge of files is dropped.
-bool Run_Archive_Tool(std::string_view Name, const std::string& Path) {
-  Echo_Command(Name, Path, std::nullopt);
-  Console_Out::Flush();
-  const bool success = Host::Run_Program(Path, Current_Arguments());
-  Reset_Dependency_Cache();
-  return success;
-}
-
 // The path of a tool that Find_Archive_Tools has located, which it does or ends the run.
 const std::string& Located(const std::optional<std::string>& Path) {
   Types::Internal_Check(Path.has_value(), "archive builder used before it was located");
@@ -302,7 +291,7 @@ bool Build_Archive(const std::string& Archive, const std::vector<std::string>& O
     for (std::int32_t k = run.First; k < run.First + run.Count; ++k) {
       Push_Argument(Objects[static_cast<std::size_t>(k)], Options::Verbose_Flag);
     }
-    if (!Run_Archive_Tool(builder, Located(Archive_Builder_Path))) return false;
+    if (!Run_Tool(builder, Located(Archive_Builder_Path))) return false;
   }
   return true;
 }
@@ -313,7 +302,7 @@ bool Index_Archive(const std::string& Archive) {
   if (!Archive_Indexer_Path) return true;
   Empty_Arguments();
   Push_Argument(Archive, true);
-  return Run_Archive_Tool(Lib_Target::Archive_Index_Tool(), *Archive_Indexer_Path);
+  return Run_Tool(Lib_Target::Archive_Index_Tool(), *Archive_Indexer_Path);
 }
 
 // The objects of the wanted candidates as the tools must be given them: spelt as on the
