@@ -166,6 +166,25 @@ TEST(Links, AFailedLinkIsReportedAndLeavesNoExecutable) {
   EXPECT_EQ(still.Status, 4) << "the main is linked again, and fails again";
 }
 
+// Under "-k" every main is tried; the run ends with the count of the phase.
+TEST(Links, FailedLinksAreCountedUnderKeepGoing) {
+  const Cli_Tree tree;
+  tree.Write_Files({
+      {"prog.vok",
+       "project Prog is\n   for Languages use (\"c\");\n   for Source_Dirs use (\"src\");\n"
+       "   for Object_Dir use \"obj\";\n   for Main use (\"one.c\", \"two.c\");\nend Prog;\n"},
+      {"src/one.c", "int missing(void);\nint main(void) { return missing(); }\n"},
+      {"src/two.c", "int missing(void);\nint main(void) { return missing(); }\n"},
+      {"obj/.keep", ""},
+  });
+  const Run_Result result = tree.Run({"-P", "prog.vok", "-q", "-k"});
+  EXPECT_EQ(result.Status, 4);
+  EXPECT_TRUE(Has_Line(result.Out, "*** ERROR: could not link one.c")) << result.Out;
+  EXPECT_TRUE(Has_Line(result.Out, "*** ERROR: could not link two.c")) << result.Out;
+  EXPECT_TRUE(result.Err.ends_with("zizerav: Total of 2 linking errors\n")) << result.Err;
+  EXPECT_FALSE(tree.Exists("obj/one.exe"));
+}
+
 TEST(Links, MainsThatCannotBeLinked) {
   struct Case {
     Arguments Extra;
