@@ -2,6 +2,7 @@
 // its languages, otherwise with the C or C++ compiler driver, each executable compared with
 // the archives of the project tree first.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console_out.hpp"
@@ -142,8 +143,8 @@ Executable Executable_Of(Name_Ref Main) {
   return exe;
 }
 
-// Whether the executable at Path must be linked; the reason under "-v". Once one main
-// needs linking every later one is linked without a look.
+// Whether Exe must be linked; the reason under "-v". Once one main needs linking every
+// later one is linked without a look.
 bool Needs_Link(const Executable& Exe) {
   if (Relink_Needed) return true;
   if (Options::Verbose_Flag) Console_Out::Put_Text_Line("   Checking executable " + Exe.Name);
