@@ -1,5 +1,5 @@
 // Times the examination of the global archive's dependency file on a no-op run: a root
-// project of 1,000 and of 10,000 non-Ada sources, the archive present and its dependency
+// project of 1,000, 10,000 and 40,000 non-Ada sources, the archive present and its dependency
 // file naming every object with its current stamp, so that every line is read and matched.
 // Each line finds its object through an index of the objects by name, so the time per
 // object stays flat as the archive grows. Prints milliseconds per examination and
@@ -20,7 +20,7 @@
 namespace {
 
 constexpr int Repetitions = 5;
-constexpr int Sizes[] = {1000, 10000};
+constexpr int Sizes[] = {1000, 10000, 40000};
 
 // The store of a run whose root project has Objects sources, and the archive and its
 // dependency file in Directory, the current directory.

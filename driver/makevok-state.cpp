@@ -96,6 +96,7 @@ void Reset_Scalars() {
   Last_Cpath.reset();
   Run_Path_Option.reset();
   Imported_Linker_Switches.reset();
+  Capture_Timeout_Ms = Default_Capture_Timeout_Ms;
 }
 
 void Reset_Tables() {

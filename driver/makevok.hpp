@@ -74,6 +74,10 @@ inline constexpr std::string_view Line_Pattern_Text = "^.*?\n";
 extern std::unique_ptr<std::regex> Line_Pattern;
 // The compiler run whose dependency output is being captured; not open between captures.
 extern Host::Captured_Process Expect_Process;
+// How long the capture waits for each line of that output, in milliseconds, before it
+// gives the capture up (tests shorten it).
+inline constexpr int Default_Capture_Timeout_Ms = 10000;
+inline int Capture_Timeout_Ms = Default_Capture_Timeout_Ms;
 
 // ---------------------------------------------------------------------------------------
 // Per-language state. Every language number from 1 has its slots, however many languages

@@ -5,6 +5,7 @@
 // needs a tool to fail or to show its arguments puts a script of that name first on PATH.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
@@ -32,6 +33,15 @@ const std::string Source_Dir = ZIZERAV_SOURCE_DIR;
 std::string Path_With_Bin(const Cli_Tree& Tree) {
   return Tree.Path("bin") + ":" + Source_Dir + "/toolchain:" + Source_Dir +
          "/toolchain/test:/usr/local/bin:/usr/bin:/bin";
+}
+
+// Where the harness's PATH finds the machine's tool Name (its folders after the toolchain).
+std::string Machine_Tool(const std::string& Name) {
+  for (const char* folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
+    const std::string path = std::string(folder) + "/" + Name;
+    if (::access(path.c_str(), X_OK) == 0) return path;
+  }
+  return Name;
 }
 
 // The file's modification time as the program stamps files: local time, YYYYMMDDhhmmss.
@@ -63,9 +73,14 @@ class Archive_Runs : public ::testing::Test {
   }
   // A tool script in bin that logs its arguments as a line of bin/Name.log, then exits
   // with Status, or runs the machine's tool of that name when Status is negative.
-  void Tool(const std::string& Name, int Status) {
+  // Before that, when its first argument is Kill_On ("*" for any), it kills the program
+  // that ran it, as a user's interrupt or a crash would stop the run.
+  void Tool(const std::string& Name, int Status, const std::string& Kill_On = "") {
     std::string script = "#!/bin/sh\necho \"$@\" >> " + tree_.Path("bin/" + Name + ".log") + "\n";
-    script += Status < 0 ? "exec /usr/bin/" + Name + " \"$@\"\n"
+    if (!Kill_On.empty()) {
+      script += (Kill_On == "*" ? "" : "[ \"$1\" = " + Kill_On + " ] && ") + "kill -KILL $PPID\n";
+    }
+    script += Status < 0 ? "exec " + Machine_Tool(Name) + " \"$@\"\n"
                          : "exit " + std::to_string(Status) + "\n";
     const std::string path = tree_.Write_File("bin/" + Name, script);
     std::filesystem::permissions(path, std::filesystem::perms::owner_all);
@@ -136,8 +151,8 @@ TEST_F(Archive_Runs, TheArchiveIsBuiltThenUpToDateThenBuiltAgainAfterASourceChan
   EXPECT_EQ(Listed_Sorted(), Sorted({1, 2, 3}));
   std::string objects;
   for (const std::string& object : Listed("obj/libhello.deps")) objects += " " + object;
-  EXPECT_TRUE(
-      Contains(result.Out, "/usr/bin/ar cr libhello." + objects + "\n/usr/bin/ranlib libhello.\n"))
+  EXPECT_TRUE(Contains(result.Out, Machine_Tool("ar") + " cr libhello." + objects + "\n" +
+                                       Machine_Tool("ranlib") + " libhello.\n"))
       << result.Out;
   EXPECT_FALSE(Contains(result.Out, "Checking libhello.")) << result.Out;
 
@@ -160,9 +175,8 @@ TEST_F(Archive_Runs, TheArchiveIsBuiltThenUpToDateThenBuiltAgainAfterASourceChan
   std::filesystem::remove(tree_.Path("obj/libhello."));
   result = Run({"-v"});
   ASSERT_EQ(result.Status, 0) << result.Err;
-  EXPECT_TRUE(Contains(result.Out,
-                       "   Checking libhello.\n      -> archive does not exist\n"
-                       "/usr/bin/ar cr libhello. "))
+  EXPECT_TRUE(Contains(result.Out, "   Checking libhello.\n      -> archive does not exist\n" +
+                                       Machine_Tool("ar") + " cr libhello. "))
       << result.Out;
 
   // "-f" rebuilds it as well, whatever its dependency file says.
@@ -223,6 +237,27 @@ TEST_F(Archive_Runs, AnObjectMissingFromTheDependencyFileMakesTheArchiveStale) {
   EXPECT_TRUE(Contains(result.Out, "      -> up to date\n")) << result.Out;
 }
 
+// The way a real run leaves an object out: a new source compiles in a keep-going run that
+// another source's error ends before the archive; once that source is gone, nothing needs
+// compiling, and the archive must still take the new object.
+TEST_F(Archive_Runs, AnObjectCompiledInARunThatStoppedIsArchivedLater) {
+  Sources(2);
+  ASSERT_EQ(Run().Status, 0);
+  tree_.Write_File("src/s3.c", "int f3(void) { return 3; }\n");
+  tree_.Write_File("src/broken.c", "this is no C\n");
+  const Run_Result stopped = Run({"-q", "-k"});
+  ASSERT_EQ(stopped.Status, 4) << stopped.Out;
+  ASSERT_TRUE(tree_.Exists("obj/s3.o"));
+  std::filesystem::remove(tree_.Path("src/broken.c"));
+  const Run_Result result = Run({"-v"});
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_FALSE(Contains(result.Out, "kcc")) << result.Out;
+  EXPECT_TRUE(Contains(result.Out, "      -> " + tree_.Path("obj/s3.o") +
+                                       " is not in the archive dependency file\n"))
+      << result.Out;
+  EXPECT_EQ(Listed_Sorted(), Sorted({1, 2, 3}));
+}
+
 // A failing tool: its message, fatal (status 4) or counted under "-k"; no dependency file
 // is left, so that the next run, with the tools working, builds the archive again.
 TEST_F(Archive_Runs, AFailingArchiveToolStopsTheRunAndTheNextRunBuildsAgain) {
@@ -255,6 +290,40 @@ TEST_F(Archive_Runs, AFailingArchiveToolStopsTheRunAndTheNextRunBuildsAgain) {
     EXPECT_EQ(result.Status, 0) << result.Err;
     EXPECT_TRUE(Contains(result.Out, " cr libhello. ")) << result.Out;
     EXPECT_EQ(Listed_Sorted(), Sorted({1, 2})) << c.Tool;
+  }
+}
+
+// A run stopped in the middle of a rebuild, in the builder's second run or before the
+// indexer, leaves a partial archive and no dependency file, so the next run builds again
+// instead of taking the partial archive for a whole one.
+TEST_F(Archive_Runs, ARebuildStoppedHalfWayIsDoneAgainByTheNextRun) {
+  struct Case {
+    const char* Tool;
+    const char* Kill_On;
+  };
+  const Case cases[] = {{"ar", "r"}, {"ranlib", "*"}};
+  Sources(51);
+  ASSERT_EQ(Run({"-q"}).Status, 0);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(tree_.Exists("obj/libhello.deps")) << c.Tool;
+    // The archive gone, nothing to compile: the run rebuilds it, and is stopped.
+    std::filesystem::remove(tree_.Path("obj/libhello."));
+    Tool(c.Tool, -1, c.Kill_On);
+    const Run_Result stopped = Run({"-q"});
+    EXPECT_EQ(stopped.Status, -1) << c.Tool;  // ended by the signal
+    EXPECT_TRUE(tree_.Exists("obj/libhello.")) << c.Tool;
+    EXPECT_FALSE(tree_.Exists("obj/libhello.deps")) << c.Tool;
+
+    std::filesystem::remove(tree_.Path("bin/" + std::string(c.Tool)));
+    const Run_Result result = Run({"-v"});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_TRUE(Contains(result.Out,
+                         "   Checking libhello.\n"
+                         "      -> archive dependency file libhello.deps does not exist\n"))
+        << result.Out;
+    std::vector<int> all;
+    for (int k = 1; k <= 51; ++k) all.push_back(k);
+    EXPECT_EQ(Listed_Sorted(), Sorted(all)) << c.Tool;
   }
 }
 
@@ -301,7 +370,8 @@ TEST_F(Archive_Runs, AnObjectThatAnExtendingProjectReplacesStaysOutOfTheArchive)
   ASSERT_EQ(result.Status, 0) << result.Err << result.Out;
   const std::string ext_a = tree_.Path("ext/obj/a.o");
   const std::string base_b = tree_.Path("base/obj/b.o");
-  EXPECT_TRUE(Contains(result.Out, "/usr/bin/ar cr libext. " + ext_a + " " + base_b + "\n"))
+  EXPECT_TRUE(
+      Contains(result.Out, Machine_Tool("ar") + " cr libext. " + ext_a + " " + base_b + "\n"))
       << result.Out;
   EXPECT_EQ(tree_.Read("ext/obj/libext.deps"),
             ext_a + "\n" + Stamp_Of(ext_a) + "\n" + base_b + "\n" + Stamp_Of(base_b) + "\n");
@@ -319,8 +389,8 @@ TEST_F(Archive_Runs, ATreeBelowMixedCaseFoldersIsArchived) {
   tree_.Make_Dir("Work/Hello/Obj");
   Run_Result result = tree_.Run({"-P", "hello.vok", "-v"}, "Work/Hello");
   ASSERT_EQ(result.Status, 0) << result.Err << result.Out;
-  EXPECT_TRUE(
-      Contains(result.Out, "/usr/bin/ar cr libhello. " + tree_.Path("Work/Hello/Obj/one.o") + "\n"))
+  EXPECT_TRUE(Contains(result.Out, Machine_Tool("ar") + " cr libhello. " +
+                                       tree_.Path("Work/Hello/Obj/one.o") + "\n"))
       << result.Out;
   const std::string folded = tree_.Path("work/hello/obj/one.o");
   EXPECT_EQ(tree_.Read("Work/Hello/Obj/libhello.deps"),
