@@ -223,7 +223,6 @@ bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Ident
 // The current directory, ending without a separator (except for the root); empty when it
 // cannot be read.
 std::string Current_Directory();
-
 // Makes the directory Path (found as the target's rule says) the current directory;
 // Directory_Error, naming the path, when it cannot.
 void Change_Directory(const std::string& Path);

@@ -24,11 +24,14 @@ using Strings = std::vector<std::string>;
 
 class Run_Driver_Test : public ::testing::Test {
  protected:
-  // The runs compile with the repository's compiler drivers, first on PATH.
+  // The runs compile with the repository's compiler drivers and its stand-in for the Ada
+  // make tool, first on PATH; the stand-in keeps its record in the tree.
   void SetUp() override {
     const char* path = std::getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
-    ::setenv("PATH", (std::string(ZIZERAV_SOURCE_DIR) + "/toolchain:" + saved_path_).c_str(), 1);
+    const std::string toolchain = std::string(ZIZERAV_SOURCE_DIR) + "/toolchain";
+    ::setenv("PATH", (toolchain + ":" + toolchain + "/test:" + saved_path_).c_str(), 1);
+    ::setenv("ZELKMAKE_LOG", tree_.Path("zelkmake.log").c_str(), 1);
   }
   // The run changes the current directory to the object directories; the next case
   // starts where this one did.
@@ -36,6 +39,7 @@ class Run_Driver_Test : public ::testing::Test {
     std::filesystem::current_path(start_);
     ::setenv("PATH", saved_path_.c_str(), 1);
     ::unsetenv("CPATH");
+    ::unsetenv("ZELKMAKE_LOG");
   }
 
   // Starts the units afresh and gives the run Arguments and then More, in the tree.
@@ -51,6 +55,14 @@ class Run_Driver_Test : public ::testing::Test {
     Prepare(Arguments, More);
     Test_Support::Descriptor_Capture output(1);
     Makevok::Run_Driver();
+  }
+
+  // The first Count arguments of the last tool run: those that the main routine pushed
+  // before the Ada make tool's own.
+  static Strings First_Arguments(std::size_t Count) {
+    Strings arguments = Makevok::Current_Arguments();
+    if (arguments.size() > Count) arguments.resize(Count);
+    return arguments;
   }
 
   static Strings Ada_Mains() {
@@ -100,7 +112,7 @@ TEST_F(Run_Driver_Test, UniqueCompileHandsTheOtherNamesToTheAdaMakeTool) {
   // The C source is compiled once; every other name goes on as typed, each once in the
   // host's case.
   EXPECT_EQ(Ada_Mains(), (Strings{"Main.adb", "other.adb"}));
-  EXPECT_EQ(Makevok::Current_Arguments(), (Strings{"-u", "Main.adb", "other.adb"}));
+  EXPECT_EQ(First_Arguments(3), (Strings{"-u", "Main.adb", "other.adb"}));
   EXPECT_TRUE(Makevok::Arg_Shown[0] && Makevok::Arg_Shown[1] && Makevok::Arg_Shown[2]);
   EXPECT_TRUE(Options::Stop_After_Compile);
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(tree_.Path("obj")));
@@ -112,7 +124,7 @@ TEST_F(Run_Driver_Test, WithoutOtherSourcesEveryNameGoesOnAsGiven) {
   tree_.Make_Dir("obj");
   Run({"-Proot.vok", "x.adb", "-c", "x.adb", "X.ADB"});
   EXPECT_EQ(Ada_Mains(), (Strings{"x.adb", "x.adb", "X.ADB"}));
-  EXPECT_EQ(Makevok::Current_Arguments(), (Strings{"-u", "x.adb", "x.adb", "X.ADB"}));
+  EXPECT_EQ(First_Arguments(4), (Strings{"-u", "x.adb", "x.adb", "X.ADB"}));
 }
 
 // The include path is computed once per project and kept in the store, in both modes, so
@@ -142,7 +154,8 @@ TEST_F(Run_Driver_Test, NormalModeMarksWhatTheLaterPhasesNeed) {
     Strings Switches;
     bool Forced;
   };
-  for (const Case& c : {Case{{}, false}, Case{{"-f"}, true}}) {
+  // "-c" stops before the archive, whose rebuild would set Relink_Needed in its turn.
+  for (const Case& c : {Case{{"-c"}, false}, Case{{"-c", "-f"}, true}}) {
     SCOPED_TRACE(c.Forced);
     Run({"-Proot.vok"}, c.Switches);
     EXPECT_TRUE(Makevok::Cxx_Used);
