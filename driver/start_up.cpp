@@ -12,6 +12,7 @@
 #include "core/snames.hpp"
 #include "core/stringt.hpp"
 #include "core/stylesw.hpp"
+#include "core/tree_io.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 #include "core/wide_char_io.hpp"
@@ -57,6 +58,7 @@ void Start_Core() {
   Fmap::Init_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
+  Tree_IO::Initialize();
 }
 
 // The project-file reader: the source buffers and messages before the scanner that writes
