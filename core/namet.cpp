@@ -692,7 +692,8 @@ void Tree_Read() {
   try {
     Name_Chars.Load_From_Tree();
     Name_Entries.Load_From_Tree();
-    Tree_IO::Get_Block(Name_Hash_Buckets.data(), static_cast<std::int32_t>(sizeof Name_Hash_Buckets));
+    Tree_IO::Get_Block(Name_Hash_Buckets.data(),
+                       static_cast<std::int32_t>(sizeof Name_Hash_Buckets));
     Check_Restored_Entries();
     Rebuild_Index_From_Chains();
   } catch (...) {

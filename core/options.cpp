@@ -80,7 +80,7 @@ void Transmit_Options(Stream& S) {
   S.Flag(Error_Prefix_Messages);
   S.Word(Message_Limit);
   S.Enumeration(Warning_Mode, Warning_Mode_Kind::TREAT_AS_ERROR);
-  S.Word(Table_Scale);
+  S.Scale(Table_Scale);
   S.Word(Max_Line_Length);
   S.Byte(Wide_Character_Encoding_Method);
   S.Flag(Upper_Half_Encoding);
@@ -102,17 +102,25 @@ void Transmit_Options(Stream& S) {
 struct Writer {
   void Flag(bool B) { Tree_IO::Put_Flag(B); }
   void Word(int N) { Tree_IO::Put_Word(N); }
+  void Scale(int N) { Word(N); }
   void Byte(std::uint8_t B) { Tree_IO::Put_Word(B); }
   void Character(char C) { Tree_IO::Put_Character(C); }
   void Text(const std::string& S) { Tree_IO::Put_Text(S); }
   void Optional(const std::optional<std::string>& S) { Put_Optional(S); }
   template <typename E>
-  void Enumeration(E Value, E) { Tree_IO::Put_Word(static_cast<std::int32_t>(Value)); }
+  void Enumeration(E Value, E) {
+    Tree_IO::Put_Word(static_cast<std::int32_t>(Value));
+  }
 };
 
 struct Reader {
   void Flag(bool& B) { B = Tree_IO::Get_Flag(); }
   void Word(int& N) { N = Tree_IO::Get_Word(); }
+  // A scale below 1 would give every table a length of none or less.
+  void Scale(int& N) {
+    Word(N);
+    if (N < 1) throw Tree_IO::Tree_Format_Error("options: a table scale below 1");
+  }
   void Byte(std::uint8_t& B) {
     const std::int32_t n = Tree_IO::Get_Word();
     if (n < 0 || n > UINT8_MAX) throw Tree_IO::Tree_Format_Error("options: a byte beyond 255");
@@ -122,7 +130,9 @@ struct Reader {
   void Text(std::string& S) { S = Tree_IO::Get_Text(); }
   void Optional(std::optional<std::string>& S) { S = Get_Optional(); }
   template <typename E>
-  void Enumeration(E& Value, E Last) { Value = Get_Enumeration(Last); }
+  void Enumeration(E& Value, E Last) {
+    Value = Get_Enumeration(Last);
+  }
 };
 
 }  // namespace

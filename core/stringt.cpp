@@ -74,7 +74,8 @@ void Check_Restored_Strings() {
       throw Tree_IO::Tree_Format_Error("string table: a string's codes lie outside the table");
     }
   }
-  if (Strings.Last_Index() >= First_String_Ref && Last_Code_Of(Strings[Strings.Last_Index()]) != chars_last) {
+  if (Strings.Last_Index() >= First_String_Ref &&
+      Last_Code_Of(Strings[Strings.Last_Index()]) != chars_last) {
     throw Tree_IO::Tree_Format_Error("string table: the last string does not end the codes");
   }
 }

@@ -47,10 +47,18 @@ void Trace_Start(std::string_view Text) {
 
 void Trace_Piece(std::uint8_t Kind, std::int32_t N, std::uint8_t Byte, std::int32_t Start) {
   switch (Kind) {
-    case Literal_Code: Console_Out::Put_Text("==>    uncompressed:  "); break;
-    case Zeros_Code: Console_Out::Put_Text("==>    zeroes:        "); break;
-    case Blanks_Code: Console_Out::Put_Text("==>    spaces:        "); break;
-    default: Console_Out::Put_Text("==>    other char:    "); break;
+    case Literal_Code:
+      Console_Out::Put_Text("==>    uncompressed:  ");
+      break;
+    case Zeros_Code:
+      Console_Out::Put_Text("==>    zeroes:        ");
+      break;
+    case Blanks_Code:
+      Console_Out::Put_Text("==>    spaces:        ");
+      break;
+    default:
+      Console_Out::Put_Text("==>    other char:    ");
+      break;
   }
   Console_Out::Put_Integer(N);
   if (Kind == Repeat_Code) {
@@ -90,7 +98,9 @@ std::uint8_t Get_Byte() {
 
 void Put_Raw_Word(std::int32_t N) {
   const auto u = static_cast<std::uint32_t>(N);
-  for (int k = 0; k < Word_Bytes; ++k) Put_Byte(static_cast<std::uint8_t>(u >> (Bits_Per_Byte * k)));
+  for (int k = 0; k < Word_Bytes; ++k) {
+    Put_Byte(static_cast<std::uint8_t>(u >> (Bits_Per_Byte * k)));
+  }
 }
 
 std::int32_t Get_Raw_Word() {

@@ -83,7 +83,6 @@ void Forget_Everything() {
 
 // ---- Handles ----
 
-
 void Check_Value(Uint_Ref U) {
   Types::Internal_Check(Is_Valid(U), "Uintp: handle of no integer value");
 }

@@ -319,7 +319,8 @@ void Check_Restored_Registry() {
   for (Attribute_Def_Ref a = Attrs.First(); a <= Attrs.Last_Index(); ++a) {
     const Attribute_Def& e = Attrs[a];
     Tree_IO::Check_Flag_Byte(&e.Value_Index_Allowed);
-    if (static_cast<std::uint8_t>(e.Value_Kind) > static_cast<std::uint8_t>(Prj::Value_Kind::SINGLE) ||
+    if (static_cast<std::uint8_t>(e.Value_Kind) >
+            static_cast<std::uint8_t>(Prj::Value_Kind::SINGLE) ||
         static_cast<std::uint8_t>(e.Index_Kind) >
             static_cast<std::uint8_t>(
                 Attribute_Index_Kind::OPTIONAL_INDEX_CASE_INSENSITIVE_ASSOCIATIVE_ARRAY)) {

@@ -496,7 +496,9 @@ namespace {
   throw Tree_IO::Tree_Format_Error(std::string("source files: ") + What);
 }
 
-std::int32_t Text_Length(const Source_File_Entry& E) { return E.Last_Position - E.First_Position + 1; }
+std::int32_t Text_Length(const Source_File_Entry& E) {
+  return E.Last_Position - E.First_Position + 1;
+}
 
 // Reads a block of Count elements into fresh storage of Count + Extra elements, growing it
 // as the bytes arrive, so that a stream claiming more than it holds costs no more memory
@@ -511,7 +513,8 @@ T* Read_Grown_Array(std::int32_t Count, std::int32_t Extra) {
   std::int64_t loaded = 0;
   try {
     do {
-      const std::int64_t step = std::min<std::int64_t>(Count - loaded, std::max(loaded, First_Step));
+      const std::int64_t step =
+          std::min<std::int64_t>(Count - loaded, std::max(loaded, First_Step));
       const std::int64_t room = loaded + step == Count ? Count + Extra : loaded + step;
       if (!Reallocate_Array(array, static_cast<std::int32_t>(room))) {
         throw Storage_Error(Line_Starts_Storage_Failure);
@@ -588,9 +591,11 @@ void Read_File_Data(Source_Index File) {
 
 void Write_File_Data(const Source_File_Entry& E) {
   Tree_IO::Put_Flag(E.Logical_Lines != nullptr);
-  Tree_IO::Put_Block(E.Line_Starts, E.Line_Total * static_cast<std::int32_t>(sizeof(Text_Position)));
+  Tree_IO::Put_Block(E.Line_Starts,
+                     E.Line_Total * static_cast<std::int32_t>(sizeof(Text_Position)));
   if (E.Logical_Lines != nullptr) {
-    Tree_IO::Put_Block(E.Logical_Lines, E.Line_Total * static_cast<std::int32_t>(sizeof(std::int32_t)));
+    Tree_IO::Put_Block(E.Logical_Lines,
+                       E.Line_Total * static_cast<std::int32_t>(sizeof(std::int32_t)));
   }
   Tree_IO::Put_Block(E.Characters, Text_Length(E));
 }
@@ -619,7 +624,21 @@ void Read_Tree() {
 }  // namespace
 
 void Tree_Write() {
-  Source_File.Store_In_Tree();
+  // The entries as Store_In_Tree writes a table, but without the storage addresses, which
+  // mean nothing to another run, and with the line capacity a read gives back: the same
+  // state then always gives the same stream.
+  std::vector<Source_File_Entry> entries;
+  for (Source_Index k = 1; k <= Source_File.Last_Index(); ++k) {
+    Source_File_Entry e = Source_File[k];
+    e.Characters = nullptr;
+    e.Line_Starts = nullptr;
+    e.Logical_Lines = nullptr;
+    e.Line_Capacity = e.Line_Total;
+    entries.push_back(e);
+  }
+  Tree_IO::Put_Word(Source_File.Last_Index());
+  Tree_IO::Put_Block(entries.data(),
+                     static_cast<std::int32_t>(entries.size() * sizeof(Source_File_Entry)));
   for (Source_Index k = 1; k <= Source_File.Last_Index(); ++k) {
     const Source_File_Entry& e = Source_File[k];
     if (e.Instance_Site == No_Location) Write_File_Data(e);

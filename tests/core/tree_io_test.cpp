@@ -38,9 +38,8 @@ Bytes Word(std::uint32_t N) {
 }
 
 std::string Compressed(const Bytes& Block) {
-  return Written_Tree([&] {
-    Tree_IO::Put_Block(Block.data(), static_cast<std::int32_t>(Block.size()));
-  });
+  return Written_Tree(
+      [&] { Tree_IO::Put_Block(Block.data(), static_cast<std::int32_t>(Block.size())); });
 }
 
 std::vector<std::string> Hooked;
@@ -62,7 +61,8 @@ TEST(TreeIOBlocks, CompressesEveryRunAsTheCodeTableSays) {
   }();
   const std::vector<Compression_Case> cases = {
       {"100 zeros: two repeats, the last byte a literal",
-       Repeated(100, 0), {0x7F, 0x64, 0x01, 0x00}},
+       Repeated(100, 0),
+       {0x7F, 0x64, 0x01, 0x00}},
       {"three zeros", Repeated(3, 0), {0x43}},
       {"four zeros: the last byte never joins a repeat", Repeated(4, 0), {0x43, 0x01, 0x00}},
       {"ten sevens and a one", Joined(Repeated(10, 7), {1}), {0xCA, 0x07, 0x01, 0x01}},
@@ -70,10 +70,12 @@ TEST(TreeIOBlocks, CompressesEveryRunAsTheCodeTableSays) {
       {"five blanks", Repeated(5, ' '), {0x84, 0x01, ' '}},
       {"two equal bytes stay literal", {9, 9}, {0x02, 9, 9}},
       {"an empty block", {}, {}},
-      {"a literal run flushed before a repeat", Joined({'a', 'b'}, Repeated(5, 0)),
+      {"a literal run flushed before a repeat",
+       Joined({'a', 'b'}, Repeated(5, 0)),
        {0x02, 'a', 'b', 0x44, 0x01, 0x00}},
       {"130 equal bytes: repeats of 63, 63 and 3, then the last byte",
-       Repeated(130, 'x'), {0xFF, 'x', 0xFF, 'x', 0xC3, 'x', 0x01, 'x'}},
+       Repeated(130, 'x'),
+       {0xFF, 'x', 0xFF, 'x', 0xC3, 'x', 0x01, 'x'}},
       {"64 distinct bytes: a literal run of 63, then one of 1", literal64,
        Joined(Joined({0x3F}, Bytes(literal64.begin(), literal64.begin() + 63)), {0x01, 163})},
   };
@@ -97,10 +99,15 @@ struct Decoding_Case {
 TEST(TreeIOBlocks, DecodesEveryCodeAndRefusesWhatRunsPastTheBlock) {
   const std::vector<Decoding_Case> cases = {
       {"codes of n = 0 stand for nothing, 0xC0 still takes its byte",
-       Joined(Word(3), {0x00, 0x40, 0x80, 0xC0, 'q', 0x43}), 3, {0, 0, 0}, false},
+       Joined(Word(3), {0x00, 0x40, 0x80, 0xC0, 'q', 0x43}),
+       3,
+       {0, 0, 0},
+       false},
       {"literal, zeros, blanks and another byte",
-       Joined(Word(8), {0x01, 'z', 0x42, 0x82, 0xC3, 'k'}), 8,
-       {'z', 0, 0, ' ', ' ', 'k', 'k', 'k'}, false},
+       Joined(Word(8), {0x01, 'z', 0x42, 0x82, 0xC3, 'k'}),
+       8,
+       {'z', 0, 0, ' ', ' ', 'k', 'k', 'k'},
+       false},
       {"a repeat longer than the block", Joined(Word(2), {0x43}), 2, {}, true},
       {"a literal run longer than the block", Joined(Word(1), {0x02, 'a', 'b'}), 1, {}, true},
       {"the stream ends inside a literal run", Joined(Word(3), {0x03, 'a'}), 3, {}, true},
@@ -131,22 +138,22 @@ TEST(TreeIOBlocks, AStoredLengthOtherThanTheExpectedOneIsReportedAndRefused) {
   Console_Out::Install_Output_Hook(Record);
   Hooked.clear();
   Bytes area(4, 0xEE);
-  Read_Tree(As_Text(Joined(Word(5), {0x45})), [&] {
-    EXPECT_THROW(Tree_IO::Get_Block(area.data(), 3), Tree_IO::Tree_Format_Error);
-  });
-  EXPECT_EQ(Hooked, std::vector<std::string>{
-                        "==> transmitting, expected 3 bytes, found length = 5\n"});
+  Read_Tree(As_Text(Joined(Word(5), {0x45})),
+            [&] { EXPECT_THROW(Tree_IO::Get_Block(area.data(), 3), Tree_IO::Tree_Format_Error); });
+  EXPECT_EQ(Hooked,
+            std::vector<std::string>{"==> transmitting, expected 3 bytes, found length = 5\n"});
   EXPECT_EQ(area, Repeated(4, 0xEE));
 }
 
 TEST(TreeIOBlocks, EveryBlockReadsBackAsWritten) {
   Bytes mixed;
-  for (int k = 0; k < 20000; ++k) mixed.push_back(static_cast<std::uint8_t>((k / 7) % 5 == 0 ? 0 : k * 31));
+  for (int k = 0; k < 20000; ++k) {
+    mixed.push_back(static_cast<std::uint8_t>((k / 7) % 5 == 0 ? 0 : k * 31));
+  }
   for (const Bytes& block : {mixed, Repeated(20000, ' '), Repeated(1, 0), Bytes{}}) {
     Bytes back(block.size());
-    Read_Tree(Compressed(block), [&] {
-      Tree_IO::Get_Block(back.data(), static_cast<std::int32_t>(block.size()));
-    });
+    Read_Tree(Compressed(block),
+              [&] { Tree_IO::Get_Block(back.data(), static_cast<std::int32_t>(block.size())); });
     EXPECT_EQ(back, block);
   }
 }
@@ -162,15 +169,17 @@ TEST(TreeIOItems, WordsFlagsCharactersAndTextsHaveTheirByteForms) {
     Tree_IO::Put_Character('\xE9');
     Tree_IO::Put_Text("ab");
   });
-  EXPECT_EQ(stream, As_Text(Joined(Joined(Joined({0x78, 0x56, 0x34, 0x12}, Word(0xFFFFFFFE)),
-                                          {1, 0, 0xE9}),
-                                   Joined(Joined(Word(2), Word(2)), {0x02, 'a', 'b'}))));
+  EXPECT_EQ(stream,
+            As_Text(Joined(Joined(Joined({0x78, 0x56, 0x34, 0x12}, Word(0xFFFFFFFE)), {1, 0, 0xE9}),
+                           Joined(Joined(Word(2), Word(2)), {0x02, 'a', 'b'}))));
 }
 
 TEST(TreeIOItems, ItemsReadBackAcrossBufferBoundaries) {
   // Longer than two buffers, so that writing and reading both refill mid-item.
   std::string long_text;
-  for (int k = 0; k < 3 * Tree_IO::Buffer_Size; ++k) long_text.push_back(static_cast<char>('a' + k % 26));
+  for (int k = 0; k < 3 * Tree_IO::Buffer_Size; ++k) {
+    long_text.push_back(static_cast<char>('a' + k % 26));
+  }
   const std::vector<std::int32_t> words = {INT32_MIN, -1, 0, 1, INT32_MAX};
   const std::string stream = Written_Tree([&] {
     for (std::int32_t w : words) Tree_IO::Put_Word(w);
@@ -201,7 +210,8 @@ TEST(TreeIOItems, MalformedItemsAreFormatErrors) {
       {"a text of negative length", Word(0xFFFFFFFF), [] { (void)Tree_IO::Get_Text(); }},
       {"a text whose block holds another length", Joined(Word(2), Joined(Word(3), {0x43})),
        [] { (void)Tree_IO::Get_Text(); }},
-      {"a text far longer than the stream", Joined(Word(0x7FFFFFFF), Joined(Word(0x7FFFFFFF), {0x7F})),
+      {"a text far longer than the stream",
+       Joined(Word(0x7FFFFFFF), Joined(Word(0x7FFFFFFF), {0x7F})),
        [] { (void)Tree_IO::Get_Text(); }},
   };
   Console_Out::Install_Output_Hook(Record);
@@ -224,23 +234,23 @@ TEST(TreeIOTraces, DebugFlagFiveTracesEveryItemAndPiece) {
   Debug_Switches::Set_Flag('5', true);
   Console_Out::Install_Output_Hook(Record);
   Hooked.clear();
-  const Bytes block = Joined(Joined({'A', 'B'}, Repeated(4, 0)), Joined(Repeated(3, ' '), Repeated(4, 7)));
+  const Bytes block =
+      Joined(Joined({'A', 'B'}, Repeated(4, 0)), Joined(Repeated(3, ' '), Repeated(4, 7)));
   const std::string stream = Written_Tree([&] {
     Tree_IO::Put_Word(-5);
     Tree_IO::Put_Flag(true);
     Tree_IO::Put_Character('x');
     Tree_IO::Put_Block(block.data(), static_cast<std::int32_t>(block.size()));
   });
-  const std::vector<std::string> written = {
-      "==> transmitting Int = -5\n",
-      "==> transmitting Boolean = True\n",
-      "==> transmitting Character = x\n",
-      "==> transmitting 13 data bytes\n",
-      "==>    uncompressed:  2, starting at 0\n",
-      "==>    zeroes:        4, starting at 2\n",
-      "==>    spaces:        3, starting at 6\n",
-      "==>    other char:    3 (7), starting at 9\n",
-      "==>    uncompressed:  1, starting at 12\n"};
+  const std::vector<std::string> written = {"==> transmitting Int = -5\n",
+                                            "==> transmitting Boolean = True\n",
+                                            "==> transmitting Character = x\n",
+                                            "==> transmitting 13 data bytes\n",
+                                            "==>    uncompressed:  2, starting at 0\n",
+                                            "==>    zeroes:        4, starting at 2\n",
+                                            "==>    spaces:        3, starting at 6\n",
+                                            "==>    other char:    3 (7), starting at 9\n",
+                                            "==>    uncompressed:  1, starting at 12\n"};
   EXPECT_EQ(Hooked, written);
   EXPECT_EQ(Console_Out::Current_Descriptor(), Host::Standard_Error);
 
@@ -297,7 +307,9 @@ struct Pair {
 TEST(TreeIOTables, ATableReadsBackWithItsLastIndexAndStorageAtExactlyItsLength) {
   Table::Instance<Pair> table("Pairs", 5, 4, 100);
   table.Reset();
-  for (std::int16_t k = 0; k < 300; ++k) table.Push(Pair{k * 1000, k, static_cast<std::int16_t>(-k)});
+  for (std::int16_t k = 0; k < 300; ++k) {
+    table.Push(Pair{k * 1000, k, static_cast<std::int16_t>(-k)});
+  }
   const std::string stream = Written_Tree([&] { table.Store_In_Tree(); });
 
   Table::Instance<Pair> back("Pairs", 5, 4, 100);

@@ -51,7 +51,9 @@ inline std::string Written_Tree(const std::function<void()>& Body) {
   file.Rewind();
   std::string bytes;
   char chunk[4096];
-  for (long n; (n = ::read(file.Descriptor(), chunk, sizeof chunk)) > 0;) bytes.append(chunk, static_cast<std::size_t>(n));
+  for (long n; (n = ::read(file.Descriptor(), chunk, sizeof chunk)) > 0;) {
+    bytes.append(chunk, static_cast<std::size_t>(n));
+  }
   return bytes;
 }
 
@@ -68,25 +70,27 @@ inline void Read_Tree(std::string_view Bytes, const std::function<void()>& Body)
   Body();
 }
 
-// Every unit with a tree file, the integers before the reals that are made of them.
+// Every unit with a tree file, the integers before the reals that are made of them, and the
+// options last: a restored table scale then changes no reset made while the stream is read
+// (a unit whose restore fails starts afresh at the scale of the run).
 inline void Write_Every_Unit() {
-  Options::Tree_Write();
   Namet::Tree_Write();
   Stringt::Tree_Write();
   Uintp::Tree_Write();
   Urealp::Tree_Write();
   Prj::Attr::Tree_Write();
   Sinput::Tree_Write();
+  Options::Tree_Write();
 }
 
 inline void Read_Every_Unit() {
-  Options::Tree_Read();
   Namet::Tree_Read();
   Stringt::Tree_Read();
   Uintp::Tree_Read();
   Urealp::Tree_Read();
   Prj::Attr::Tree_Read();
   Sinput::Tree_Read();
+  Options::Tree_Read();
 }
 
 }  // namespace Test_Support
