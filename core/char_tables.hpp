@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace Char_Tables {
 
@@ -38,6 +40,17 @@ inline constexpr char CR = 13;  // carriage return
 
 // The decimal digits '0' to '9', whatever the character set.
 constexpr bool Is_Digit(char C) { return C >= '0' && C <= '9'; }
+
+// 'A'..'Z' folded to 'a'..'z', whatever the character set: for fixed ASCII words and
+// suffixes that any letter case may spell.
+constexpr char Ascii_Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+constexpr bool Equal_Ignoring_Ascii_Case(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return false;
+  for (std::size_t k = 0; k < A.size(); ++k) {
+    if (Ascii_Lower(A[k]) != Ascii_Lower(B[k])) return false;
+  }
+  return true;
+}
 
 // The tables in force.
 // The upper-case form of an identifier character; a blank for any other character.

@@ -67,10 +67,24 @@ bool Same_Time(const timespec& A, const timespec& B) {
   return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
 }
 
+// How many Steady_Tree guards live.
+int Steady_Depth = 0;
+
+// The states of the directories read while the tree is steady, by their text.
+std::unordered_map<std::string, Directory_State> Steady_Directory_States;
+
 bool Read_Directory_State(const std::string& Directory, Directory_State& State) {
+  if (Steady_Depth > 0) {
+    const auto known = Steady_Directory_States.find(Directory);
+    if (known != Steady_Directory_States.end()) {
+      State = known->second;
+      return true;
+    }
+  }
   struct stat info;
   if (::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) return false;
   State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  if (Steady_Depth > 0) Steady_Directory_States.emplace(Directory, State);
   return true;
 }
 
@@ -274,8 +288,46 @@ auto On_Disk(const std::string& Path, System_Call Call) {
   return Call(found.Path.c_str());
 }
 
+// What one status look-up said of a path, kept while the tree is steady.
+struct Kept_Status {
+  bool Found;
+  int Error;
+  struct stat Info;
+};
+std::unordered_map<std::string, Kept_Status> Steady_Statuses;
+
+// Whether Path is known, while the tree is steady, to name no entry: its directory was
+// listed during this reading, is still as it was then, and its listing has no entry that
+// the last component matches case-blind. A missing object or dependency file beside many
+// sources then costs no call at all.
+bool Known_Absent(const std::string& Path) {
+  const std::size_t slash = Path.rfind('/');
+  if (slash == std::string::npos) return false;
+  const std::string name = Path.substr(slash + 1);
+  if (name.empty() || name == "." || name == "..") return false;
+  const auto state = Steady_Directory_States.find(Path.substr(0, slash + 1));
+  if (state == Steady_Directory_States.end()) return false;
+  const auto listing = Listings.find(Directory_Identity{state->second.Device, state->second.Inode});
+  return listing != Listings.end() && Still_Current(listing->second, state->second) &&
+         !Match_In(listing->second, Ascii_Folded(name));
+}
+
 bool Stat_Path(const std::string& Path, struct stat& Info) {
-  return On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
+  if (Steady_Depth > 0) {
+    const auto known = Steady_Statuses.find(Path);
+    if (known != Steady_Statuses.end()) {
+      Info = known->second.Info;
+      errno = known->second.Error;
+      return known->second.Found;
+    }
+    if (Known_Absent(Path)) {
+      errno = ENOENT;
+      return false;
+    }
+  }
+  const bool found = On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
+  if (Steady_Depth > 0) Steady_Statuses.emplace(Path, Kept_Status{found, errno, Info});
+  return found;
 }
 
 bool Is_Executable_File(const std::string& Path) {
@@ -320,25 +372,46 @@ std::string Take_Root(std::string& Path) {
 
 // The absolute path Absolute with its empty and "." components removed and each ".." taken
 // with the component before it (a ".." at the root is dropped); '/' alone separates.
+// Whether Path is "/" or '/' followed by components none of which is empty, "." or "..":
+// a path that Tidied would give back unchanged.
+bool Already_Tidy(std::string_view Path) {
+  if (Path.empty() || Path[0] != '/') return false;
+  if (Path.size() == 1) return true;
+  std::size_t start = 1;
+  while (start <= Path.size()) {
+    std::size_t stop = Path.find('/', start);
+    if (stop == std::string_view::npos) stop = Path.size();
+    const std::string_view component = Path.substr(start, stop - start);
+    if (component.empty() || component == "." || component == "..") return false;
+    start = stop + 1;
+  }
+  return true;
+}
+
 std::string Tidied(std::string Absolute) {
-  const std::string root = Take_Root(Absolute);
-  std::vector<std::string> components;
+  if (Already_Tidy(Absolute)) return Absolute;
+  std::string result = Take_Root(Absolute);
+  const std::size_t root_length = result.size();
+  // Where each kept component begins in the result, its separator included, so that a ".."
+  // cuts the result back to it; no component is copied on its own.
+  std::vector<std::size_t> kept;
+  kept.reserve(Absolute.size() / 2 + 1);
   std::size_t start = 0;
   while (start <= Absolute.size()) {
     std::size_t stop = Absolute.find('/', start);
     if (stop == std::string::npos) stop = Absolute.size();
-    const std::string component = Absolute.substr(start, stop - start);
+    const std::string_view component(Absolute.data() + start, stop - start);
     if (component == "..") {
-      if (!components.empty()) components.pop_back();
+      if (!kept.empty()) {
+        result.resize(kept.back());
+        kept.pop_back();
+      }
     } else if (!component.empty() && component != ".") {
-      components.push_back(component);
+      kept.push_back(result.size());
+      if (result.size() > root_length) result += '/';
+      result += component;
     }
     start = stop + 1;
-  }
-  std::string result = root;
-  for (std::size_t k = 0; k < components.size(); ++k) {
-    if (k > 0) result += '/';
-    result += components[k];
   }
   return result;
 }
@@ -353,21 +426,63 @@ std::string Made_Absolute(std::string_view Name, std::string_view Directory) {
     if (current.empty()) return std::string();
     base = base.empty() ? current : current + '/' + base;
   }
-  return Name.empty() ? base : base + '/' + std::string(Name);
+  if (Name.empty()) return base;
+  // A directory given with its final separator gets no second one, so that the result is
+  // already in its tidy form where nothing else needs tidying.
+  if (!base.empty() && base.back() == '/') return base + std::string(Name);
+  return base + '/' + std::string(Name);
 }
 
 // The machine's real path of Absolute when every component of it exists as written, with
 // what follows the last component kept; none otherwise. One call of the machine then does
 // what the walk below does component by component, and gives the same answer: every
 // prefix exists as written, so each is its own spelling on the disk.
-std::optional<std::string> Real_Path_Of_Whole(const std::string& Absolute) {
-  std::size_t end = Absolute.size();
-  while (end > 1 && Absolute[end - 1] == '/') --end;
-  char* real = ::realpath(Absolute.substr(0, end).c_str(), nullptr);
+std::optional<std::string> Machine_Real_Path(const std::string& Path) {
+  char* real = ::realpath(Path.c_str(), nullptr);
   if (real == nullptr) return std::nullopt;
   std::string result(real);
   std::free(real);
-  return result + Absolute.substr(end);
+  return result;
+}
+
+// The real paths of the directories met while the tree is steady, by their text (no
+// trailing separator).
+std::unordered_map<std::string, std::string> Steady_Real_Paths;
+
+// The real path of Path (absolute, no trailing separator). While directories are steady,
+// that of a path whose last component is an entry other than a link is its directory's
+// real path and that component; the directory's comes from the kept ones or, found once,
+// is kept.
+std::optional<std::string> Real_Path(const std::string& Path) {
+  if (Steady_Depth == 0) return Machine_Real_Path(Path);
+  const auto known = Steady_Real_Paths.find(Path);
+  if (known != Steady_Real_Paths.end()) return known->second;
+  std::size_t slash = Path.rfind('/');
+  const std::string name = slash == std::string::npos ? std::string() : Path.substr(slash + 1);
+  std::size_t parent_end = slash == std::string::npos ? 0 : slash;
+  while (parent_end > 1 && Path[parent_end - 1] == '/') --parent_end;
+  struct stat info;
+  if (parent_end > 1 && !name.empty() && name != "." && name != ".." &&
+      ::lstat(Path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) {
+    if (std::optional<std::string> parent = Real_Path(Path.substr(0, parent_end))) {
+      std::string result = *parent == "/" ? "/" + name : *parent + '/' + name;
+      if (S_ISDIR(info.st_mode)) Steady_Real_Paths.emplace(Path, result);
+      return result;
+    }
+  }
+  std::optional<std::string> result = Machine_Real_Path(Path);
+  if (result && ::stat(Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+    Steady_Real_Paths.emplace(Path, *result);
+  }
+  return result;
+}
+
+std::optional<std::string> Real_Path_Of_Whole(const std::string& Absolute) {
+  std::size_t end = Absolute.size();
+  while (end > 1 && Absolute[end - 1] == '/') --end;
+  std::optional<std::string> real = Real_Path(Absolute.substr(0, end));
+  if (!real) return std::nullopt;
+  return *real + Absolute.substr(end);
 }
 
 // The machine path Absolute (beginning with '/') with the longest leading run of its
@@ -531,13 +646,41 @@ int Create_File(const std::string& Path) {
   return ::open(Spelling_On_Disk(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
+int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name) {
+  // The C library's routine picks the name and creates it with O_EXCL and mode 0600.
+  static constexpr std::string_view Pattern = "zizerav-XXXXXX";
+  std::string path = Directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  const std::size_t name_start = path.size();
+  path += Pattern;
+  const int descriptor = ::mkostemp(path.data(), O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  Simple_Name = path.substr(name_start);
+  return descriptor;
+}
+
 bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }
 
 bool Delete_File(const std::string& Path) {
   return On_Disk(Path, [](const char* P) { return ::unlink(P); }) == 0;
 }
 
-void Initialize() { Listings.clear(); }
+void Initialize() {
+  Listings.clear();
+  Steady_Real_Paths.clear();
+  Steady_Statuses.clear();
+  Steady_Directory_States.clear();
+}
+
+Steady_Tree::Steady_Tree() { ++Steady_Depth; }
+
+Steady_Tree::~Steady_Tree() {
+  if (--Steady_Depth == 0) {
+    Steady_Real_Paths.clear();
+    Steady_Statuses.clear();
+    Steady_Directory_States.clear();
+  }
+}
 
 std::string Spelling_On_Disk(const std::string& Path) { return Resolve(Path).Path; }
 
@@ -578,6 +721,12 @@ std::string Current_Directory() {
     if (::getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
     if (errno != ERANGE) return std::string();
     buffer.resize(buffer.size() * 2);
+  }
+}
+
+void Change_Directory(const std::string& Path) {
+  if (::chdir(Spelling_On_Disk(Path).c_str()) != 0) {
+    throw Directory_Error("cannot make " + Path + " the current directory");
   }
 }
 

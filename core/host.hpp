@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "core/types.hpp"
 
@@ -81,6 +82,21 @@ std::string Argument(int N);
 // The start routine: forgets the directory listings that the lookups keep for the run.
 void Initialize();
 
+// While one lives, what status look-ups say of a path (kind, times, or that it is not
+// there), the state of each directory whose entries are looked at, and the real paths
+// (links resolved) of the directories met are kept by their text, so that a file asked
+// about twice, a name missing from a directory already listed, or a path below a known
+// directory costs one status call at most. Only for work that creates, renames and removes no files, no
+// directories and no links, such as the reading of a project tree; all is forgotten when
+// the last one ends, and by Initialize.
+class Steady_Tree {
+ public:
+  Steady_Tree();
+  ~Steady_Tree();
+  Steady_Tree(const Steady_Tree&) = delete;
+  Steady_Tree& operator=(const Steady_Tree&) = delete;
+};
+
 // Path as the machine's file system spells it: Path itself when it exists as written,
 // else with each component replaced by the entry that it matches case-blind; from the
 // first component that matches nothing, the rest follows as written. This is the name to
@@ -128,6 +144,12 @@ int Create_File(const std::string& Path);
 bool Close_File(int Descriptor);
 // Deletes the file Path; false when it cannot be deleted.
 bool Delete_File(const std::string& Path);
+
+// Creates a new scratch file in the existing directory Directory, under a fresh name that
+// no entry holds, for reading and writing by this user only; the name is made exclusively,
+// so an entry planted under it (a link among them) is never opened. Returns the descriptor
+// and sets Simple_Name to the name chosen, or returns -1 when no file can be made there.
+int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name);
 
 // A directory that cannot be opened or read.
 class Directory_Error : public Types::Named_Exception {
@@ -181,9 +203,62 @@ bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Ident
 // cannot be read.
 std::string Current_Directory();
 
+// Makes the directory Path (found as the target's rule says) the current directory;
+// Directory_Error, naming the path, when it cannot.
+void Change_Directory(const std::string& Path);
+
 // The target's absolute-path test: a path beginning with '/' or '\', or with a drive
 // letter, ':' and one of those separators.
 bool Is_Absolute_Path(std::string_view Path);
+
+// Sets the environment variable Name to Value for this process and every program it runs.
+// False when it cannot be set.
+bool Set_Env(const char* Name, const std::string& Value);
+
+// ---- Running programs ----
+//
+// Programs are started directly with their argument vectors, never through a shell, so no
+// character of an argument means anything but itself. A program started here gets the
+// default action for the broken-pipe signal back, whatever this process does with it.
+
+// Runs the program at Path (a full path, as Locate_Executable gives it) with Arguments
+// (those after the command name; the command name handed to it is Path), with this
+// process's standard descriptors and environment, and waits for it. True when it was
+// started and ended with status 0; false when it could not be started, ended with another
+// status, or was killed by a signal.
+bool Run_Program(const std::string& Path, const std::vector<std::string>& Arguments);
+
+// A program whose standard output is read through a pipe while it runs; its standard error
+// is joined to the pipe or left to reach the user, as the caller chooses. One at a time.
+class Captured_Process {
+ public:
+  enum class Wait_Result : std::uint8_t { TEXT, ENDED, TIMED_OUT, FAILED };
+
+  Captured_Process() = default;
+  Captured_Process(const Captured_Process&) = delete;
+  Captured_Process& operator=(const Captured_Process&) = delete;
+  // Closes a process still open.
+  ~Captured_Process();
+
+  // Starts Path with Arguments; false when it cannot be started (nothing is then open).
+  bool Start(const std::string& Path, const std::vector<std::string>& Arguments,
+             bool Join_Standard_Error);
+  // Waits at most Timeout_Ms for more output and appends what came to Text: TEXT when
+  // something came, ENDED when the program closed its output (nothing more will come),
+  // TIMED_OUT when nothing came in time, FAILED when the pipe cannot be read.
+  Wait_Result Wait_For_Text(int Timeout_Ms, std::string& Text);
+  // Closes the pipe and waits for the program, so that no child is left behind. A program
+  // whose output has not ended is killed first; one that closed its output is given the
+  // same ten seconds as a wait for text to end by itself, and is killed after them. True
+  // when it ended by itself with status 0.
+  bool Close();
+  bool Is_Open() const { return Child > 0; }
+
+ private:
+  int Child = -1;
+  int Output = -1;
+  bool Output_Ended = false;
+};
 
 // The full path of the executable Name, spelt as on the disk: Name itself when it holds a
 // directory part, otherwise the first directory of the machine's PATH that holds an

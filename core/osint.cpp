@@ -31,15 +31,7 @@ std::optional<Tool_Kind> Recorded_Tool;
 
 using Char_Tables::Is_Digit;
 
-char Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
-
-bool Equal_Ignoring_Case(std::string_view A, std::string_view B) {
-  if (A.size() != B.size()) return false;
-  for (std::size_t k = 0; k < A.size(); ++k) {
-    if (Lower(A[k]) != Lower(B[k])) return false;
-  }
-  return true;
-}
+using Char_Tables::Equal_Ignoring_Ascii_Case;
 
 // The program's simple name within the command name: without its directory, without a
 // version suffix such as ";12" or ".3", and without the executable suffix.
@@ -64,7 +56,7 @@ std::string_view Simple_Program_Name(std::string_view Command) {
   }
   const std::size_t suffix = Host::Executable_Suffix.size();
   if (last - first > suffix &&
-      Equal_Ignoring_Case(Command.substr(last - suffix, suffix), Host::Executable_Suffix)) {
+      Equal_Ignoring_Ascii_Case(Command.substr(last - suffix, suffix), Host::Executable_Suffix)) {
     last -= suffix;
   }
   return Command.substr(first, last - first);
@@ -296,7 +288,7 @@ void Program_Name_To_Buffer() {
 void Put_Program_Name() {
   const Namet::Name_Buffer saved = Namet::Name_Work_Buffer;
   Program_Name_To_Buffer();
-  for (char c : Namet::Name_Work_Buffer.Text()) Console_Out::Put_Char(Lower(c));
+  for (char c : Namet::Name_Work_Buffer.Text()) Console_Out::Put_Char(Char_Tables::Ascii_Lower(c));
   Namet::Name_Work_Buffer = saved;
 }
 
@@ -508,7 +500,7 @@ std::string Prefix_Above_Bin_Or_Lib(std::string_view Path) {
     const std::size_t at = j - 1;
     if (!Is_Dir_Break_Char(Path[at])) continue;
     const std::string_view next = Path.substr(at + 1, Directory_Name_Length);
-    if (Equal_Ignoring_Case(next, "lib") || Equal_Ignoring_Case(next, "bin")) {
+    if (Equal_Ignoring_Ascii_Case(next, "lib") || Equal_Ignoring_Ascii_Case(next, "bin")) {
       return std::string(Path.substr(0, at + 1));
     }
   }

@@ -12,6 +12,7 @@ namespace Makevok {
 
 Prj::Project_Tables* Project_Store = nullptr;
 std::unique_ptr<std::regex> Line_Pattern;
+Host::Captured_Process Expect_Process;
 std::vector<std::optional<std::string>> Command_Args;
 std::vector<bool> Arg_Shown;
 std::vector<Archive_Member> Archive_Objects;
@@ -104,8 +105,10 @@ void Reset_Tables() {
   Command_Args.assign(Command_Args_Growth, std::nullopt);
   Arg_Shown.assign(Command_Args_Growth, false);
   Last_Command_Arg = 0;
-  Cache_Args.Reset();
+  Reset_Argument_Cache();
   Lib_Path.Reset();
+  Archive_Builder_Path.reset();
+  Archive_Indexer_Path.reset();
 }
 
 }  // namespace
@@ -135,7 +138,7 @@ void Empty_Sources_By_Name() { Sources_By_Name.Reset(); }
 
 void Elaborate_Driver() {
   Line_Pattern = Compile_Single_Line(Line_Pattern_Text);
-  Expect_Process = No_Process;
+  if (Expect_Process.Is_Open()) Expect_Process.Close();
   Archive_Objects.assign(Archive_Objects_Growth, Archive_Member{});
   Last_Archive_Object = 0;
   Languages.clear();

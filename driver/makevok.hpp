@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/table.hpp"
 #include "project/processor/prj.hpp"
@@ -37,10 +38,6 @@ struct Archive_Member {
   Prj::Foreign_Source_Ref Source = Prj::No_Foreign_Source;
   bool Found = false;
 };
-
-// A process of the host whose output is read; none while no capture runs.
-using Process_Id = std::int32_t;
-inline constexpr Process_Id No_Process = -1;
 
 // ---------------------------------------------------------------------------------------
 // Scalar state
@@ -73,7 +70,8 @@ inline std::optional<std::string> Last_Cpath;
 // the shortest run of any characters (line ends included) up to a line feed.
 inline constexpr std::string_view Line_Pattern_Text = "^.*?\n";
 extern std::unique_ptr<std::regex> Line_Pattern;
-inline Process_Id Expect_Process = No_Process;
+// The compiler run whose dependency output is being captured; not open between captures.
+extern Host::Captured_Process Expect_Process;
 
 // ---------------------------------------------------------------------------------------
 // Per-language state. Every language number from 1 has its slots, however many languages
@@ -116,13 +114,86 @@ extern Table::Instance<Name_Ref> Library_Opts;           // options of a library
 extern Table::Instance<Name_Ref> Ada_Mains;              // mains handed to the Ada make tool
 extern Table::Instance<Prj::Foreign_Source> Other_Mains;  // non-Ada mains to link
 extern Table::Instance<Name_Ref> X_Switches;             // the "-X" switches as given
-extern Table::Instance<Name_Ref> Cache_Args;             // arguments already handed on
+extern Table::Instance<Name_Ref> Cache_Args;             // argument texts already cached
 extern Table::Instance<char> Lib_Path;                   // the text of a library path
 
 // Source names with a flag; a name absent reads as false.
 extern Prj::Name_Hash_Table<bool> Sources_By_Name;
 // Removes every entry of Sources_By_Name. No phase of a build calls it.
 void Empty_Sources_By_Name();
+
+// ---------------------------------------------------------------------------------------
+// Compiler choice and tool location
+
+// Where the archive builder and the archive indexer were found; none until located (the
+// indexer stays none when it is not on the PATH).
+inline std::optional<std::string> Archive_Builder_Path;
+inline std::optional<std::string> Archive_Indexer_Path;
+
+// The name of Language as the languages table holds it (lower case); empty for a number
+// that no language has.
+std::string Language_Name(Language_Index Language);
+
+// Whether a compiler command Name is driven like kcc: it ends in "kcc" or "k++" (letter
+// case significant). Such a compiler gets "-x" and its language, writes its own
+// dependency file and reads its include path from CPATH.
+bool Is_Kcc_Like_Name(std::string_view Name);
+
+// Chooses the compiler of Language once: the root project's ide'compiler_command for the
+// language, else the built-in name of languages 1 to 3; sets Compiler_Names, Kcc_Like and
+// Compiler_Paths, or ends the run with "unknow compiler name for language ..." or
+// "unable to locate ...". Nothing when a name is already set.
+void Select_Compiler(Language_Index Language);
+// Chooses the C++ compiler unless it is chosen already, before a link with that driver.
+void Ensure_Cxx_Compiler();
+// Gives Project's include path to the next run of Language's compiler: through CPATH for
+// a kcc-like compiler (set only when its text differs from the last value set), else as
+// the project's "-I" switches pushed on the argument vector, shown only under "-v".
+void Apply_Include_Path(const Prj::Project_Record& Project, Language_Index Language);
+// Locates the archive builder (or ends the run with "unable to locate archive builder
+// ...") and the archive indexer, once per run.
+void Find_Archive_Tools();
+
+// ---------------------------------------------------------------------------------------
+// Tool runs: the argument vector, its echo, and what the projects add to it
+
+// Empties the argument vector (its slots stay allocated).
+void Empty_Arguments();
+// Appends Text, shown in the echo when Shown.
+void Push_Argument(std::string_view Text, bool Shown);
+// Appends Text through the cache of argument texts, so that equal texts are stored once;
+// an empty Text is not pushed at all.
+void Push_Cached_Argument(std::string_view Text, bool Shown);
+// Appends every text of List with the same flag.
+void Push_Argument_List(const std::vector<std::string>& List, bool Shown);
+// The arguments in use, in order, as a tool is started with them.
+std::vector<std::string> Current_Arguments();
+// Writes the command about to run: under "-v" a "CPATH = " line when Cpath is given, then
+// Tool_Path and every shown argument; otherwise, unless "-q", Tool_Name and every shown
+// argument; under "-q" alone nothing.
+void Echo_Command(std::string_view Tool_Name, std::string_view Tool_Path,
+                  const std::optional<std::string>& Cpath);
+// Appends the switches that Project's package linker (LINKER_SWITCHES) or compiler
+// (COMPILER_SWITCHES) gives for File_Name, else for Language; warns, unless "-q", of a
+// switch that looks like several switches in one string.
+void Push_Package_Switches(const Prj::Project_Record& Project, Switch_Section Section,
+                           Language_Index Language, Name_Ref File_Name);
+// Fills Record's "-I" switches and include path from the source directories of Project,
+// of the project it extends and of every project it imports, depth first, each directory
+// once at its first place. Record is the caller's copy of Project's record.
+void Build_Include_Path(Prj::Project_Ref Project, Prj::Project_Record& Record);
+// Compiles the non-Ada source Source of the project whose record (the caller's copy) is
+// Project: captures its dependencies first when the compiler is not kcc-like, runs the
+// compiler, checks the object. Returns Errors, set once an error was reported.
+bool Compile_Foreign_Source(Prj::Foreign_Source_Ref Source, const Prj::Project_Record& Project,
+                            bool Errors);
+// Pushes "--LINK=" and the C++ compiler's name through the cache, shown only under "-v".
+void Push_Link_Driver();
+// Appends an archive member for Source of Project, not yet found.
+void Add_Archive_Object(Prj::Project_Ref Project, Prj::Foreign_Source_Ref Source);
+
+// Forgets the argument texts cached so far. Part of Elaborate_Driver.
+void Reset_Argument_Cache();
 
 // ---------------------------------------------------------------------------------------
 // Up-to-date test
@@ -157,5 +228,43 @@ void Note_Error(std::string_view S1, std::string_view S2, std::string_view S3);
 // ("compilation" or "linking"): "One <Kind> error", or "Total of <N> <Kind> errors";
 // returns when there were none.
 void Conclude_Phase(std::string_view Kind);
+
+// ---------------------------------------------------------------------------------------
+// The run
+
+// The whole life of a run after start-up: the command line, the reading of the project
+// tree, then either the compilation of the files named (unique-compile mode) or the
+// compile, archive and link phases. Returns when the run succeeded; every failure leaves
+// through the fatal stop (status 4).
+void Run_Driver();
+
+// Reads the program's arguments into the option flags, the project file, the executable
+// name, the mains list, the external references and the switch lists of the compilers and
+// the linker. Without a project file it writes the usage text and ends the program with
+// status 0; a bad argument is the fatal stop.
+void Read_Command_Line();
+
+// Writes the banner line, once per run.
+void Show_Banner();
+
+// Writes the banner and then the usage text on standard output, once per run.
+void Show_Help();
+
+// ---------------------------------------------------------------------------------------
+// The phases after the compilation
+
+// Brings the library of the library project Project up to date; Force (a source of it was
+// compiled in this run, or "-f") rebuilds it without looking at its dependency file.
+void Make_Project_Library(Prj::Project_Ref Project, bool Force);
+
+// Brings the global archive of the root project up to date.
+void Make_Global_Archive();
+
+// Completes the argument vector of the Ada make tool and runs it once; Include_Mains adds
+// the mains of the command line.
+void Run_Ada_Builder(bool Include_Mains);
+
+// Links every main, or finds it up to date.
+void Link_Mains();
 
 }  // namespace Makevok

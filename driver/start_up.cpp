@@ -12,6 +12,8 @@
 #include "core/snames.hpp"
 #include "core/stringt.hpp"
 #include "core/stylesw.hpp"
+#include "core/targparm.hpp"
+#include "core/temp_files.hpp"
 #include "core/tree_io.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
@@ -34,6 +36,7 @@
 #include "project/reader/scan_support.hpp"
 #include "project/reader/scng.hpp"
 #include "project/reader/sinput.hpp"
+#include "project/reader/style_checks.hpp"
 #include "project/reader/tokens.hpp"
 
 namespace Start_Up {
@@ -50,11 +53,13 @@ void Start_Core() {
   Char_Tables::Initialize();
   Wide_Char_IO::Initialize();
   Restriction_Ids::Initialize();
+  Targparm::Initialize();
   Osint::Init_Settings_At_Start();
   Namet::Initialize();
   Stringt::Initialize();
   Snames::Initialize();
   Osint::Init_Tables_At_Start();
+  Temp_Files::Initialize();
   Fmap::Init_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
@@ -71,6 +76,7 @@ void Start_Reader() {
   Tokens::Initialize();
   Prj::Attr::Initialize();
   Scng::Initialize();
+  Style_Checks::Initialize();
   Scan_Support::Initialize();
   Prj::Tree::Initialize();
   Prj::Strt::Init_At_Start();

@@ -288,7 +288,7 @@ void Search_Listed_Ada_Sources(Project_Ref Project, Project_Tables& Tables,
         if (!Host::Is_Regular_File(Join_Path(directory, entry))) continue;
         listed.Found = true;
         Source_Name_Table.Set(name, listed);
-        Trace("  found " + entry);
+        if (Tracing()) Trace("  found " + entry);
         Add_Ada_Source(entry, Join_Path(directory, folded), Project, Tables, Data,
                        listed.Location, current, recorded, Follow_Links);
       }
@@ -414,7 +414,7 @@ File_Unit File_To_Unit(Name_Ref Canonical_File_Name, const Naming_Scheme& Naming
   if (!Casing_Fits(stem, Naming.Casing)) return result;
   stem = Lower(stem);
   if (Is_Standard_Naming(Naming)) Note_Predefined_Unit(stem);
-  Trace("      " + stem);
+  if (Tracing()) Trace("      " + stem);
   result.Unit = Validate_Unit_Name(stem);
   return result;
 }
@@ -483,7 +483,7 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
       Host::Directory_Reader reader(directory);
       for (;;) {
         const std::string entry = reader.Next();
-        Trace("   Checking " + entry);
+        if (Tracing()) Trace("   Checking " + entry);
         if (entry.empty()) break;
         const std::string path = Host::Normalize_Pathname(entry, directory, Follow_Links, false);
         // A directory, a device or a dangling link is no source, whatever its name.

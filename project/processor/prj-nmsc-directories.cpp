@@ -122,7 +122,7 @@ void Walk_Subdirectories(Directory_Step& Step, std::string_view Directory) {
       continue;
     }
     const std::string& entry = frame.Entries[frame.Next++];
-    Trace("   Checking " + entry);
+    if (Tracing()) Trace("   Checking " + entry);
     const std::string path = Host::Normalize_Pathname(entry, frame.Directory, false, false);
     if (!Host::Is_Directory(path)) continue;
     Walk_Frame child;

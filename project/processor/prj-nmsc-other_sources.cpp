@@ -238,8 +238,10 @@ void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Re
   source.Dep_Path = Namet::Intern(Join_Path(object_dir, Namet::Text_Of(dep_name)));
   source.Dep_Stamp = Osint::Stamp_Of_File_Name(source.Dep_Path);
   source.Source_Flag = Naming_Exception;
-  Trace_With_Language("      found ", Language, " source " + Quoted(File));
-  Trace("      object path = " + Namet::Text_Of(source.Object_Path));
+  if (Tracing()) {
+    Trace_With_Language("      found ", Language, " source " + Quoted(File));
+    Trace("      object path = " + Namet::Text_Of(source.Object_Path));
+  }
 
   Tables.Foreign_Source_Table.Append(source);
   const Foreign_Source_Ref added = Tables.Foreign_Source_Table.Last();

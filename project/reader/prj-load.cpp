@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/console_out.hpp"
+#include "core/host.hpp"
 #include "core/options.hpp"
 #include "project/processor/prj-proc.hpp"
 #include "project/reader/errutil.hpp"
@@ -59,6 +60,9 @@ void Report_Failure(const Types::Named_Exception& Exception, Step At) {
 Project_Ref Parse_And_Process(Project_Tables& Tables, std::string_view File_Name,
                               Prj::Decls::Packages_To_Check Packages) {
   Step at = Step::PARSING;
+  // The reading creates, renames and removes no files, directories or links: what it learns
+  // of them holds until it returns.
+  const Host::Steady_Tree steady;
   try {
     return Read(Tables, File_Name, Packages, at);
   } catch (const Types::Named_Exception& e) {

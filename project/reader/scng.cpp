@@ -10,9 +10,11 @@
 #include "core/char_tables.hpp"
 #include "core/options.hpp"
 #include "core/snames.hpp"
+#include "core/stylesw.hpp"
 #include "core/wide_char_io.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"
+#include "project/reader/style_checks.hpp"
 
 namespace Scng {
 
@@ -191,6 +193,13 @@ void Sum_Buffer() {
 
 void Post(std::string_view Message, Text_Position P) { Errutil::Post_Message(Message, P); }
 
+// The style checks run only while their master switch is on, which no build turns on.
+bool Style_On() { return Stylesw::Style_Check; }
+
+void Tab_At(Text_Position P) {
+  if (Style_On()) Style_Checks::Horizontal_Tab(P);
+}
+
 // ---- Reserved words ----
 
 struct Reserved_Word {
@@ -258,6 +267,7 @@ void Skip_Leading_White_Space() {
       ++column;
     } else if (c == HT) {
       column = (column / Sinput::Tab_Width + 1) * Sinput::Tab_Width;
+      Tab_At(p);
     } else {
       break;
     }
@@ -275,11 +285,13 @@ void Check_Line_Length(Text_Position End) {
   if (length > Options::Max_Line_Length) {
     Post("this line is too long", Tokens::Line_Begin + Options::Max_Line_Length);
   }
+  if (Style_On()) Style_Checks::Line_Length(length);
   Wide_Char_IO::Wide_Char_Extra_Bytes = 0;
 }
 
 // At a line terminator at Scan_Position. True when it gave TOK_END_OF_LINE.
 bool Pass_Line_Terminator() {
+  if (Style_On()) Style_Checks::Line_End(Tokens::Scan_Position);
   Check_Line_Length(Tokens::Scan_Position);
   if (Line_End_Token_Mode) Tokens::Token_Start = Tokens::Scan_Position;
   const Sinput::Terminator_Step step = Sinput::Pass_Line_Terminator(Tokens::Scan_Position);
@@ -290,6 +302,7 @@ bool Pass_Line_Terminator() {
   Wide_Char_IO::Wide_Char_Extra_Bytes = 0;
   Tokens::Line_Begin = Tokens::Scan_Position;
   Skip_Leading_White_Space();
+  if (Style_On()) Style_Checks::Line_Start();
   if (!Line_End_Token_Mode) return false;
   Tokens::Current_Kind = Token_Kind::TOK_END_OF_LINE;
   return true;
@@ -1048,6 +1061,7 @@ void Scan_Apostrophe() {
 
 // A comment whose "--" is at Scan_Position. True when it gave TOK_COMMENT.
 bool Scan_Comment() {
+  if (Style_On()) Style_Checks::Comment_Start();
   Tokens::Scan_Position += 2;
   const Text_Position text_start = Tokens::Scan_Position;
   for (;;) {
@@ -1055,7 +1069,9 @@ bool Scan_Comment() {
     const char c = Ch(Tokens::Scan_Position);
     if (Is_Line_Terminator(c) || c == EOF_Char) break;
     const unsigned char code = Code(Tokens::Scan_Position);
-    if (code < 32 && c != HT && c != ESC) {
+    if (c == HT) {
+      Tab_At(Tokens::Scan_Position);
+    } else if (code < 32 && c != ESC) {
       Post("illegal character", Tokens::Scan_Position);
     } else if (c == DEL) {
       Post("illegal character", Tokens::Scan_Position);
@@ -1087,7 +1103,10 @@ bool Scan_At_Token_Start() {
   const char c = Ch(p);
   switch (c) {
     case ' ':
+      Tokens::Scan_Position = p + 1;
+      return false;
     case HT:
+      Tab_At(p);
       Tokens::Scan_Position = p + 1;
       return false;
     case LF:
@@ -1098,7 +1117,11 @@ bool Scan_At_Token_Start() {
     case EOF_Char:
       if (p == Last) {
         // Every call at the end gives TOK_EOF again; the last line is measured once.
-        if (Tokens::Previous_Kind != Token_Kind::TOK_EOF) Check_Line_Length(p);
+        if (Tokens::Previous_Kind != Token_Kind::TOK_EOF) {
+          if (Style_On()) Style_Checks::Line_End(p);
+          Check_Line_Length(p);
+          if (Style_On()) Style_Checks::End_Of_File();
+        }
         Tokens::Current_Kind = Token_Kind::TOK_EOF;
         return true;
       }
@@ -1254,6 +1277,7 @@ void Begin_Source(std::int32_t Unit, Sinput::Source_Index File) {
   Tokens::Spare_Word = 0;
   Tokens::Spelling = Namet::Null_Name_Ref;
   Skip_Leading_White_Space();
+  if (Style_On()) Style_Checks::Start_File();
   Tokens::Running_Sum = 0;
   Wide_Char_IO::Wide_Char_Extra_Bytes = 0;
 }
@@ -1266,7 +1290,12 @@ void Next_Token() {
   for (;;) {
     Skip_Blanks();
     Tokens::Token_Start = Tokens::Scan_Position;
-    if (Scan_At_Token_Start()) return;
+    if (Scan_At_Token_Start()) break;
+  }
+  if (Style_On() && Tokens::Current_Kind != Token_Kind::TOK_EOF &&
+      Tokens::Current_Kind != Token_Kind::TOK_END_OF_LINE &&
+      Tokens::Current_Kind != Token_Kind::TOK_COMMENT) {
+    Style_Checks::Token_Scanned();
   }
 }
 

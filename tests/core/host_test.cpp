@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/temp_tree.hpp"
@@ -93,6 +94,48 @@ TEST_F(Normal_Form, LinksInTheExistingPartAreResolvedAndAMissingTailIsKeptAsText
           {"dangling/x", r, r + "/dangling/x"},  // a link to nothing is only a name
       },
       true, false);
+}
+
+// While a Steady_Tree lives, the real paths of directories met and the status of paths
+// are kept: the answers stay those of the disk, the second time too, and a change made
+// after the guard has ended is seen.
+TEST_F(Normal_Form, ASteadyTreeGivesTheDisksAnswersAndForgetsThemWhenItEnds) {
+  const std::string& r = root_;
+  {
+    const Host::Steady_Tree steady;
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "first look" : "kept");
+      Expect_Normal_Forms(
+          {
+              {tree_.Path("link/sub"), "", r + "/real/sub"},
+              {"link/sub/..", r, r + "/real"},
+              {"up_link/..", r, r + "/real"},
+              {"link/missing/x", r, r + "/real/missing/x"},
+              {"dangling/x", r, r + "/dangling/x"},
+          },
+          true, false);
+      EXPECT_TRUE(Host::Is_Directory(tree_.Path("link/sub")));
+      EXPECT_FALSE(Host::Is_Regular_File(tree_.Path("real/later.c")));
+    }
+  }
+  tree_.Write_File("real/later.c", "");
+  EXPECT_TRUE(Host::Is_Regular_File(tree_.Path("real/later.c")));
+}
+
+// A directory listed while the tree is steady answers for the names it lacks without
+// another look at the disk; a name that it holds in another letter case is still found.
+TEST_F(Normal_Form, ASteadyListingAnswersForMissingNamesAndKeepsCaseBlindMatches) {
+  tree_.Write_File("real/Upper.c", "");
+  // Old enough that the directory's time vouches for its listing.
+  std::filesystem::last_write_time(tree_.Path("real"), std::filesystem::file_time_type::clock::now() -
+                                                           std::chrono::hours(1));
+  const Host::Steady_Tree steady;
+  const std::pair<const char*, bool> cases[] = {
+      {"real/missing.o", false}, {"real/upper.c", true}, {"real/missing.d", false},
+      {"real/UPPER.C", true}};
+  for (const auto& [name, present] : cases) {
+    EXPECT_EQ(Host::Is_Regular_File(tree_.Path(name)), present) << name;
+  }
 }
 
 TEST_F(Normal_Form, WithoutResolutionLinksStayAndDotDotIsTakenAsText) {
