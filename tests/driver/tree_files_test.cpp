@@ -24,6 +24,7 @@
 #include "project/reader/tokens.hpp"
 #include "support/temp_tree.hpp"
 #include "support/tree_stream.hpp"
+#include "support/tree_units.hpp"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "driver/start_up.hpp"
 #include "project/reader/project_source_loader.hpp"
 #include "support/tree_stream.hpp"
+#include "support/tree_units.hpp"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Tree streams held in memory for tests and fuzz targets: what a piece of code writes
 // through Tree_IO, caught as bytes, and bytes given back to a piece of code that reads
 // them. Each goes through an anonymous file, since the unit reads and writes descriptors.
-// Also the saving and restoring of every unit that has a tree file, in one fixed order.
 #pragma once
 
 #include <unistd.h>
@@ -11,14 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/namet.hpp"
-#include "core/options.hpp"
-#include "core/stringt.hpp"
 #include "core/tree_io.hpp"
-#include "core/uintp.hpp"
-#include "core/urealp.hpp"
-#include "project/reader/prj-attr.hpp"
-#include "project/reader/sinput.hpp"
 
 namespace Test_Support {
 
@@ -68,29 +60,6 @@ inline void Read_Tree(std::string_view Bytes, const std::function<void()>& Body)
   file.Rewind();
   Tree_IO::Open_For_Reading(file.Descriptor());
   Body();
-}
-
-// Every unit with a tree file, the integers before the reals that are made of them, and the
-// options last: a restored table scale then changes no reset made while the stream is read
-// (a unit whose restore fails starts afresh at the scale of the run).
-inline void Write_Every_Unit() {
-  Namet::Tree_Write();
-  Stringt::Tree_Write();
-  Uintp::Tree_Write();
-  Urealp::Tree_Write();
-  Prj::Attr::Tree_Write();
-  Sinput::Tree_Write();
-  Options::Tree_Write();
-}
-
-inline void Read_Every_Unit() {
-  Namet::Tree_Read();
-  Stringt::Tree_Read();
-  Uintp::Tree_Read();
-  Urealp::Tree_Read();
-  Prj::Attr::Tree_Read();
-  Sinput::Tree_Read();
-  Options::Tree_Read();
 }
 
 }  // namespace Test_Support
