@@ -23,8 +23,6 @@ namespace Makevok {
 
 namespace {
 
-// How long the capture waits for the next line of a compiler's dependency output.
-constexpr int Capture_Timeout_Ms = 10000;
 // The preprocessor option through which a kcc-like compiler writes its dependency file;
 // its argument ends at the next comma.
 constexpr std::string_view Dependency_Switch = "-Wp,-MD,";
@@ -159,12 +157,13 @@ bool Dependency_Name_Is_Safe(const Prj::Foreign_Source& Source, const Files_On_D
 }
 
 // The first check of the compile that fails, as the three pieces of its message; none
-// when the object is there and new. Stores the object's new stamp in Stored.
+// when the object is there and new. Stores the object's stamp, as the run left it, in
+// Stored.
 std::optional<std::array<std::string, 3>> Check_Compile(bool Ran, Prj::Foreign_Source& Stored) {
-  if (!Ran) return std::array<std::string, 3>{"compilation of ", Namet::Text_Of(Stored.Path),
-                                               " failed"};
   const Types::File_Stamp stamp = Osint::Stamp_Of_File_Name(Stored.Object_Name);
   Stored.Object_Stamp = stamp;
+  if (!Ran) return std::array<std::string, 3>{"compilation of ", Namet::Text_Of(Stored.Path),
+                                               " failed"};
   if (stamp == Types::Blank_Stamp) {
     return std::array<std::string, 3>{"object file ", Namet::Text_Of(Stored.Object_Name),
                                       " has not been created"};

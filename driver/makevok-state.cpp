@@ -83,6 +83,7 @@ void Reset_Scalars() {
   Relink_Needed = false;
   Cxx_Used = false;
   Global_Archive_Stale = false;
+  Global_Archive_Exists = false;
   Error_Count = 0;
   Current_Section = Switch_Section::OWN_SWITCHES;
   Current_Language = Prj::Ada_Language;
@@ -93,6 +94,10 @@ void Reset_Scalars() {
   Name_Ide = Namet::Null_Name_Ref;
   Name_Compiler_Command = Namet::Null_Name_Ref;
   Last_Cpath.reset();
+  Run_Path_Option.reset();
+  Imported_Linker_Switches.reset();
+  Global_Archive_Exists = false;
+  Capture_Timeout_Ms = Default_Capture_Timeout_Ms;
 }
 
 void Reset_Tables() {

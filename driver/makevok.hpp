@@ -17,6 +17,8 @@
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/table.hpp"
+#include "core/types.hpp"
+#include "project/processor/prj-util.hpp"
 #include "project/processor/prj.hpp"
 
 namespace Makevok {
@@ -72,6 +74,10 @@ inline constexpr std::string_view Line_Pattern_Text = "^.*?\n";
 extern std::unique_ptr<std::regex> Line_Pattern;
 // The compiler run whose dependency output is being captured; not open between captures.
 extern Host::Captured_Process Expect_Process;
+// How long the capture waits for each line of that output, in milliseconds, before it
+// gives the capture up (tests shorten it).
+inline constexpr int Default_Capture_Timeout_Ms = 10000;
+inline int Capture_Timeout_Ms = Default_Capture_Timeout_Ms;
 
 // ---------------------------------------------------------------------------------------
 // Per-language state. Every language number from 1 has its slots, however many languages
@@ -206,10 +212,126 @@ void Reset_Argument_Cache();
 // line with the reason. The dependency file is closed again before it returns.
 bool Source_Needs_Compiling(const Prj::Foreign_Source& Source);
 
+// A dependency file (a compiler's or an archive's) open for reading, closed on every way
+// out of its reading.
+class Open_Dependency_File {
+ public:
+  explicit Open_Dependency_File(std::string_view Name) : file_(Prj::Util::Open_Text_File(Name)) {}
+  ~Open_Dependency_File() {
+    if (Prj::Util::Text_File_Is_Open(file_)) Prj::Util::Close(file_);
+  }
+  Open_Dependency_File(const Open_Dependency_File&) = delete;
+  Open_Dependency_File& operator=(const Open_Dependency_File&) = delete;
+
+  // False when the file could not be opened (missing, not a regular file).
+  bool Is_Open() const { return Prj::Util::Text_File_Is_Open(file_); }
+  // True once every line has been read.
+  bool At_End() const { return Prj::Util::End_Of_File(file_); }
+  // The next line whole, however long, into Line; false at the end of the file.
+  bool Next_Line(std::string& Line) { return Prj::Util::Get_Whole_Line(file_, Line); }
+
+ private:
+  Prj::Util::Text_File file_;
+};
+
 // Forgets the normal forms and stamps that the test keeps for the file names it has met.
 // Part of Elaborate_Driver; called again after every tool run, since a tool may write any
 // file and so change what a name stands for.
 void Reset_Dependency_Cache();
+
+// The start of every line that says why a file is or is not up to date.
+inline constexpr std::string_view Reason_Prefix = "      -> ";
+// Under "-v", writes one such line: Reason_Prefix, then the pieces one after the other;
+// nothing otherwise.
+void Write_Reason(std::string_view A, std::string_view B = {}, std::string_view C = {});
+
+// ---------------------------------------------------------------------------------------
+// Archives
+
+// The global archive holds at least one object: set when an examination finds the archive
+// up to date or a rebuild knows its objects; false at start and when no archive is made.
+inline bool Global_Archive_Exists = false;
+
+// The most objects that one run of the archive builder is given; more take further runs
+// that add to the same archive.
+inline constexpr std::int32_t Objects_Per_Builder_Run = 50;
+
+// Brings the global archive up to date in the root project's object directory, which it
+// makes and leaves current: the objects of the non-Ada sources of every non-library
+// project, less those that an extending project replaces. It is rebuilt when
+// Global_Archive_Stale is set or its archive dependency file does not vouch for it, and
+// then sets Relink_Needed. A failing archive tool goes through Note_Error.
+void Make_Global_Archive();
+
+// The same for the library of the library project Project, in the current directory (its
+// object directory). Force rebuilds it without looking at the dependency file.
+void Make_Project_Library(Prj::Project_Ref Project, bool Force);
+
+// False when a project that extends Project, directly or through further extensions, has
+// a non-Ada source whose object file is named Object; such an object replaces Project's.
+bool Object_Unique_In_Chain(Name_Ref Object, Prj::Project_Ref Project);
+
+// The archive of a project named Project_Name ("lib", the name, "." and the target's
+// archive suffix) and its archive dependency file ("lib", the name, ".deps").
+std::string Archive_File_Name(Name_Ref Project_Name);
+std::string Archive_Dependency_File_Name(Name_Ref Project_Name);
+
+// Only tests call the operations below.
+
+// Whether the global archive Archive in the current directory is up to date by its
+// archive dependency file Dependency_File: every object that the archive should hold is
+// named there once with the stamp it has now, and the file names nothing else. Under "-v"
+// writes "   Checking " and the reason. Sets Global_Archive_Exists when up to date.
+bool Global_Archive_Up_To_Date(const std::string& Archive, const std::string& Dependency_File);
+
+// The same for the library of Project, whose dependency file names each of the project's
+// objects by its simple name.
+bool Project_Library_Up_To_Date(Prj::Project_Ref Project, const std::string& Archive,
+                                const std::string& Dependency_File);
+
+// One run of the archive builder: its option ("cr" for the first run, which makes the
+// archive, "r" for the later ones that add to it) and the objects it gets, First (from 0)
+// and Count of them.
+struct Builder_Run {
+  std::string Option;
+  std::int32_t First;
+  std::int32_t Count;
+  friend bool operator==(const Builder_Run&, const Builder_Run&) = default;
+};
+// The runs that put Objects objects into an archive, in order; none for no object.
+std::vector<Builder_Run> Builder_Runs(std::int32_t Objects);
+
+// ---------------------------------------------------------------------------------------
+// The link inputs and the links of the mains (Run_Ada_Builder and Link_Mains are with the
+// phases after the compilation)
+
+// The platform's option that records the directories of run-time libraries in an
+// executable; none until a walk over the link inputs asks, and none on this target.
+inline std::optional<std::string> Run_Path_Option;
+// The linker options of the projects that the root imports, computed at the first link of
+// a non-Ada main and reused by the later ones; none before.
+inline std::optional<std::vector<std::string>> Imported_Linker_Switches;
+
+// Appends the link inputs of the project tree, every project before those it imports or
+// extends: the root's global archive when it holds objects, and unless For_Ada_Builder the
+// archives of static library projects and "-l"/"-L" pairs of other library projects.
+// Refills Lib_Path; clears and sets the Seen mark of every project.
+void Push_Link_Inputs(bool For_Ada_Builder);
+// The step of that walk for Project and what it extends and imports, in walk order.
+void Collect_Link_Inputs(Prj::Project_Ref Project, bool For_Ada_Builder);
+
+// Sets Relink_Needed when the executable of Executable_Stamp is older than the global
+// archive of some project of the store; the first such archive is named under "-v".
+void Executable_Is_Stale(const Types::File_Stamp& Executable_Stamp);
+
+// The mains of the list that have a text, in order; the list is left rewound. An empty
+// name stands for no main, so it neither ends the list nor counts as one.
+std::vector<std::string> Listed_Mains();
+
+// Echoes the tool Name found at Path with the argument vector, runs it with the vector
+// and waits; true when it ran and ended with status 0. The driver forgets what it knew of
+// the files afterwards, since the tool may have written any of them.
+bool Run_Tool(const std::string& Name, const std::string& Path);
 
 // ---------------------------------------------------------------------------------------
 // Start and error accounting
@@ -253,12 +375,7 @@ void Show_Help();
 // ---------------------------------------------------------------------------------------
 // The phases after the compilation
 
-// Brings the library of the library project Project up to date; Force (a source of it was
-// compiled in this run, or "-f") rebuilds it without looking at its dependency file.
-void Make_Project_Library(Prj::Project_Ref Project, bool Force);
-
-// Brings the global archive of the root project up to date.
-void Make_Global_Archive();
+// The archives (Make_Project_Library, Make_Global_Archive) are declared above.
 
 // Completes the argument vector of the Ada make tool and runs it once; Include_Mains adds
 // the mains of the command line.

@@ -18,6 +18,8 @@
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 #include "core/wide_char_io.hpp"
+#include "driver/lib_build.hpp"
+#include "driver/lib_tools.hpp"
 #include "driver/makevok.hpp"
 #include "driver/veriroz.hpp"
 #include "project/processor/prj-environment.hpp"
@@ -95,6 +97,8 @@ void Start_Processor() {
 // The driver, last: its state holds a project store, and its start points the utility
 // unit's reporter at the driver's error accounting.
 void Start_Driver() {
+  Lib_Build::Init_At_Start();
+  Lib_Tools::Init_At_Start();
   Veriroz::Init_At_Start();
   Makevok::Elaborate_Driver();
 }

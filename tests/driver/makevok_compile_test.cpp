@@ -25,12 +25,14 @@ using Driver_Test_Support::Written;
 // dependency file it is told of), "fail" writes the dependency file and fails, "silent"
 // writes nothing and succeeds, "stale" writes an object dated long ago. Given "-M" it
 // writes a make rule on its standard output with CR LF line ends, a note on its standard
-// error, and an unfinished line last.
+// error, and an unfinished line last; "fail-M" then fails, "hang-M" writes nothing and
+// waits.
 constexpr const char* Compiler_Script = R"(#!/bin/sh
 root=@ROOT@
 echo "$@" >> "$root/calls"
 mode=$(cat "$root/mode")
 if [ "$1" = "-M" ]; then
+  [ "$mode" = "hang-M" ] && exec sleep 30
   printf '%s\r\n' "a.o: $2"
   echo "note: from the preprocessor" >&2
   printf 'unfinished'
@@ -47,7 +49,7 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$dep" ] && echo "a.o: written by the compiler" > "$dep"
 case "$mode" in
-  ok|fail-M) echo object > "$out" ;;
+  ok|fail-M|hang-M) echo object > "$out" ;;
   fail) exit 1 ;;
   stale) echo object > "$out"; touch -t 200001010000 "$out" ;;
 esac
@@ -162,13 +164,20 @@ TEST_F(Compile, OtherCompilerHasItsStandardOutputCapturedAsTheDependencyFile) {
   EXPECT_EQ(Run().Out, "scc -M " + src + "/a.c\nscc -c " + src + "/a.c -o a.o\n");
 }
 
+// A capture that fails or stays silent too long leaves no dependency file (the silent
+// compiler is killed); the source is compiled all the same.
 TEST_F(Compile, CaptureThatFailsLeavesNoDependencyFile) {
   Set_Up_Tree("scc");
-  Mode("fail-M");
   Options::Quiet_Flag = true;
-  Run();
-  EXPECT_FALSE(Exists("a.d"));
-  EXPECT_TRUE(Exists("a.o"));
+  Makevok::Capture_Timeout_Ms = 200;
+  for (const char* mode : {"fail-M", "hang-M"}) {
+    tree_.Write_File("obj/a.d", "a.o: old\n");
+    Mode(mode);
+    Run();
+    EXPECT_FALSE(Exists("a.d")) << mode;
+    EXPECT_TRUE(Exists("a.o")) << mode;
+    EXPECT_FALSE(Makevok::Expect_Process.Is_Open());
+  }
 }
 
 TEST_F(Compile, DependencyFileNameWithACommaIsNotHandedToTheCompiler) {

@@ -24,18 +24,28 @@ using Strings = std::vector<std::string>;
 
 class Run_Driver_Test : public ::testing::Test {
  protected:
-  // The runs compile with the repository's compiler drivers, first on PATH.
+  // The runs compile with the repository's compiler drivers and its stand-in for the Ada
+  // make tool, first on PATH; the stand-in keeps its record in the tree.
   void SetUp() override {
     const char* path = std::getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
-    ::setenv("PATH", (std::string(ZIZERAV_SOURCE_DIR) + "/toolchain:" + saved_path_).c_str(), 1);
+    const std::string toolchain = std::string(ZIZERAV_SOURCE_DIR) + "/toolchain";
+    ::setenv("PATH", (toolchain + ":" + toolchain + "/test:" + saved_path_).c_str(), 1);
+    ::setenv("ZELKMAKE_LOG", tree_.Path("zelkmake.log").c_str(), 1);
   }
+
+  // The root project file root.vok of the tree, as the Ada make tool is given it.
+  std::string Root_File() const {
+    return std::filesystem::canonical(tree_.Root()).string() + "/root.vok";
+  }
+
   // The run changes the current directory to the object directories; the next case
   // starts where this one did.
   void TearDown() override {
     std::filesystem::current_path(start_);
     ::setenv("PATH", saved_path_.c_str(), 1);
     ::unsetenv("CPATH");
+    ::unsetenv("ZELKMAKE_LOG");
   }
 
   // Starts the units afresh and gives the run Arguments and then More, in the tree.
@@ -100,7 +110,8 @@ TEST_F(Run_Driver_Test, UniqueCompileHandsTheOtherNamesToTheAdaMakeTool) {
   // The C source is compiled once; every other name goes on as typed, each once in the
   // host's case.
   EXPECT_EQ(Ada_Mains(), (Strings{"Main.adb", "other.adb"}));
-  EXPECT_EQ(Makevok::Current_Arguments(), (Strings{"-u", "Main.adb", "other.adb"}));
+  EXPECT_EQ(Makevok::Current_Arguments(),
+            (Strings{"-u", "Main.adb", "other.adb", "-P", Root_File(), "-c"}));
   EXPECT_TRUE(Makevok::Arg_Shown[0] && Makevok::Arg_Shown[1] && Makevok::Arg_Shown[2]);
   EXPECT_TRUE(Options::Stop_After_Compile);
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(tree_.Path("obj")));
@@ -112,7 +123,8 @@ TEST_F(Run_Driver_Test, WithoutOtherSourcesEveryNameGoesOnAsGiven) {
   tree_.Make_Dir("obj");
   Run({"-Proot.vok", "x.adb", "-c", "x.adb", "X.ADB"});
   EXPECT_EQ(Ada_Mains(), (Strings{"x.adb", "x.adb", "X.ADB"}));
-  EXPECT_EQ(Makevok::Current_Arguments(), (Strings{"-u", "x.adb", "x.adb", "X.ADB"}));
+  EXPECT_EQ(Makevok::Current_Arguments(),
+            (Strings{"-u", "x.adb", "x.adb", "X.ADB", "-P", Root_File(), "-c"}));
 }
 
 // The include path is computed once per project and kept in the store, in both modes, so
@@ -142,7 +154,8 @@ TEST_F(Run_Driver_Test, NormalModeMarksWhatTheLaterPhasesNeed) {
     Strings Switches;
     bool Forced;
   };
-  for (const Case& c : {Case{{}, false}, Case{{"-f"}, true}}) {
+  // "-c" stops before the archive, whose rebuild would set Relink_Needed in its turn.
+  for (const Case& c : {Case{{"-c"}, false}, Case{{"-c", "-f"}, true}}) {
     SCOPED_TRACE(c.Forced);
     Run({"-Proot.vok"}, c.Switches);
     EXPECT_TRUE(Makevok::Cxx_Used);
