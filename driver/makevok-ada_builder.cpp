@@ -3,12 +3,10 @@
 #include <string>
 #include <utility>
 
-#include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "driver/lib_build.hpp"
-#include "driver/lib_target.hpp"
 #include "driver/makevok.hpp"
 #include "driver/veriroz.hpp"
 #include "project/processor/prj.hpp"
@@ -56,21 +54,12 @@ void Prepend_Library_Directory(const std::string& Directory) {
   for (const char c : text) Lib_Path.Push(c);
 }
 
-// The archive named "lib" & Base & "." & suffix in Directory, spelt as on disk.
+// The archive of the name Base in Directory, spelt as on disk.
 std::string Archive_In(Name_Ref Directory, Name_Ref Base) {
-  return Host::Spelling_On_Disk(Namet::Text_Of(Directory) + '/' + "lib" + Namet::Text_Of(Base) +
-                                '.' + Lib_Target::Archive_Suffix());
+  return Host::Spelling_On_Disk(Namet::Text_Of(Directory) + '/' + Archive_File_Name(Base));
 }
 
 }  // namespace
-
-bool Run_Tool(const std::string& Name, const std::string& Path) {
-  Echo_Command(Name, Path, std::nullopt);
-  Console_Out::Flush();
-  const bool ran = Host::Run_Program(Path, Current_Arguments());
-  Reset_Dependency_Cache();
-  return ran;
-}
 
 void Run_Ada_Builder(bool Include_Mains) {
   Select_Compiler(Prj::Ada_Language);

@@ -253,4 +253,12 @@ void Build_Include_Path(Prj::Project_Ref Project, Prj::Project_Record& Record) {
   Empty_Arguments();
 }
 
+bool Run_Tool(std::string_view Name, const std::string& Path) {
+  Echo_Command(Name, Path, std::nullopt);
+  Console_Out::Flush();
+  const bool ran = Host::Run_Program(Path, Current_Arguments());
+  Reset_Dependency_Cache();
+  return ran;
+}
+
 }  // namespace Makevok

@@ -2,6 +2,7 @@
 // its languages, otherwise with the C or C++ compiler driver, each executable compared with
 // the archives of the project tree first.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console_out.hpp"
@@ -10,7 +11,6 @@
 #include "core/options.hpp"
 #include "core/osint.hpp"
 #include "core/types.hpp"
-#include "driver/lib_target.hpp"
 #include "driver/makevok.hpp"
 #include "driver/veriroz.hpp"
 #include "project/processor/prj-util.hpp"
@@ -143,8 +143,8 @@ Executable Executable_Of(Name_Ref Main) {
   return exe;
 }
 
-// Whether the executable at Path must be linked; the reason under "-v". Once one main
-// needs linking every later one is linked without a look.
+// Whether Exe must be linked; the reason under "-v". Once one main needs linking every
+// later one is linked without a look.
 bool Needs_Link(const Executable& Exe) {
   if (Relink_Needed) return true;
   if (Options::Verbose_Flag) Console_Out::Put_Text_Line("   Checking executable " + Exe.Name);
@@ -273,9 +273,8 @@ void Executable_Is_Stale(const Types::File_Stamp& Executable_Stamp) {
   const Prj::Store_Array<Prj::Project_Record>& projects = Project_Store->Project_Table;
   for (Prj::Project_Ref p = 1; p <= projects.Last(); ++p) {
     if (projects[p].Object_Dir == Namet::Null_Name_Ref) continue;
-    const std::string archive = Namet::Text_Of(projects[p].Object_Dir) + "/lib" +
-                                Namet::Text_Of(projects[p].Name) + '.' +
-                                Lib_Target::Archive_Suffix();
+    const std::string archive =
+        Namet::Text_Of(projects[p].Object_Dir) + '/' + Archive_File_Name(projects[p].Name);
     const Types::File_Stamp stamp = Osint::Stamp_Of_File_Name(Namet::Intern(archive));
     if (stamp != Types::Blank_Stamp && Types::Stamp_Earlier(Executable_Stamp, stamp)) {
       Relink_Needed = true;

@@ -96,7 +96,6 @@ void Reset_Scalars() {
   Last_Cpath.reset();
   Run_Path_Option.reset();
   Imported_Linker_Switches.reset();
-  Global_Archive_Exists = false;
   Capture_Timeout_Ms = Default_Capture_Timeout_Ms;
 }
 

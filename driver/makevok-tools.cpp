@@ -24,9 +24,11 @@ Name_Ref Name_Or_Interned(Name_Ref Name, std::string_view Text) {
 }
 
 // The compiler command that the root project's package ide names for Language; none when
-// there is no root, no such package or no such value.
+// there is no root, no such language, no such package or no such value.
 std::optional<std::string> Compiler_Command_Of_Root(Language_Index Language) {
-  if (Top_Project == Prj::No_Project) return std::nullopt;
+  if (Top_Project == Prj::No_Project || Language > Prj::Language_Names.Last_Index()) {
+    return std::nullopt;
+  }
   const Prj::Project_Tables& tables = *Project_Store;
   const Prj::Package_Ref ide =
       Prj::Util::Find_Package(Name_Or_Interned(Name_Ide, "ide"),

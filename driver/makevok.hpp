@@ -179,6 +179,10 @@ std::vector<std::string> Current_Arguments();
 // argument; under "-q" alone nothing.
 void Echo_Command(std::string_view Tool_Name, std::string_view Tool_Path,
                   const std::optional<std::string>& Cpath);
+// Echoes the tool Name found at Path with the argument vector (no CPATH line), runs it
+// with the vector and waits; true when it ran and ended with status 0. The driver forgets
+// what it knew of the files afterwards, since the tool may have written any of them.
+bool Run_Tool(std::string_view Name, const std::string& Path);
 // Appends the switches that Project's package linker (LINKER_SWITCHES) or compiler
 // (COMPILER_SWITCHES) gives for File_Name, else for Language; warns, unless "-q", of a
 // switch that looks like several switches in one string.
@@ -327,11 +331,6 @@ void Executable_Is_Stale(const Types::File_Stamp& Executable_Stamp);
 // The mains of the list that have a text, in order; the list is left rewound. An empty
 // name stands for no main, so it neither ends the list nor counts as one.
 std::vector<std::string> Listed_Mains();
-
-// Echoes the tool Name found at Path with the argument vector, runs it with the vector
-// and waits; true when it ran and ended with status 0. The driver forgets what it knew of
-// the files afterwards, since the tool may have written any of them.
-bool Run_Tool(const std::string& Name, const std::string& Path);
 
 // ---------------------------------------------------------------------------------------
 // Start and error accounting

@@ -92,8 +92,9 @@ TEST(Read_Command_Line, SwitchesSetTheirFlagsAndTheMode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.Arguments));
-    Strings arguments = c.Arguments;
-    arguments.push_back("-Proot.vok");
+    // The project file first: after "-cargs" it would be a compiler switch.
+    Strings arguments = {"-Proot.vok"};
+    arguments.insert(arguments.end(), c.Arguments.begin(), c.Arguments.end());
     Read(arguments);
     if (c.Flag != nullptr) {
       EXPECT_TRUE(*c.Flag);

@@ -459,6 +459,32 @@ TEST_F(Foreign_Link_Test, AFailedLinkLeavesNoExecutableBehind) {
   EXPECT_FALSE(std::filesystem::exists(exe));
 }
 
+// The project files name their directories in lower case; the disk spells them with
+// capitals. The tools get the disk's spelling, the traces and messages the folded one.
+TEST_F(Link_Test, PathsAreHandedOnAsTheDiskSpellsThem) {
+  tree_.Write_File("Src/Main.c", "int x;\n");
+  tree_.Write_File("Obj/libmixed.", "archive");
+  tree_.Write_File("Bin/.keep", "");
+  tree_.Write_File("Mixed.vok",
+                   "project Mixed is\n   for Languages use (\"c\");\n"
+                   "   for Source_Dirs use (\"src\");\n   for Object_Dir use \"obj\";\n"
+                   "   for Exec_Dir use \"bin\";\n   for Main use (\"main.c\");\n"
+                   "   package Ide is for Compiler_Command (\"c\") use \"reclink\"; end Ide;\n"
+                   "end Mixed;\n");
+  Read("mixed.vok");
+  Makevok::Global_Archive_Exists = true;
+  Options::Quiet_Flag = true;
+  Makevok::Run_Ada_Builder(false);
+  EXPECT_EQ(Runs_In(Zelkmake_Log()),
+            (std::vector<Logged_Run>{
+                {"", In_Tree(Arguments{"-P", "$R/Mixed.vok", "-q", "-largs", "$R/Obj/libmixed."})}}));
+  Makevok::Link_Mains();
+  EXPECT_EQ(Runs_In(Linker_Log()),
+            (std::vector<Logged_Run>{{"reclink", In_Tree(Arguments{"-o", "$R/Bin/main.exe",
+                                                                   "$R/Obj/main.o",
+                                                                   "$R/Obj/libmixed."})}}));
+}
+
 TEST_F(Foreign_Link_Test, TheLinkerIsTheCxxDriverWhenTheRootUsesCxx) {
   Write_Root("(\"main.c\")", "c\", \"c++");
   tree_.Write_File("src/helper.cpp", "int y;\n");
