@@ -14,6 +14,7 @@
 #include "core/stylesw.hpp"
 #include "core/targparm.hpp"
 #include "core/temp_files.hpp"
+#include "core/tree_io.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 #include "core/wide_char_io.hpp"
@@ -64,6 +65,7 @@ void Start_Core() {
   Fmap::Init_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
+  Tree_IO::Initialize();
 }
 
 // The project-file reader: the source buffers and messages before the scanner that writes
