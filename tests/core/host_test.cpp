@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -120,6 +121,42 @@ TEST_F(Normal_Form, ASteadyTreeGivesTheDisksAnswersAndForgetsThemWhenItEnds) {
   }
   tree_.Write_File("real/later.c", "");
   EXPECT_TRUE(Host::Is_Regular_File(tree_.Path("real/later.c")));
+}
+
+// The kept answers of a steady tree are each path's own: the real path of a file reached
+// through a linked directory or through a link of its own, and the time of each file, for
+// files written one second and one hour apart, the second time too.
+TEST_F(Normal_Form, ASteadyTreeKeepsEachFilesOwnRealPathAndTime) {
+  const std::string& r = root_;
+  tree_.Write_File("real/sub/a.c", "");
+  tree_.Write_File("real/sub/b.c", "");
+  tree_.Write_File("real/sub/c.c", "");
+  std::filesystem::create_symlink("real/sub/b.c", tree_.Path("file_link"));
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(tree_.Path("real/sub/a.c"), now - std::chrono::seconds(1));
+  std::filesystem::last_write_time(tree_.Path("real/sub/c.c"), now - std::chrono::hours(1));
+  Host::Calendar_Time expected[3];
+  const char* files[] = {"real/sub/a.c", "real/sub/b.c", "real/sub/c.c"};
+  for (int f = 0; f < 3; ++f) ASSERT_TRUE(Host::Modification_Time(tree_.Path(files[f]), expected[f]));
+  const Host::Steady_Tree steady;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first look" : "kept");
+    Expect_Normal_Forms(
+        {
+            {"link/sub/a.c", r, r + "/real/sub/a.c"},
+            {"file_link", r, r + "/real/sub/b.c"},
+            {"real/sub/c.c", r, r + "/real/sub/c.c"},
+        },
+        true, false);
+    for (int f = 0; f < 3; ++f) {
+      Host::Calendar_Time time{};
+      ASSERT_TRUE(Host::Regular_File_Time(tree_.Path(files[f]), time)) << files[f];
+      const auto fields = [](const Host::Calendar_Time& T) {
+        return std::array<int, 6>{T.Year, T.Month, T.Day, T.Hour, T.Minute, T.Second};
+      };
+      EXPECT_EQ(fields(time), fields(expected[f])) << files[f];
+    }
+  }
 }
 
 // A directory listed while the tree is steady answers for the names it lacks without
