@@ -431,17 +431,26 @@ std::string Tidied(std::string Absolute) {
 // the current directory is needed and cannot be read.
 std::string Made_Absolute(std::string_view Name, std::string_view Directory) {
   if (Is_Absolute_Path(Name)) return std::string(Name);
-  std::string base(Directory);
-  if (!Is_Absolute_Path(base)) {
-    const std::string current = Current_Directory();
-    if (current.empty()) return std::string();
-    base = base.empty() ? current : current + '/' + base;
+  // Built in place, in one piece: every file of a directory walk comes through here.
+  std::string path;
+  if (Is_Absolute_Path(Directory)) {
+    path.reserve(Directory.size() + 1 + Name.size());
+    path += Directory;
+  } else {
+    path = Current_Directory();
+    if (path.empty()) return path;
+    path.reserve(path.size() + 2 + Directory.size() + Name.size());
+    if (!Directory.empty()) {
+      path += '/';
+      path += Directory;
+    }
   }
-  if (Name.empty()) return base;
+  if (Name.empty()) return path;
   // A directory given with its final separator gets no second one, so that the result is
   // already in its tidy form where nothing else needs tidying.
-  if (!base.empty() && base.back() == '/') return base + std::string(Name);
-  return base + '/' + std::string(Name);
+  if (path.back() != '/') path += '/';
+  path += Name;
+  return path;
 }
 
 // The machine's real path of Absolute when every component of it exists as written, with
