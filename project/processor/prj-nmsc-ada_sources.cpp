@@ -485,6 +485,8 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         const std::string entry = reader.Next();
         if (Tracing()) Trace("   Checking " + entry);
         if (entry.empty()) break;
+        // A file of another language is passed over before its path is made and looked at.
+        if (!ada && !Has_Source_Suffix(entry, suffix)) continue;
         const std::string path = Host::Normalize_Pathname(entry, directory, Follow_Links, false);
         // A directory, a device or a dangling link is no source, whatever its name.
         if (path.empty() || !Host::Is_Regular_File(path)) continue;
