@@ -477,7 +477,7 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
     const std::string directory =
         Namet::Text_Of(item.Display_Value != Null_Name_Ref ? item.Display_Value : item.Value) +
         '/';
-    Trace("Source_Dir = " + directory);
+    if (Tracing()) Trace("Source_Dir = " + directory);
     bool recorded = false;
     try {
       Host::Directory_Reader reader(directory);
