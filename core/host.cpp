@@ -307,6 +307,27 @@ struct Kept_Status {
 };
 Text_Map<Kept_Status> Steady_Statuses;
 
+// The state of Directory (ending in its separator) as known while the tree is steady: read
+// for it, or else kept from a status look-up of the same path without the separator, which
+// reaches the same directory as a path below it does (its entry as written, else the one
+// it matches case-blind). The directory of a project's object files is then known from the
+// project's check of it before any file in it is asked about.
+bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
+  const auto read = Steady_Directory_States.find(Directory);
+  if (read != Steady_Directory_States.end()) {
+    State = read->second;
+    return true;
+  }
+  if (Directory.size() < 2) return false;
+  const auto kept = Steady_Statuses.find(Directory.substr(0, Directory.size() - 1));
+  if (kept == Steady_Statuses.end() || !kept->second.Found || !S_ISDIR(kept->second.Info.st_mode)) {
+    return false;
+  }
+  const struct stat& info = kept->second.Info;
+  State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  return true;
+}
+
 // Whether Path is known, while the tree is steady, to name no entry: its directory was
 // listed during this reading, is still as it was then, and its listing has no entry that
 // the last component matches case-blind. A missing object or dependency file beside many
@@ -316,10 +337,10 @@ bool Known_Absent(std::string_view Path) {
   if (slash == std::string_view::npos) return false;
   const std::string_view name = Path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return false;
-  const auto state = Steady_Directory_States.find(Path.substr(0, slash + 1));
-  if (state == Steady_Directory_States.end()) return false;
-  const auto listing = Listings.find(Directory_Identity{state->second.Device, state->second.Inode});
-  return listing != Listings.end() && Still_Current(listing->second, state->second) &&
+  Directory_State state;
+  if (!Known_Directory_State(Path.substr(0, slash + 1), state)) return false;
+  const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
+  return listing != Listings.end() && Still_Current(listing->second, state) &&
          !listing->second.Entries.contains(Ascii_Folded(name));
 }
 
@@ -485,6 +506,9 @@ std::optional<std::string> Real_Path(const std::string& Path) {
   struct stat info;
   if (parent_end > 1 && !name.empty() && name != "." && name != ".." &&
       ::lstat(Path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) {
+    // An entry that is no link has the status that a look-up following links would give,
+    // so it answers the later look-ups of the same path too.
+    Steady_Statuses.try_emplace(Path, Kept_Status{true, 0, info});
     if (std::optional<std::string> parent = Real_Path(Path.substr(0, parent_end))) {
       std::string result = *parent == "/" ? "/" + name : *parent + '/' + name;
       Steady_Real_Paths.emplace(Path, result);

@@ -159,6 +159,38 @@ TEST_F(Normal_Form, ASteadyTreeKeepsEachFilesOwnRealPathAndTime) {
   }
 }
 
+// What the resolution of links learns while the tree is steady (the status of each entry
+// that is no link) answers the later look-ups of the same paths: a link keeps the status
+// of what it names, a dangling one names nothing, and a directory first met there answers
+// for the names its listing lacks and still finds one it holds in another letter case.
+TEST_F(Normal_Form, StatusesLearntWhileResolvingLinksAnswerLaterLookUps) {
+  tree_.Write_File("real/sub/Upper.c", "");
+  std::filesystem::create_symlink("real/sub/Upper.c", tree_.Path("file_link"));
+  std::filesystem::last_write_time(tree_.Path("real/sub"),
+                                   std::filesystem::file_time_type::clock::now() -
+                                       std::chrono::hours(1));
+  const Host::Steady_Tree steady;
+  for (const char* name : {"real/sub/Upper.c", "file_link", "link", "dangling", "real/sub"}) {
+    Host::Normalize_Pathname(tree_.Path(name), "", true, false);
+  }
+  // A missing name lists the directory.
+  EXPECT_FALSE(Host::Is_Regular_File(tree_.Path("real/sub/first.o")));
+  struct Look_Up {
+    const char* name;
+    bool regular_file;
+    bool directory;
+  };
+  const Look_Up cases[] = {
+      {"real/sub/Upper.c", true, false}, {"file_link", true, false}, {"link", false, true},
+      {"dangling", false, false},        {"real/sub", false, true},  {"real/sub/upper.C", true, false},
+      {"real/sub/missing.o", false, false}, {"real/sub/missing.d", false, false},
+  };
+  for (const Look_Up& c : cases) {
+    EXPECT_EQ(Host::Is_Regular_File(tree_.Path(c.name)), c.regular_file) << c.name;
+    EXPECT_EQ(Host::Is_Directory(tree_.Path(c.name)), c.directory) << c.name;
+  }
+}
+
 // A directory listed while the tree is steady answers for the names it lacks without
 // another look at the disk; a name that it holds in another letter case is still found.
 TEST_F(Normal_Form, ASteadyListingAnswersForMissingNamesAndKeepsCaseBlindMatches) {
