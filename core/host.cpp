@@ -325,6 +325,7 @@ bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
   }
   const struct stat& info = kept->second.Info;
   State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  Steady_Directory_States.emplace(Directory, State);
   return true;
 }
 
