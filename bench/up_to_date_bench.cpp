@@ -7,10 +7,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "bench/generated_tree.hpp"
 #include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
@@ -21,47 +21,13 @@
 
 namespace {
 
-constexpr int Source_Count = 2000;
-constexpr int Header_Count = 200;
-constexpr int Headers_Per_Source = 20;
-
-std::string Header_Name(int K) { return "header_" + std::to_string(K) + ".h"; }
-
-// A scratch tree: src/ with the sources and headers, obj/ with the objects and dependency
-// files, written after the sources so that every object is newer.
-std::filesystem::path Make_Tree() {
-  const std::filesystem::path root =
-      std::filesystem::temp_directory_path() / "zizerav-up-to-date-bench";
-  std::filesystem::remove_all(root);
-  std::filesystem::create_directories(root / "src");
-  std::filesystem::create_directories(root / "obj");
-  for (int k = 0; k < Header_Count; ++k) std::ofstream(root / "src" / Header_Name(k)) << "\n";
-  for (int k = 0; k < Source_Count; ++k) {
-    const std::string base = "file_" + std::to_string(k);
-    std::ofstream(root / "src" / (base + ".c")) << "int x;\n";
-  }
-  const auto newer = std::filesystem::file_time_type::clock::now() + std::chrono::seconds(60);
-  for (int k = 0; k < Source_Count; ++k) {
-    const std::string base = "file_" + std::to_string(k);
-    std::ofstream(root / "obj" / (base + ".o")) << "object";
-    std::ofstream dep(root / "obj" / (base + ".d"));
-    dep << base << ".o: ../src/" << base << ".c";
-    for (int h = 0; h < Headers_Per_Source; ++h) {
-      dep << " \\\n  ../src/" << Header_Name((k * 7 + h * 11) % Header_Count);
-    }
-    dep << "\n";
-    dep.close();
-    std::filesystem::last_write_time(root / "obj" / (base + ".o"), newer);
-    std::filesystem::last_write_time(root / "obj" / (base + ".d"), newer);
-  }
-  return root;
-}
+using Bench_Tree::Source_Count;
 
 // The records of the sources as the project check fills them.
 std::vector<Prj::Foreign_Source> Records(const std::filesystem::path& Root) {
   std::vector<Prj::Foreign_Source> records;
   for (int k = 0; k < Source_Count; ++k) {
-    const std::string base = "file_" + std::to_string(k);
+    const std::string base = Bench_Tree::Base_Name(k);
     Prj::Foreign_Source source;
     source.File = Namet::Intern(base + ".c");
     source.Path = Namet::Intern(
@@ -96,7 +62,7 @@ void Time_Pass(const char* Pass, const std::vector<Prj::Foreign_Source>& Sources
 }  // namespace
 
 int main() {
-  const std::filesystem::path root = Make_Tree();
+  const std::filesystem::path root = Bench_Tree::Make_Tree("zizerav-up-to-date-bench");
   const std::filesystem::path saved = std::filesystem::current_path();
   Start_Up::Start_Run();
   std::filesystem::current_path(root / "obj");

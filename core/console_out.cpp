@@ -79,6 +79,14 @@ void Flush() {
 
 int Current_Column() { return Column; }
 
+void Stop_On_Full_Disk() {
+  if (Column != 1) End_Line();
+  Switch_To(Host::Standard_Error);
+  Put_Text_Line("fatal error: disk full");
+  Flush();
+  Host::Exit_Process(Disk_Full_Status);
+}
+
 void Use_Standard_Output() { Switch_To(Host::Standard_Output); }
 void Use_Standard_Error() { Switch_To(Host::Standard_Error); }
 int Current_Descriptor() { return Descriptor; }

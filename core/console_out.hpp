@@ -30,6 +30,11 @@ void Use_Standard_Error();
 // The descriptor written to: 1 or 2.
 int Current_Descriptor();
 
+// The stop for a file write that fell short, as for a failed console write: standard error
+// becomes the destination, the pending text is ended as a line of its own, and
+// "fatal error: disk full" is written as a whole line before the process ends with status 2.
+[[noreturn]] void Stop_On_Full_Disk();
+
 void Install_Output_Hook(Output_Hook_Procedure P);
 void Remove_Output_Hook();
 

@@ -577,6 +577,47 @@ bool Local_Time_Of(const struct stat& Info, Calendar_Time& Time) {
   return true;
 }
 
+// The permissions a new file gets: all read and write bits less the process's mask.
+mode_t New_File_Mode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return static_cast<mode_t>(0666 & ~mask);
+}
+
+// Reads the open file Descriptor to its end into Text; false when a read fails.
+bool Read_To_End(int Descriptor, std::string& Text) {
+  Text.clear();
+  std::vector<char> chunk(Read_Chunk);
+  for (;;) {
+    const long got = Read(Descriptor, chunk.data(), chunk.size());
+    if (got == 0) return true;
+    if (got < 0) return false;
+    Text.append(chunk.data(), static_cast<std::size_t>(got));
+  }
+}
+
+// Writes Text to a scratch file beside Target, gives it the attributes that Keep asks of
+// Source (the usual permissions when Source is null), and renames it to Target, so that the
+// old file is replaced in one step and stays whole when anything fails.
+bool Write_In_Place_Of(const std::string& Target, std::string_view Text,
+                       const struct stat* Source, Copy_Attributes Keep) {
+  std::string scratch = Target + ".XXXXXX";
+  const int descriptor = ::mkstemp(scratch.data());
+  if (descriptor < 0) return false;
+  bool done = Write_All(descriptor, Text);
+  const bool keep_mode = Source != nullptr && Keep == Copy_Attributes::FULL;
+  const mode_t mode = keep_mode ? static_cast<mode_t>(Source->st_mode & 07777) : New_File_Mode();
+  done = done && ::fchmod(descriptor, mode) == 0;
+  if (done && Source != nullptr && Keep != Copy_Attributes::NONE) {
+    const timespec times[2] = {Source->st_atim, Source->st_mtim};
+    done = ::futimens(descriptor, times) == 0;
+  }
+  done = ::close(descriptor) == 0 && done;
+  done = done && ::rename(scratch.c_str(), Target.c_str()) == 0;
+  if (!done) ::unlink(scratch.c_str());
+  return done;
+}
+
 }  // namespace
 
 long Write(int Descriptor, const char* Data, std::size_t Length) {
@@ -689,13 +730,8 @@ int Open_Update_File(const std::string& Path) {
 bool Read_Whole_File(const std::string& Path, std::string& Text) {
   const int descriptor = Open_Input_File(Path);
   if (descriptor < 0) return false;
-  Text.clear();
-  std::vector<char> chunk(Read_Chunk);
-  for (;;) {
-    const long got = Read(descriptor, chunk.data(), chunk.size());
-    if (got <= 0) break;
-    Text.append(chunk.data(), static_cast<std::size_t>(got));
-  }
+  // A failing read ends the text where it failed; the file was there all the same.
+  (void)Read_To_End(descriptor, Text);
   ::close(descriptor);
   return true;
 }
@@ -722,6 +758,43 @@ bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }
 
 bool Delete_File(const std::string& Path) {
   return On_Disk(Path, [](const char* P) { return ::unlink(P); }) == 0;
+}
+
+bool Write_All(int Descriptor, std::string_view Text) {
+  while (!Text.empty()) {
+    const long written = Write(Descriptor, Text.data(), Text.size());
+    if (written <= 0) return false;
+    Text.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+bool Replace_File(const std::string& Path, std::string_view Text) {
+  return Write_In_Place_Of(Spelling_On_Disk(Path), Text, nullptr, Copy_Attributes::NONE);
+}
+
+bool Copy_File(const std::string& From, const std::string& To, Copy_Attributes Keep) {
+  const int descriptor = Open_Input_File(From);
+  if (descriptor < 0) return false;
+  struct stat source;
+  std::string text;
+  const bool read = ::fstat(descriptor, &source) == 0 && Read_To_End(descriptor, text);
+  ::close(descriptor);
+  if (!read) return false;
+  const std::string target = Spelling_On_Disk(To);
+  struct stat existing;
+  if (::stat(target.c_str(), &existing) == 0 && existing.st_dev == source.st_dev &&
+      existing.st_ino == source.st_ino) {
+    return true;
+  }
+  return Write_In_Place_Of(target, text, &source, Keep);
+}
+
+bool Make_Read_Only(const std::string& Path) {
+  struct stat info;
+  const std::string target = Spelling_On_Disk(Path);
+  if (::stat(target.c_str(), &info) != 0) return false;
+  return ::chmod(target.c_str(), info.st_mode & 07777 & ~static_cast<mode_t>(0222)) == 0;
 }
 
 void Initialize() {
@@ -782,6 +855,12 @@ std::string Current_Directory() {
     if (::getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
     if (errno != ERANGE) return std::string();
     buffer.resize(buffer.size() * 2);
+  }
+}
+
+void Change_Directory(const std::string& Path) {
+  if (::chdir(Spelling_On_Disk(Path).c_str()) != 0) {
+    throw Directory_Error("cannot make " + Path + " the current directory");
   }
 }
 

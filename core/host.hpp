@@ -145,6 +145,27 @@ bool Close_File(int Descriptor);
 // Deletes the file Path; false when it cannot be deleted.
 bool Delete_File(const std::string& Path);
 
+// Writes all of Text to Descriptor, going on after a short write; false when a write fails.
+bool Write_All(int Descriptor, std::string_view Text);
+
+// Gives the file Path the contents Text: a new file is written beside it under a scratch
+// name and then takes Path's place, so that a read-only file is replaced too and a failure
+// leaves Path as it was. A name that matches an existing entry case-blind is that entry.
+// False when the new file cannot be written whole or cannot take the place.
+bool Replace_File(const std::string& Path, std::string_view Text);
+
+// What a copy keeps of the source file besides its contents: nothing (the copy is a new
+// file with the usual permissions and the time of the copy), its modification time, or its
+// time and permissions.
+enum class Copy_Attributes : std::uint8_t { NONE = 0, TIME_STAMPS = 1, FULL = 2 };
+
+// Copies the file From to To, replacing what To holds (as Replace_File); a copy of a file
+// onto itself changes nothing. False when From cannot be read whole or To not written.
+bool Copy_File(const std::string& From, const std::string& To, Copy_Attributes Keep);
+
+// Takes every write permission away from the file Path; false when it cannot.
+bool Make_Read_Only(const std::string& Path);
+
 // Creates a new scratch file in the existing directory Directory, under a fresh name that
 // no entry holds, for reading and writing by this user only; the name is made exclusively,
 // so an entry planted under it (a link among them) is never opened. Returns the descriptor
@@ -202,6 +223,9 @@ bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Ident
 // The current directory, ending without a separator (except for the root); empty when it
 // cannot be read.
 std::string Current_Directory();
+// Makes the directory Path (found as the target's rule says) the current directory;
+// Directory_Error, naming the path, when it cannot.
+void Change_Directory(const std::string& Path);
 
 // The target's absolute-path test: a path beginning with '/' or '\', or with a drive
 // letter, ':' and one of those separators.

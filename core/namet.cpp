@@ -8,6 +8,7 @@
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
 #include "core/options.hpp"
+#include "core/tree_io.hpp"
 #include "core/wide_char_io.hpp"
 
 namespace Namet {
@@ -158,6 +159,51 @@ void Add_To_Index(Index_Slot& Free_Slot, std::size_t Hash, Name_Ref Name) {
   Free_Slot = {Hash, Name};
   // Kept at most half full, so that a probe sequence stays short.
   if (2 * ++Index_Used > Index_Slots.size()) Grow_Index();
+}
+
+// ---- Tree files ----------------------------------------------------------------------------
+
+[[noreturn]] void Refuse_Tree(const char* What) {
+  throw Tree_IO::Tree_Format_Error(std::string("names table: ") + What);
+}
+
+bool Is_Entry_Or_Null(Name_Ref Name) {
+  return Name == Null_Name_Ref || (Name >= First_Name_Ref && Name <= Name_Entries.Last_Index());
+}
+
+// Every entry's characters and NUL lie inside Name_Chars, and its chain link leads to an
+// entry or to none.
+void Check_Restored_Entries() {
+  const std::int64_t chars_last = Name_Chars.Last_Index();
+  for (Name_Ref k = First_Name_Ref; k <= Name_Entries.Last_Index(); ++k) {
+    const Name_Table_Entry& e = Name_Entries[k];
+    if (e.Length < 0 || e.Char_Offset < -1 ||
+        std::int64_t{e.Char_Offset} + e.Length + 1 > chars_last) {
+      Refuse_Tree("an entry's characters lie outside the characters table");
+    }
+    if (!Is_Entry_Or_Null(e.Chain_Next)) Refuse_Tree("a hash chain leads outside the table");
+  }
+}
+
+// The lookup index and the chain ends are not saved: they are rebuilt from the chains,
+// which hold every interned entry. A chain longer than the table has a cycle.
+void Rebuild_Index_From_Chains() {
+  Reset_Index();
+  std::int64_t steps = 0;
+  const std::int64_t limit = std::int64_t{Name_Entries.Last_Index()} - First_Name_Ref + 1;
+  for (int bucket = 0; bucket < Hash_Bucket_Count; ++bucket) {
+    const Name_Ref head = Name_Hash_Buckets[bucket];
+    if (!Is_Entry_Or_Null(head)) Refuse_Tree("a hash bucket leads outside the table");
+    for (Name_Ref k = head; k != Null_Name_Ref; k = Name_Entries[k].Chain_Next) {
+      if (++steps > limit) Refuse_Tree("the hash chains run in a cycle");
+      const std::string_view text(Chars_Of(Name_Entries[k]),
+                                  static_cast<std::size_t>(Name_Entries[k].Length));
+      const std::size_t hash = Exact_Hash(text);
+      Index_Slot& slot = Slot_For(text, hash);
+      if (slot.Name == Null_Name_Ref) Add_To_Index(slot, hash, k);
+      Chain_Tails[bucket] = k;
+    }
+  }
 }
 
 // ---- Decoding ---------------------------------------------------------------------------
@@ -634,6 +680,26 @@ void Unlock() {
   Name_Entries.Set_Locked(false);
   Name_Chars.Trim();
   Name_Entries.Trim();
+}
+
+void Tree_Write() {
+  Name_Chars.Store_In_Tree();
+  Name_Entries.Store_In_Tree();
+  Tree_IO::Put_Block(Name_Hash_Buckets.data(), static_cast<std::int32_t>(sizeof Name_Hash_Buckets));
+}
+
+void Tree_Read() {
+  try {
+    Name_Chars.Load_From_Tree();
+    Name_Entries.Load_From_Tree();
+    Tree_IO::Get_Block(Name_Hash_Buckets.data(),
+                       static_cast<std::int32_t>(sizeof Name_Hash_Buckets));
+    Check_Restored_Entries();
+    Rebuild_Index_From_Chains();
+  } catch (...) {
+    Initialize();
+    throw;
+  }
 }
 
 void Write_Hash_Statistics() {

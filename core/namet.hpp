@@ -105,6 +105,11 @@ bool Is_Internal_Name_In_Buffer();
 std::array<char, 2> Last_Two_Chars(Name_Ref Name);
 void Lock();
 void Unlock();
+// The tree file: Name_Chars, then Name_Entries (each as its last index and a block), then
+// the buckets as one block. A restored table whose entries or chains point outside it
+// raises Tree_IO::Tree_Format_Error and leaves the unit as its start-up does.
+void Tree_Write();
+void Tree_Read();
 // Under debug flag 'h': the chain statistics of the buckets.
 void Write_Hash_Statistics();
 

@@ -59,4 +59,12 @@ inline std::string Tree_Version_String;  // as long as the version text
 // The start-up of the unit: every flag above back to its initial value, the names filled.
 void Set_Defaults();
 
+// The tree file: every value above in the order declared, flags as flags, numbers as
+// words, characters as characters, texts as texts, an optional path as a flag and, when
+// present, its text; last the version text of the program. Reading an enumeration value
+// the type does not have, a table scale below 1, or a version of another length than the
+// buffer's, raises Tree_IO::Tree_Format_Error; the values read until then stay.
+void Tree_Write();
+void Tree_Read();
+
 }  // namespace Options

@@ -5,6 +5,7 @@
 
 #include "core/console_out.hpp"
 #include "core/namet.hpp"
+#include "core/tree_io.hpp"
 
 namespace Stringt {
 
@@ -59,6 +60,24 @@ int Hex_Digit_Count(Types::Code_Point C) {
   if (C < 0x10000) return 4;
   if (C < 0x1000000) return 6;
   return 8;
+}
+
+// Every restored string's codes lie inside String_Chars, and the last string ends at its
+// last code, as the building of strings keeps them; otherwise adding to the open string
+// would store its codes where no string reads them.
+void Check_Restored_Strings() {
+  const std::int32_t chars_last = String_Chars.Last_Index();
+  for (String_Ref s = First_String_Ref; s <= Strings.Last_Index(); ++s) {
+    const String_Entry& e = Strings[s];
+    if (e.First_Code < 0 || e.Code_Count < 0 ||
+        std::int64_t{e.First_Code} + e.Code_Count - 1 > chars_last) {
+      throw Tree_IO::Tree_Format_Error("string table: a string's codes lie outside the table");
+    }
+  }
+  if (Strings.Last_Index() >= First_String_Ref &&
+      Last_Code_Of(Strings[Strings.Last_Index()]) != chars_last) {
+    throw Tree_IO::Tree_Format_Error("string table: the last string does not end the codes");
+  }
 }
 
 }  // namespace
@@ -188,6 +207,22 @@ void Put_String(String_Ref S) {
     Put_Code(c);
   }
   Console_Out::Put_Char('"');
+}
+
+void Tree_Write() {
+  String_Chars.Store_In_Tree();
+  Strings.Store_In_Tree();
+}
+
+void Tree_Read() {
+  try {
+    String_Chars.Load_From_Tree();
+    Strings.Load_From_Tree();
+    Check_Restored_Strings();
+  } catch (...) {
+    Initialize();
+    throw;
+  }
 }
 
 void Lock() {

@@ -74,6 +74,12 @@ void Put_Code(Types::Code_Point C);
 // quote inside being written twice.
 void Put_String(String_Ref S);
 
+// The tree file: String_Chars, then Strings, each as its last index and a block. A restored
+// string whose codes lie outside String_Chars raises Tree_IO::Tree_Format_Error and leaves
+// the unit as its start-up does.
+void Tree_Write();
+void Tree_Read();
+
 // Locks both tables at their present length: any later growth is an internal error.
 void Lock();
 

@@ -3,6 +3,7 @@
 // beyond it is used. Storage may move when it grows, so users keep indexes, never addresses.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
 #include "core/options.hpp"
+#include "core/tree_io.hpp"
 #include "core/types.hpp"
 
 namespace Table {
@@ -126,6 +128,38 @@ class Instance {
     last_ = first_ - 1;
   }
 
+  // Writes Last as a word, then the elements in use as one block.
+  void Store_In_Tree() const {
+    Tree_IO::Put_Word(last_);
+    Tree_IO::Put_Block(storage_, Used_Bytes(last_));
+  }
+
+  // Reads what Store_In_Tree wrote: Last, then the elements, with the storage at exactly
+  // their number. A Last below First - 1, or a block too long for a word, is a malformed
+  // stream. The storage grows as the elements arrive, so a stream that claims more than it
+  // holds ends in Tree_Format_Error, not in an allocation of what it claims. On any failure
+  // the instance is left empty.
+  void Load_From_Tree() {
+    last_ = first_ - 1;
+    const std::int32_t last = Tree_IO::Get_Word();
+    const std::int64_t count = static_cast<std::int64_t>(last) - first_ + 1;
+    if (count < 0 || count * static_cast<std::int64_t>(sizeof(T)) > INT32_MAX) {
+      throw Tree_IO::Tree_Format_Error(std::string("a stored last index of the table ") + name_ +
+                                       " that it cannot hold");
+    }
+    Tree_IO::Begin_Get_Block(Used_Bytes(last));
+    std::int64_t loaded = 0;
+    while (loaded < count) {
+      const std::int64_t step =
+          std::min<std::int64_t>(count - loaded, std::max<std::int64_t>(loaded, Load_Step));
+      Resize_Or_Report(static_cast<std::int32_t>(loaded + step));
+      Tree_IO::Get_Block_Part(storage_ + loaded, static_cast<std::int32_t>(step * sizeof(T)));
+      loaded += step;
+    }
+    Resize_Or_Report(static_cast<std::int32_t>(count));
+    last_ = last;
+  }
+
   // Makes room for exactly Count used elements (Last := First + Count - 1), as a tree read
   // does before it fills the storage.
   void Load_Count(std::int32_t Count) {
@@ -134,6 +168,14 @@ class Instance {
   }
 
  private:
+  // Elements stored at a time while a tree read fills the storage, at first.
+  static constexpr std::int64_t Load_Step = 1024;
+
+  std::int32_t Used_Bytes(std::int32_t Last) const {
+    return static_cast<std::int32_t>((static_cast<std::int64_t>(Last) - first_ + 1) *
+                                     static_cast<std::int64_t>(sizeof(T)));
+  }
+
   std::int32_t Scaled_Initial_Length() const {
     const std::int64_t scaled = static_cast<std::int64_t>(initial_) * Options::Table_Scale;
     if (scaled > INT32_MAX) Report_Memory_Exhausted(name_);

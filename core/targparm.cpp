@@ -6,6 +6,7 @@
 
 #include "core/char_tables.hpp"
 #include "core/console_out.hpp"
+#include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/osint.hpp"
 #include "core/types.hpp"
@@ -65,10 +66,11 @@ constexpr std::string_view Run_Time_Name_Start = "   Run_Time_Name : constant St
 
 // Writes the heading and each detail line on standard error, then gives up.
 [[noreturn]] void Fail(std::string_view Heading, const std::vector<std::string>& Details) {
+  const bool was_standard_output = Console_Out::Current_Descriptor() == Host::Standard_Output;
   Console_Out::Use_Standard_Error();
   Console_Out::Put_Text_Line(Heading);
   for (const std::string& line : Details) Console_Out::Put_Text_Line(line);
-  Console_Out::Use_Standard_Output();
+  if (was_standard_output) Console_Out::Use_Standard_Output();
   throw Types::Unrecoverable_Error(Details.empty() ? std::string(Heading) : Details.front());
 }
 

@@ -4,15 +4,22 @@
 #include <array>
 #include <cstdlib>
 #include <forward_list>
+#include <string>
 #include <tuple>
 
 #include "core/console_out.hpp"
+#include "core/tree_io.hpp"
 #include "core/types.hpp"
 
 namespace Uintp {
 
 Table::Instance<Uint_Entry> Uints("Uints", Uint_Table_Start, 5000, 100);
 Table::Instance<std::int32_t> Udigits("Udigits", 0, 10000, 100);
+
+bool Is_Valid(Uint_Ref U) {
+  if (U >= Uint_Direct_First && U <= Uint_Direct_Last) return true;
+  return U >= Uint_Table_Start && U <= Uints.Last_Index();
+}
 
 namespace {
 
@@ -75,11 +82,6 @@ void Forget_Everything() {
 }
 
 // ---- Handles ----
-
-bool Is_Valid(Uint_Ref U) {
-  if (U >= Uint_Direct_First && U <= Uint_Direct_Last) return true;
-  return U >= Uint_Table_Start && U <= Uints.Last_Index();
-}
 
 void Check_Value(Uint_Ref U) {
   Types::Internal_Check(Is_Valid(U), "Uintp: handle of no integer value");
@@ -418,6 +420,61 @@ bool Prefers_Hex(const Digit_Vector& Digits) {
   return rest_full && Is_Power_Of_Two(Digits[0] + 1);
 }
 
+// ---- Tree files ----
+
+[[noreturn]] void Refuse_Tree(const char* What) {
+  throw Tree_IO::Tree_Format_Error(std::string("integer tables: ") + What);
+}
+
+void Put_Cache(const Power_Cache& Cache, std::int32_t Filled) {
+  for (std::int32_t k = 0; k <= Filled; ++k) Tree_IO::Put_Word(Cache[static_cast<std::size_t>(k)]);
+}
+
+void Get_Cache(Power_Cache& Cache, std::int32_t Filled) {
+  for (std::int32_t k = 0; k <= Filled; ++k) {
+    const Uint_Ref u = Tree_IO::Get_Word();
+    if (!Is_Valid(u)) Refuse_Tree("a cached power is no value");
+    Cache[static_cast<std::size_t>(k)] = u;
+  }
+}
+
+std::int32_t Get_Filled_Count() {
+  const std::int32_t filled = Tree_IO::Get_Word();
+  if (filled < 0 || filled > Max_Cached_Power) Refuse_Tree("a power cache filled beyond its end");
+  return filled;
+}
+
+// Every restored value has at least two digits, all inside Udigits.
+void Check_Restored_Values() {
+  for (Uint_Ref u = Uint_Table_Start; u <= Uints.Last_Index(); ++u) {
+    const Uint_Entry& e = Uints[u];
+    if (e.Digit_Count < 2 || e.First_Digit < 0 ||
+        std::int64_t{e.First_Digit} + e.Digit_Count - 1 > Udigits.Last_Index()) {
+      Refuse_Tree("a value's digits lie outside the digits table");
+    }
+  }
+}
+
+Uint_Ref Get_Bound() {
+  const Uint_Ref u = Tree_IO::Get_Word();
+  if (u != Unset_Handle && !Is_Valid(u)) Refuse_Tree("a range bound is no value");
+  return u;
+}
+
+void Read_Tree() {
+  Uints.Load_From_Tree();
+  Udigits.Load_From_Tree();
+  Check_Restored_Values();
+  Int_First = Get_Bound();
+  Int_Last = Get_Bound();
+  Powers_Of_2_Filled = Get_Filled_Count();
+  Powers_Of_10_Filled = Get_Filled_Count();
+  Uints_Keep = Tree_IO::Get_Word();
+  Udigits_Keep = Tree_IO::Get_Word();
+  Get_Cache(Powers_Of_2, Powers_Of_2_Filled);
+  Get_Cache(Powers_Of_10, Powers_Of_10_Filled);
+}
+
 }  // namespace
 
 // ---- Set-up and marks ----
@@ -433,6 +490,30 @@ void Reset() {
   Int_Last = Of_Integer(INT32_MAX);
   Raise_Keep_Marks();
   for (auto& bucket : Integer_Cache) bucket.clear();
+}
+
+void Tree_Write() {
+  Uints.Store_In_Tree();
+  Udigits.Store_In_Tree();
+  Tree_IO::Put_Word(Int_First);
+  Tree_IO::Put_Word(Int_Last);
+  Tree_IO::Put_Word(Powers_Of_2_Filled);
+  Tree_IO::Put_Word(Powers_Of_10_Filled);
+  Tree_IO::Put_Word(Uints_Keep);
+  Tree_IO::Put_Word(Udigits_Keep);
+  Put_Cache(Powers_Of_2, Powers_Of_2_Filled);
+  Put_Cache(Powers_Of_10, Powers_Of_10_Filled);
+}
+
+void Tree_Read() {
+  // The conversion cache names handles of the tables being replaced.
+  Forget_Everything();
+  try {
+    Read_Tree();
+  } catch (...) {
+    Initialize();
+    throw;
+  }
 }
 
 Uint_Ref Uint_Int_First() { return Int_First; }

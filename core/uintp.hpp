@@ -93,6 +93,17 @@ void Initialize();
 // invalid. Fills Uint_Int_First and Uint_Int_Last, which range tests on table values need.
 void Reset();
 
+// True for a direct handle and for a handle of a value in the tables.
+bool Is_Valid(Uint_Ref U);
+
+// The tree file: Uints and Udigits (each as its last index and a block), then as words the
+// two range bounds, the filled counts of the powers of 2 and 10, the two keep marks, and the
+// filled entries of both power caches. A restored value whose digits lie outside Udigits,
+// or a cached handle of no value, raises Tree_IO::Tree_Format_Error and leaves the unit as
+// its start-up does. The cache of converted integers starts empty.
+void Tree_Write();
+void Tree_Read();
+
 // The handles of -2147483648 and 2147483647 (0, an invalid handle, before Reset).
 Uint_Ref Uint_Int_First();
 Uint_Ref Uint_Int_Last();

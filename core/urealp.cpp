@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/console_out.hpp"
+#include "core/tree_io.hpp"
 #include "core/types.hpp"
 
 namespace Urealp {
@@ -257,6 +258,26 @@ std::string Unsigned_Image(const Ureal_Entry& E) {
   return Decimal(E.Numerator) + " / " + Decimal(E.Denominator);
 }
 
+// Every restored value is made of two integer values and a sign that a Boolean can hold,
+// and every constant is a stored value or none.
+void Check_Restored_Values() {
+  for (Ureal_Ref r = First_Ureal_Ref; r <= Ureals.Last_Index(); ++r) {
+    const Ureal_Entry& e = Ureals[r];
+    Tree_IO::Check_Flag_Byte(&e.Negative);
+    if (!Uintp::Is_Valid(e.Numerator) || !Uintp::Is_Valid(e.Denominator)) {
+      throw Tree_IO::Tree_Format_Error("real table: a value made of no integer value");
+    }
+  }
+}
+
+Ureal_Ref Get_Constant() {
+  const Ureal_Ref r = Tree_IO::Get_Word();
+  if (r != Null_Ureal_Ref && (r < First_Ureal_Ref || r > Ureals.Last_Index())) {
+    throw Tree_IO::Tree_Format_Error("real table: a constant that is no stored value");
+  }
+  return r;
+}
+
 }  // namespace
 
 // ---- Used by the scanner ----
@@ -283,6 +304,25 @@ Ureal_Ref Store_Value(const Ureal_Entry& Entry) {
   }
   Ureals.Push(stored);
   return Ureals.Last_Index();
+}
+
+// ---- Tree files ----
+
+void Tree_Write() {
+  Ureals.Store_In_Tree();
+  for (const Ureal_Ref r : Constants) Tree_IO::Put_Word(r);
+}
+
+void Tree_Read() {
+  try {
+    Initialize();
+    Ureals.Load_From_Tree();
+    Check_Restored_Values();
+    for (Ureal_Ref& r : Constants) r = Get_Constant();
+  } catch (...) {
+    Initialize();
+    throw;
+  }
 }
 
 // ---- Constants ----

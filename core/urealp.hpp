@@ -40,6 +40,13 @@ Ureal_Ref Build_Value(Uint_Ref Numerator, Uint_Ref Denominator, std::int32_t Bas
 // Stores Entry; a negative numerator is stored as its magnitude with Negative set.
 Ureal_Ref Store_Value(const Ureal_Entry& Entry);
 
+// The tree file: the table as its last index and a block, then the constants below as
+// words. Written after the integer tables and read after them: a restored value made of
+// no integer value, a sign that is no Boolean, or a constant that is no stored value raises
+// Tree_IO::Tree_Format_Error and leaves the unit as its start-up does.
+void Tree_Write();
+void Tree_Read();
+
 // ---- Constants ----
 
 // Empties the table and stores the constants below, in the order given.

@@ -12,6 +12,7 @@ namespace Makevok {
 
 Prj::Project_Tables* Project_Store = nullptr;
 std::unique_ptr<std::regex> Line_Pattern;
+Host::Captured_Process Expect_Process;
 std::vector<std::optional<std::string>> Command_Args;
 std::vector<bool> Arg_Shown;
 std::vector<Archive_Member> Archive_Objects;
@@ -82,6 +83,7 @@ void Reset_Scalars() {
   Relink_Needed = false;
   Cxx_Used = false;
   Global_Archive_Stale = false;
+  Global_Archive_Exists = false;
   Error_Count = 0;
   Current_Section = Switch_Section::OWN_SWITCHES;
   Current_Language = Prj::Ada_Language;
@@ -92,6 +94,9 @@ void Reset_Scalars() {
   Name_Ide = Namet::Null_Name_Ref;
   Name_Compiler_Command = Namet::Null_Name_Ref;
   Last_Cpath.reset();
+  Run_Path_Option.reset();
+  Imported_Linker_Switches.reset();
+  Capture_Timeout_Ms = Default_Capture_Timeout_Ms;
 }
 
 void Reset_Tables() {
@@ -104,8 +109,10 @@ void Reset_Tables() {
   Command_Args.assign(Command_Args_Growth, std::nullopt);
   Arg_Shown.assign(Command_Args_Growth, false);
   Last_Command_Arg = 0;
-  Cache_Args.Reset();
+  Reset_Argument_Cache();
   Lib_Path.Reset();
+  Archive_Builder_Path.reset();
+  Archive_Indexer_Path.reset();
 }
 
 }  // namespace
@@ -135,7 +142,7 @@ void Empty_Sources_By_Name() { Sources_By_Name.Reset(); }
 
 void Elaborate_Driver() {
   Line_Pattern = Compile_Single_Line(Line_Pattern_Text);
-  Expect_Process = No_Process;
+  if (Expect_Process.Is_Open()) Expect_Process.Close();
   Archive_Objects.assign(Archive_Objects_Growth, Archive_Member{});
   Last_Archive_Object = 0;
   Languages.clear();

@@ -23,7 +23,6 @@ using Types::File_Stamp;
 constexpr char Blank = ' ';
 constexpr char Continuation = '\\';
 constexpr std::string_view Rule_Separator = ": ";
-constexpr std::string_view Reason_Prefix = "      -> ";
 
 // What the test has learnt about file names during the run. A header that thousands of
 // dependency files name is normalised and looked at once; the driver forgets it all after
@@ -60,34 +59,6 @@ File_Stamp Stamp_Of(Name_Ref Name) {
   return stamp;
 }
 
-// Writes one reason line under "-v": the prefix, then the pieces one after the other.
-void Reason(std::string_view A, std::string_view B = {}, std::string_view C = {}) {
-  if (!Options::Verbose_Flag) return;
-  Console_Out::Put_Text(Reason_Prefix);
-  Console_Out::Put_Text(A);
-  Console_Out::Put_Text(B);
-  Console_Out::Put_Text(C);
-  Console_Out::End_Line();
-}
-
-// Closes the dependency file on every way out of the reading.
-class Open_Dependency_File {
- public:
-  explicit Open_Dependency_File(std::string_view Name) : file_(Prj::Util::Open_Text_File(Name)) {}
-  ~Open_Dependency_File() {
-    if (Prj::Util::Text_File_Is_Open(file_)) Prj::Util::Close(file_);
-  }
-  Open_Dependency_File(const Open_Dependency_File&) = delete;
-  Open_Dependency_File& operator=(const Open_Dependency_File&) = delete;
-
-  bool Is_Open() const { return Prj::Util::Text_File_Is_Open(file_); }
-  // The next line whole, however long, into Line; false at the end of the file.
-  bool Next_Line(std::string& Line) { return Prj::Util::Get_Whole_Line(file_, Line); }
-
- private:
-  Prj::Util::Text_File file_;
-};
-
 // How the list of names of a rule ended.
 enum class List_Verdict { UP_TO_DATE, COMPILE };
 
@@ -103,7 +74,7 @@ struct Judged_Source {
 bool Read_Rule_Line(Open_Dependency_File& File, std::string& Line, std::string_view Dep_Name) {
   for (;;) {
     if (!File.Next_Line(Line)) {
-      Reason("dependency file ", Dep_Name, " is empty");
+      Write_Reason("dependency file ", Dep_Name, " is empty");
       return false;
     }
     if (!Line.empty() && Line.front() != '#') return true;
@@ -111,7 +82,7 @@ bool Read_Rule_Line(Open_Dependency_File& File, std::string& Line, std::string_v
 }
 
 List_Verdict Wrong_Format(std::string_view Dep_Name) {
-  Reason("dependency file ", Dep_Name, " has wrong format");
+  Write_Reason("dependency file ", Dep_Name, " has wrong format");
   return List_Verdict::COMPILE;
 }
 
@@ -122,11 +93,11 @@ bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found
   if (form == Judged.Own_Form) Found = true;
   const File_Stamp stamp = Stamp_Of(form);
   if (stamp == Types::Blank_Stamp) {
-    Reason("source ", Namet::Text_Of(form), " does not exist");
+    Write_Reason("source ", Namet::Text_Of(form), " does not exist");
     return false;
   }
   if (Types::Stamp_Later(stamp, Judged.Source.Object_Stamp)) {
-    Reason("source ", Namet::Text_Of(form), " has time stamp later than object file");
+    Write_Reason("source ", Namet::Text_Of(form), " has time stamp later than object file");
     return false;
   }
   return true;
@@ -158,10 +129,10 @@ List_Verdict Judge_Names(Open_Dependency_File& File, std::string& Line, std::siz
     Start = finish + 1;
   }
   if (!found) {
-    Reason("source ", Namet::Text_Of(Judged.Source.Path), " is not in the dependencies");
+    Write_Reason("source ", Namet::Text_Of(Judged.Source.Path), " is not in the dependencies");
     return List_Verdict::COMPILE;
   }
-  Reason("up to date");
+  Write_Reason("up to date");
   return List_Verdict::UP_TO_DATE;
 }
 
@@ -171,19 +142,19 @@ bool Stamps_Ask_For_Compile(const Prj::Foreign_Source& Source) {
   const std::string object = Namet::Text_Of(Source.Object_Name);
   const std::string dep = Namet::Text_Of(Source.Dep_Name);
   if (Source.Object_Stamp == Types::Blank_Stamp) {
-    Reason("object file ", object, " does not exist");
+    Write_Reason("object file ", object, " does not exist");
     return true;
   }
   if (Types::Stamp_Earlier(Source.Object_Stamp, Source.Source_Stamp)) {
-    Reason("object file ", object, " has time stamp earlier than source");
+    Write_Reason("object file ", object, " has time stamp earlier than source");
     return true;
   }
   if (Source.Dep_Stamp == Types::Blank_Stamp) {
-    Reason("dependency file ", dep, " does not exist");
+    Write_Reason("dependency file ", dep, " does not exist");
     return true;
   }
   if (Types::Stamp_Earlier(Source.Dep_Stamp, Source.Source_Stamp)) {
-    Reason("dependency file ", dep, " has time stamp earlier than source");
+    Write_Reason("dependency file ", dep, " has time stamp earlier than source");
     return true;
   }
   return false;
@@ -203,7 +174,7 @@ bool Source_Needs_Compiling(const Prj::Foreign_Source& Source) {
   const std::string dep_name = Namet::Text_Of(Source.Dep_Name);
   Open_Dependency_File file(dep_name);
   if (!file.Is_Open()) {
-    Reason("could not open dependency file ", dep_name);
+    Write_Reason("could not open dependency file ", dep_name);
     return true;
   }
   // The lines of the file get a buffer of their own: the names buffer is overwritten by
@@ -226,5 +197,14 @@ bool Source_Needs_Compiling(const Prj::Foreign_Source& Source) {
 }
 
 void Reset_Dependency_Cache() { Cache = Dependency_Cache(); }
+
+void Write_Reason(std::string_view A, std::string_view B, std::string_view C) {
+  if (!Options::Verbose_Flag) return;
+  Console_Out::Put_Text(Reason_Prefix);
+  Console_Out::Put_Text(A);
+  Console_Out::Put_Text(B);
+  Console_Out::Put_Text(C);
+  Console_Out::End_Line();
+}
 
 }  // namespace Makevok

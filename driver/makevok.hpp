@@ -14,8 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/table.hpp"
+#include "core/types.hpp"
+#include "project/processor/prj-util.hpp"
 #include "project/processor/prj.hpp"
 
 namespace Makevok {
@@ -37,10 +40,6 @@ struct Archive_Member {
   Prj::Foreign_Source_Ref Source = Prj::No_Foreign_Source;
   bool Found = false;
 };
-
-// A process of the host whose output is read; none while no capture runs.
-using Process_Id = std::int32_t;
-inline constexpr Process_Id No_Process = -1;
 
 // ---------------------------------------------------------------------------------------
 // Scalar state
@@ -73,7 +72,12 @@ inline std::optional<std::string> Last_Cpath;
 // the shortest run of any characters (line ends included) up to a line feed.
 inline constexpr std::string_view Line_Pattern_Text = "^.*?\n";
 extern std::unique_ptr<std::regex> Line_Pattern;
-inline Process_Id Expect_Process = No_Process;
+// The compiler run whose dependency output is being captured; not open between captures.
+extern Host::Captured_Process Expect_Process;
+// How long the capture waits for each line of that output, in milliseconds, before it
+// gives the capture up (tests shorten it).
+inline constexpr int Default_Capture_Timeout_Ms = 10000;
+inline int Capture_Timeout_Ms = Default_Capture_Timeout_Ms;
 
 // ---------------------------------------------------------------------------------------
 // Per-language state. Every language number from 1 has its slots, however many languages
@@ -116,13 +120,90 @@ extern Table::Instance<Name_Ref> Library_Opts;           // options of a library
 extern Table::Instance<Name_Ref> Ada_Mains;              // mains handed to the Ada make tool
 extern Table::Instance<Prj::Foreign_Source> Other_Mains;  // non-Ada mains to link
 extern Table::Instance<Name_Ref> X_Switches;             // the "-X" switches as given
-extern Table::Instance<Name_Ref> Cache_Args;             // arguments already handed on
+extern Table::Instance<Name_Ref> Cache_Args;             // argument texts already cached
 extern Table::Instance<char> Lib_Path;                   // the text of a library path
 
 // Source names with a flag; a name absent reads as false.
 extern Prj::Name_Hash_Table<bool> Sources_By_Name;
 // Removes every entry of Sources_By_Name. No phase of a build calls it.
 void Empty_Sources_By_Name();
+
+// ---------------------------------------------------------------------------------------
+// Compiler choice and tool location
+
+// Where the archive builder and the archive indexer were found; none until located (the
+// indexer stays none when it is not on the PATH).
+inline std::optional<std::string> Archive_Builder_Path;
+inline std::optional<std::string> Archive_Indexer_Path;
+
+// The name of Language as the languages table holds it (lower case); empty for a number
+// that no language has.
+std::string Language_Name(Language_Index Language);
+
+// Whether a compiler command Name is driven like kcc: it ends in "kcc" or "k++" (letter
+// case significant). Such a compiler gets "-x" and its language, writes its own
+// dependency file and reads its include path from CPATH.
+bool Is_Kcc_Like_Name(std::string_view Name);
+
+// Chooses the compiler of Language once: the root project's ide'compiler_command for the
+// language, else the built-in name of languages 1 to 3; sets Compiler_Names, Kcc_Like and
+// Compiler_Paths, or ends the run with "unknow compiler name for language ..." or
+// "unable to locate ...". Nothing when a name is already set.
+void Select_Compiler(Language_Index Language);
+// Chooses the C++ compiler unless it is chosen already, before a link with that driver.
+void Ensure_Cxx_Compiler();
+// Gives Project's include path to the next run of Language's compiler: through CPATH for
+// a kcc-like compiler (set only when its text differs from the last value set), else as
+// the project's "-I" switches pushed on the argument vector, shown only under "-v".
+void Apply_Include_Path(const Prj::Project_Record& Project, Language_Index Language);
+// Locates the archive builder (or ends the run with "unable to locate archive builder
+// ...") and the archive indexer, once per run.
+void Find_Archive_Tools();
+
+// ---------------------------------------------------------------------------------------
+// Tool runs: the argument vector, its echo, and what the projects add to it
+
+// Empties the argument vector (its slots stay allocated).
+void Empty_Arguments();
+// Appends Text, shown in the echo when Shown.
+void Push_Argument(std::string_view Text, bool Shown);
+// Appends Text through the cache of argument texts, so that equal texts are stored once;
+// an empty Text is not pushed at all.
+void Push_Cached_Argument(std::string_view Text, bool Shown);
+// Appends every text of List with the same flag.
+void Push_Argument_List(const std::vector<std::string>& List, bool Shown);
+// The arguments in use, in order, as a tool is started with them.
+std::vector<std::string> Current_Arguments();
+// Writes the command about to run: under "-v" a "CPATH = " line when Cpath is given, then
+// Tool_Path and every shown argument; otherwise, unless "-q", Tool_Name and every shown
+// argument; under "-q" alone nothing.
+void Echo_Command(std::string_view Tool_Name, std::string_view Tool_Path,
+                  const std::optional<std::string>& Cpath);
+// Echoes the tool Name found at Path with the argument vector (no CPATH line), runs it
+// with the vector and waits; true when it ran and ended with status 0. The driver forgets
+// what it knew of the files afterwards, since the tool may have written any of them.
+bool Run_Tool(std::string_view Name, const std::string& Path);
+// Appends the switches that Project's package linker (LINKER_SWITCHES) or compiler
+// (COMPILER_SWITCHES) gives for File_Name, else for Language; warns, unless "-q", of a
+// switch that looks like several switches in one string.
+void Push_Package_Switches(const Prj::Project_Record& Project, Switch_Section Section,
+                           Language_Index Language, Name_Ref File_Name);
+// Fills Record's "-I" switches and include path from the source directories of Project,
+// of the project it extends and of every project it imports, depth first, each directory
+// once at its first place. Record is the caller's copy of Project's record.
+void Build_Include_Path(Prj::Project_Ref Project, Prj::Project_Record& Record);
+// Compiles the non-Ada source Source of the project whose record (the caller's copy) is
+// Project: captures its dependencies first when the compiler is not kcc-like, runs the
+// compiler, checks the object. Returns Errors, set once an error was reported.
+bool Compile_Foreign_Source(Prj::Foreign_Source_Ref Source, const Prj::Project_Record& Project,
+                            bool Errors);
+// Pushes "--LINK=" and the C++ compiler's name through the cache, shown only under "-v".
+void Push_Link_Driver();
+// Appends an archive member for Source of Project, not yet found.
+void Add_Archive_Object(Prj::Project_Ref Project, Prj::Foreign_Source_Ref Source);
+
+// Forgets the argument texts cached so far. Part of Elaborate_Driver.
+void Reset_Argument_Cache();
 
 // ---------------------------------------------------------------------------------------
 // Up-to-date test
@@ -135,10 +216,121 @@ void Empty_Sources_By_Name();
 // line with the reason. The dependency file is closed again before it returns.
 bool Source_Needs_Compiling(const Prj::Foreign_Source& Source);
 
+// A dependency file (a compiler's or an archive's) open for reading, closed on every way
+// out of its reading.
+class Open_Dependency_File {
+ public:
+  explicit Open_Dependency_File(std::string_view Name) : file_(Prj::Util::Open_Text_File(Name)) {}
+  ~Open_Dependency_File() {
+    if (Prj::Util::Text_File_Is_Open(file_)) Prj::Util::Close(file_);
+  }
+  Open_Dependency_File(const Open_Dependency_File&) = delete;
+  Open_Dependency_File& operator=(const Open_Dependency_File&) = delete;
+
+  // False when the file could not be opened (missing, not a regular file).
+  bool Is_Open() const { return Prj::Util::Text_File_Is_Open(file_); }
+  // True once every line has been read.
+  bool At_End() const { return Prj::Util::End_Of_File(file_); }
+  // The next line whole, however long, into Line; false at the end of the file.
+  bool Next_Line(std::string& Line) { return Prj::Util::Get_Whole_Line(file_, Line); }
+
+ private:
+  Prj::Util::Text_File file_;
+};
+
 // Forgets the normal forms and stamps that the test keeps for the file names it has met.
 // Part of Elaborate_Driver; called again after every tool run, since a tool may write any
 // file and so change what a name stands for.
 void Reset_Dependency_Cache();
+
+// The start of every line that says why a file is or is not up to date.
+inline constexpr std::string_view Reason_Prefix = "      -> ";
+// Under "-v", writes one such line: Reason_Prefix, then the pieces one after the other;
+// nothing otherwise.
+void Write_Reason(std::string_view A, std::string_view B = {}, std::string_view C = {});
+
+// ---------------------------------------------------------------------------------------
+// Archives
+
+// The global archive holds at least one object: set when an examination finds the archive
+// up to date or a rebuild knows its objects; false at start and when no archive is made.
+inline bool Global_Archive_Exists = false;
+
+// The most objects that one run of the archive builder is given; more take further runs
+// that add to the same archive.
+inline constexpr std::int32_t Objects_Per_Builder_Run = 50;
+
+// Brings the global archive up to date in the root project's object directory, which it
+// makes and leaves current: the objects of the non-Ada sources of every non-library
+// project, less those that an extending project replaces. It is rebuilt when
+// Global_Archive_Stale is set or its archive dependency file does not vouch for it, and
+// then sets Relink_Needed. A failing archive tool goes through Note_Error.
+void Make_Global_Archive();
+
+// The same for the library of the library project Project, in the current directory (its
+// object directory). Force rebuilds it without looking at the dependency file.
+void Make_Project_Library(Prj::Project_Ref Project, bool Force);
+
+// False when a project that extends Project, directly or through further extensions, has
+// a non-Ada source whose object file is named Object; such an object replaces Project's.
+bool Object_Unique_In_Chain(Name_Ref Object, Prj::Project_Ref Project);
+
+// The archive of a project named Project_Name ("lib", the name, "." and the target's
+// archive suffix) and its archive dependency file ("lib", the name, ".deps").
+std::string Archive_File_Name(Name_Ref Project_Name);
+std::string Archive_Dependency_File_Name(Name_Ref Project_Name);
+
+// Only tests call the operations below.
+
+// Whether the global archive Archive in the current directory is up to date by its
+// archive dependency file Dependency_File: every object that the archive should hold is
+// named there once with the stamp it has now, and the file names nothing else. Under "-v"
+// writes "   Checking " and the reason. Sets Global_Archive_Exists when up to date.
+bool Global_Archive_Up_To_Date(const std::string& Archive, const std::string& Dependency_File);
+
+// The same for the library of Project, whose dependency file names each of the project's
+// objects by its simple name.
+bool Project_Library_Up_To_Date(Prj::Project_Ref Project, const std::string& Archive,
+                                const std::string& Dependency_File);
+
+// One run of the archive builder: its option ("cr" for the first run, which makes the
+// archive, "r" for the later ones that add to it) and the objects it gets, First (from 0)
+// and Count of them.
+struct Builder_Run {
+  std::string Option;
+  std::int32_t First;
+  std::int32_t Count;
+  friend bool operator==(const Builder_Run&, const Builder_Run&) = default;
+};
+// The runs that put Objects objects into an archive, in order; none for no object.
+std::vector<Builder_Run> Builder_Runs(std::int32_t Objects);
+
+// ---------------------------------------------------------------------------------------
+// The link inputs and the links of the mains (Run_Ada_Builder and Link_Mains are with the
+// phases after the compilation)
+
+// The platform's option that records the directories of run-time libraries in an
+// executable; none until a walk over the link inputs asks, and none on this target.
+inline std::optional<std::string> Run_Path_Option;
+// The linker options of the projects that the root imports, computed at the first link of
+// a non-Ada main and reused by the later ones; none before.
+inline std::optional<std::vector<std::string>> Imported_Linker_Switches;
+
+// Appends the link inputs of the project tree, every project before those it imports or
+// extends: the root's global archive when it holds objects, and unless For_Ada_Builder the
+// archives of static library projects and "-l"/"-L" pairs of other library projects.
+// Refills Lib_Path; clears and sets the Seen mark of every project.
+void Push_Link_Inputs(bool For_Ada_Builder);
+// The step of that walk for Project and what it extends and imports, in walk order.
+void Collect_Link_Inputs(Prj::Project_Ref Project, bool For_Ada_Builder);
+
+// Sets Relink_Needed when the executable of Executable_Stamp is older than the global
+// archive of some project of the store; the first such archive is named under "-v".
+void Executable_Is_Stale(const Types::File_Stamp& Executable_Stamp);
+
+// The mains of the list that have a text, in order; the list is left rewound. An empty
+// name stands for no main, so it neither ends the list nor counts as one.
+std::vector<std::string> Listed_Mains();
 
 // ---------------------------------------------------------------------------------------
 // Start and error accounting
@@ -157,5 +349,38 @@ void Note_Error(std::string_view S1, std::string_view S2, std::string_view S3);
 // ("compilation" or "linking"): "One <Kind> error", or "Total of <N> <Kind> errors";
 // returns when there were none.
 void Conclude_Phase(std::string_view Kind);
+
+// ---------------------------------------------------------------------------------------
+// The run
+
+// The whole life of a run after start-up: the command line, the reading of the project
+// tree, then either the compilation of the files named (unique-compile mode) or the
+// compile, archive and link phases. Returns when the run succeeded; every failure leaves
+// through the fatal stop (status 4).
+void Run_Driver();
+
+// Reads the program's arguments into the option flags, the project file, the executable
+// name, the mains list, the external references and the switch lists of the compilers and
+// the linker. Without a project file it writes the usage text and ends the program with
+// status 0; a bad argument is the fatal stop.
+void Read_Command_Line();
+
+// Writes the banner line, once per run.
+void Show_Banner();
+
+// Writes the banner and then the usage text on standard output, once per run.
+void Show_Help();
+
+// ---------------------------------------------------------------------------------------
+// The phases after the compilation
+
+// The archives (Make_Project_Library, Make_Global_Archive) are declared above.
+
+// Completes the argument vector of the Ada make tool and runs it once; Include_Mains adds
+// the mains of the command line.
+void Run_Ada_Builder(bool Include_Mains);
+
+// Links every main, or finds it up to date.
+void Link_Mains();
 
 }  // namespace Makevok

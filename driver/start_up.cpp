@@ -14,9 +14,12 @@
 #include "core/stylesw.hpp"
 #include "core/targparm.hpp"
 #include "core/temp_files.hpp"
+#include "core/tree_io.hpp"
 #include "core/uintp.hpp"
 #include "core/urealp.hpp"
 #include "core/wide_char_io.hpp"
+#include "driver/lib_build.hpp"
+#include "driver/lib_tools.hpp"
 #include "driver/makevok.hpp"
 #include "driver/veriroz.hpp"
 #include "project/processor/prj-environment.hpp"
@@ -62,6 +65,7 @@ void Start_Core() {
   Fmap::Init_At_Start();
   Uintp::Initialize();
   Urealp::Initialize();
+  Tree_IO::Initialize();
 }
 
 // The project-file reader: the source buffers and messages before the scanner that writes
@@ -93,6 +97,8 @@ void Start_Processor() {
 // The driver, last: its state holds a project store, and its start points the utility
 // unit's reporter at the driver's error accounting.
 void Start_Driver() {
+  Lib_Build::Init_At_Start();
+  Lib_Tools::Init_At_Start();
   Veriroz::Init_At_Start();
   Makevok::Elaborate_Driver();
 }

@@ -1,14 +1,16 @@
-// The main procedure: starts the units, then runs the driver. An exception that no unit
-// handles ends the run with the report of the host interface and status 1.
+// The main procedure: starts the units, then hands the run to the driver. An exception
+// that no unit handles ends the run with the report of the host interface and status 1.
 #include "core/host.hpp"
 #include "core/osint.hpp"
+#include "driver/makevok.hpp"
 #include "driver/start_up.hpp"
 
 namespace {
 
 void Run() {
   Host::Ignore_Broken_Pipe();
-  Start_Up::Start_Run();
+  Start_Up::Start_Units();
+  Makevok::Run_Driver();
 }
 
 }  // namespace

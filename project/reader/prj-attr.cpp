@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cctype>
+#include <string>
+#include <vector>
 
 #include "core/osint.hpp"
+#include "core/tree_io.hpp"
 #include "core/types.hpp"
 
 namespace Prj::Attr {
@@ -279,6 +282,60 @@ void Require_Distinct_Descriptions(const std::string& Package_Name,
   }
 }
 
+// ---- Tree files ----
+
+[[noreturn]] void Refuse_Tree(const char* What) {
+  throw Tree_IO::Tree_Format_Error(std::string("attribute registry: ") + What);
+}
+
+bool Is_Attribute_Or_None(Attribute_Def_Ref A) {
+  return A == No_Attribute_Def || (A >= Attrs.First() && A <= Attrs.Last_Index());
+}
+
+// Every link leads to an attribute or to none, and no list runs in a cycle, whatever
+// attribute it is entered at: each link is followed at most once over the whole check.
+void Check_Attribute_Links() {
+  enum : std::uint8_t { UNSEEN, ON_PATH, DONE };
+  const std::int32_t count = Attrs.Last_Index() - Attrs.First() + 1;
+  std::vector<std::uint8_t> state(static_cast<std::size_t>(count > 0 ? count : 0), UNSEEN);
+  auto at = [&](Attribute_Def_Ref A) -> std::uint8_t& {
+    return state[static_cast<std::size_t>(A - Attrs.First())];
+  };
+  for (Attribute_Def_Ref start = Attrs.First(); start <= Attrs.Last_Index(); ++start) {
+    Attribute_Def_Ref a = start;
+    while (a != No_Attribute_Def && at(a) == UNSEEN) {
+      at(a) = ON_PATH;
+      a = Attrs[a].Next_Attribute;
+      if (!Is_Attribute_Or_None(a)) Refuse_Tree("a list leads outside the attributes");
+    }
+    if (a != No_Attribute_Def && at(a) == ON_PATH) Refuse_Tree("a list of attributes is a cycle");
+    for (a = start; a != No_Attribute_Def && at(a) == ON_PATH; a = Attrs[a].Next_Attribute) {
+      at(a) = DONE;
+    }
+  }
+}
+
+void Check_Restored_Registry() {
+  for (Attribute_Def_Ref a = Attrs.First(); a <= Attrs.Last_Index(); ++a) {
+    const Attribute_Def& e = Attrs[a];
+    Tree_IO::Check_Flag_Byte(&e.Value_Index_Allowed);
+    if (static_cast<std::uint8_t>(e.Value_Kind) >
+            static_cast<std::uint8_t>(Prj::Value_Kind::SINGLE) ||
+        static_cast<std::uint8_t>(e.Index_Kind) >
+            static_cast<std::uint8_t>(
+                Attribute_Index_Kind::OPTIONAL_INDEX_CASE_INSENSITIVE_ASSOCIATIVE_ARRAY)) {
+      Refuse_Tree("an attribute of no kind");
+    }
+  }
+  Check_Attribute_Links();
+  for (Package_Def_Ref p = Packages.First(); p <= Packages.Last_Index(); ++p) {
+    Tree_IO::Check_Flag_Byte(&Packages[p].Listed);
+    if (!Is_Attribute_Or_None(Packages[p].Attribute_List)) {
+      Refuse_Tree("a package's list leads outside the attributes");
+    }
+  }
+}
+
 }  // namespace
 
 std::string_view Index_Kind_Image(Attribute_Index_Kind Kind) {
@@ -436,6 +493,23 @@ Attribute_Def_Ref Add_Listed_Attribute(std::string_view Name, Package_Def_Ref Pa
                     Packages[Package].Attribute_List});
   Packages[Package].Attribute_List = entry;
   return entry;
+}
+
+void Tree_Write() {
+  Attrs.Store_In_Tree();
+  Packages.Store_In_Tree();
+}
+
+void Tree_Read() {
+  try {
+    Attrs.Load_From_Tree();
+    Packages.Load_From_Tree();
+    Check_Restored_Registry();
+  } catch (...) {
+    Initialize();
+    throw;
+  }
+  Loaded = true;
 }
 
 std::string_view Builtin_Definition_Text() { return Definition_Text; }

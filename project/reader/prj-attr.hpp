@@ -95,6 +95,13 @@ Package_Def_Ref Enter_Unlisted_Package(Name_Ref Name);
 Attribute_Def_Ref Enter_Unlisted_Attribute(Package_Def_Ref Package, Name_Ref Name,
                                            Attribute_Def_Ref Attribute);
 
+// The tree file: Attrs, then Packages, each as its last index and a block. A restored
+// attribute or package of no kind, or a list that leads outside Attrs or runs in a cycle,
+// raises Tree_IO::Tree_Format_Error and leaves the registry empty as its start-up does; a
+// registry restored whole counts as loaded.
+void Tree_Write();
+void Tree_Read();
+
 // ---------------------------------------------------------------------------------------
 // Registration of further packages and attributes. Names are folded to lower case, as the
 // scanner gives every identifier. Problems are reported through Osint::Project_Fail_Hook.

@@ -1,5 +1,6 @@
 #include "project/reader/sinput.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -10,6 +11,7 @@
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
 #include "core/options.hpp"
+#include "core/tree_io.hpp"
 #include "core/wide_char_io.hpp"
 
 namespace Sinput {
@@ -310,9 +312,12 @@ void Initialize() {
 void Drop_Last_File() {
   const Source_Index dropped = Source_File.Last_Index();
   Source_File_Entry& e = Entry(dropped);
-  std::free(e.Characters);
-  std::free(e.Line_Starts);
-  std::free(e.Logical_Lines);
+  // An instance shares its template's text and line tables; the template frees them.
+  if (e.Instance_Site == No_Location) {
+    std::free(e.Characters);
+    std::free(e.Line_Starts);
+    std::free(e.Logical_Lines);
+  }
   Source_File.Retreat();
   // The next file takes the same index and starts at the same position with another
   // length: a lookup remembered for the dropped one would lead past the new file's text.
@@ -482,5 +487,172 @@ void Put_Location(Text_Position P, std::string& Out, const char* Before_Site,
 }
 
 }  // namespace
+
+// ---- Tree files ----
+
+namespace {
+
+[[noreturn]] void Refuse_Tree(const char* What) {
+  throw Tree_IO::Tree_Format_Error(std::string("source files: ") + What);
+}
+
+std::int32_t Text_Length(const Source_File_Entry& E) {
+  return E.Last_Position - E.First_Position + 1;
+}
+
+// Reads a block of Count elements into fresh storage of Count + Extra elements, growing it
+// as the bytes arrive, so that a stream claiming more than it holds costs no more memory
+// than it holds.
+template <typename T>
+T* Read_Grown_Array(std::int32_t Count, std::int32_t Extra) {
+  constexpr std::int64_t First_Step = 4096;
+  const std::int64_t bytes = std::int64_t{Count} * static_cast<std::int64_t>(sizeof(T));
+  if (bytes > INT32_MAX) Refuse_Tree("a table too long for its block");
+  Tree_IO::Begin_Get_Block(static_cast<std::int32_t>(bytes));
+  T* array = nullptr;
+  std::int64_t loaded = 0;
+  try {
+    do {
+      const std::int64_t step =
+          std::min<std::int64_t>(Count - loaded, std::max(loaded, First_Step));
+      const std::int64_t room = loaded + step == Count ? Count + Extra : loaded + step;
+      if (!Reallocate_Array(array, static_cast<std::int32_t>(room))) {
+        throw Storage_Error(Line_Starts_Storage_Failure);
+      }
+      Tree_IO::Get_Block_Part(array + loaded, static_cast<std::int32_t>(step * sizeof(T)));
+      loaded += step;
+    } while (loaded < Count);
+  } catch (...) {
+    std::free(array);
+    throw;
+  }
+  return array;
+}
+
+// The fields that every restored entry must hold: its slice right after the previous
+// file's, its line count within its text, Boolean and casing fields that their types can
+// hold, and line mappings only with a logical-line table.
+void Check_Restored_Entry(Source_Index File) {
+  const Source_File_Entry& e = Source_File[File];
+  const Text_Position first = File == 1 ? 0 : Source_File[File - 1].Last_Position + 1;
+  if (e.First_Position != first || e.Last_Position < e.First_Position ||
+      e.Last_Position > INT32_MAX - Guard_Chars) {
+    Refuse_Tree("a file's slice does not follow the previous file's");
+  }
+  if (e.Line_Total < 1 || e.Line_Total > Text_Length(e)) {
+    Refuse_Tree("a file with more lines than characters, or none");
+  }
+  Tree_IO::Check_Flag_Byte(&e.Spare_Flag_1);
+  Tree_IO::Check_Flag_Byte(&e.Spare_Flag_2);
+  constexpr auto Last_Casing = static_cast<std::uint8_t>(Name_Casing::Letter_Casing::UNKNOWN);
+  if (static_cast<std::uint8_t>(e.Word_Case) > Last_Casing ||
+      static_cast<std::uint8_t>(e.Name_Case) > Last_Casing) {
+    Refuse_Tree("a file's casing of no kind");
+  }
+}
+
+// An instance takes its template's text and tables: the template is an earlier file with
+// a text of the same length and at least the instance's lines.
+void Share_Template(Source_Index File) {
+  Source_File_Entry& e = Source_File[File];
+  if (e.Template_File < 1 || e.Template_File >= File) Refuse_Tree("an instance of no earlier file");
+  const Source_File_Entry& t = Source_File[e.Template_File];
+  if (Text_Length(t) != Text_Length(e) || e.Line_Total > t.Line_Total ||
+      (e.Mapping_Count != 0 && t.Logical_Lines == nullptr)) {
+    Refuse_Tree("an instance that does not match its template");
+  }
+  e.Characters = t.Characters;
+  e.Line_Starts = t.Line_Starts;
+  e.Logical_Lines = t.Logical_Lines;
+  e.Line_Capacity = t.Line_Capacity;
+}
+
+// A file's own line tables and text, as Write_File_Data wrote them; the line tables get
+// exactly Line_Total entries, the text its guard characters again.
+void Read_File_Data(Source_Index File) {
+  Source_File_Entry& e = Source_File[File];
+  const bool has_logical_lines = Tree_IO::Get_Flag();
+  if (e.Mapping_Count != 0 && !has_logical_lines) Refuse_Tree("line mappings without their table");
+  e.Line_Capacity = e.Line_Total;
+  e.Line_Starts = Read_Grown_Array<Text_Position>(e.Line_Total, 0);
+  Text_Position previous = e.First_Position - 1;
+  for (Line_Number l = 1; l <= e.Line_Total; ++l) {
+    const Text_Position start = e.Line_Starts[l - 1];
+    if (start <= previous || start > e.Last_Position) Refuse_Tree("a line start outside its file");
+    previous = start;
+  }
+  if (has_logical_lines) e.Logical_Lines = Read_Grown_Array<std::int32_t>(e.Line_Total, 0);
+  e.Characters = Read_Grown_Array<char>(Text_Length(e), Guard_Chars);
+  if (e.Characters[Text_Length(e) - 1] != End_Of_File_Char) {
+    Refuse_Tree("a text that does not end with the end-of-file character");
+  }
+  for (int k = 1; k <= Guard_Chars; ++k) e.Characters[Text_Length(e) - 1 + k] = End_Of_File_Char;
+}
+
+void Write_File_Data(const Source_File_Entry& E) {
+  Tree_IO::Put_Flag(E.Logical_Lines != nullptr);
+  Tree_IO::Put_Block(E.Line_Starts,
+                     E.Line_Total * static_cast<std::int32_t>(sizeof(Text_Position)));
+  if (E.Logical_Lines != nullptr) {
+    Tree_IO::Put_Block(E.Logical_Lines,
+                       E.Line_Total * static_cast<std::int32_t>(sizeof(std::int32_t)));
+  }
+  Tree_IO::Put_Block(E.Characters, Text_Length(E));
+}
+
+void Read_Tree() {
+  Source_File.Load_From_Tree();
+  // The storage addresses saved with the entries belong to another run: none of them is
+  // kept, so that a failure below frees only what this read allocated.
+  for (Source_Index k = 1; k <= Source_File.Last_Index(); ++k) {
+    Source_File_Entry& e = Source_File[k];
+    e.Characters = nullptr;
+    e.Line_Starts = nullptr;
+    e.Logical_Lines = nullptr;
+  }
+  for (Source_Index k = 1; k <= Source_File.Last_Index(); ++k) {
+    Check_Restored_Entry(k);
+    if (Source_File[k].Instance_Site == No_Location) {
+      Read_File_Data(k);
+    } else {
+      Share_Template(k);
+    }
+    Register_Chunks(k);
+  }
+}
+
+}  // namespace
+
+void Tree_Write() {
+  // The entries as Store_In_Tree writes a table, but without the storage addresses, which
+  // mean nothing to another run, and with the line capacity a read gives back: the same
+  // state then always gives the same stream.
+  std::vector<Source_File_Entry> entries;
+  for (Source_Index k = 1; k <= Source_File.Last_Index(); ++k) {
+    Source_File_Entry e = Source_File[k];
+    e.Characters = nullptr;
+    e.Line_Starts = nullptr;
+    e.Logical_Lines = nullptr;
+    e.Line_Capacity = e.Line_Total;
+    entries.push_back(e);
+  }
+  Tree_IO::Put_Word(Source_File.Last_Index());
+  Tree_IO::Put_Block(entries.data(),
+                     static_cast<std::int32_t>(entries.size() * sizeof(Source_File_Entry)));
+  for (Source_Index k = 1; k <= Source_File.Last_Index(); ++k) {
+    const Source_File_Entry& e = Source_File[k];
+    if (e.Instance_Site == No_Location) Write_File_Data(e);
+  }
+}
+
+void Tree_Read() {
+  Initialize();
+  try {
+    Read_Tree();
+  } catch (...) {
+    Initialize();
+    throw;
+  }
+}
 
 }  // namespace Sinput

@@ -194,6 +194,19 @@ void Resize_Line_Tables(Source_Index File, std::int32_t Capacity);
 // Enters File in the index that leads from a position to its file.
 void Register_Chunks(Source_Index File);
 
+// ---- Tree files ----
+
+// Writes the table, then, for each file that is not an instance, whether it has a
+// logical-line table, its line starts, its logical lines when it has them, and its text.
+void Tree_Write();
+// Drops every loaded file and reads what Tree_Write wrote: each file's line tables at
+// exactly its line count and its text with the guard characters behind it; an instance
+// shares its template's; the index from positions to files is rebuilt. A slice that does
+// not follow the previous file's, a line start outside its file, a text without its
+// end-of-file character, an instance that does not match its template, and every malformed
+// item raise Tree_IO::Tree_Format_Error with no file loaded.
+void Tree_Read();
+
 // ---- Services without a caller in a build ----
 
 // Writes "file:line:column" of P ("<no location>", "<standard location>"), with the

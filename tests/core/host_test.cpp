@@ -561,6 +561,68 @@ TEST(Host_Output, DeletingTakesOnlyTheSameRegularFileAndNeverFollowsALink) {
   EXPECT_FALSE(Host::Delete_Own_Regular_File(tree.Path("second"), second.Identity));
 }
 
+// ---------------------------------------------------------------------------------------
+// Replacing and copying files
+
+namespace fs = std::filesystem;
+
+fs::perms Write_Bits() {
+  return fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+}
+
+TEST(Host_Copy, AReplacedFileIsNewAndWholeEvenWhereTheOldOneWasReadOnly) {
+  Temp_Tree tree;
+  const std::string path = tree.Write_File("Info.txt", "old text");
+  ASSERT_TRUE(Host::Make_Read_Only(tree.Path("info.txt")));
+  EXPECT_EQ(fs::status(path).permissions() & Write_Bits(), fs::perms::none);
+
+  // The name in other letter case is the entry; nothing is left beside it.
+  ASSERT_TRUE(Host::Replace_File(tree.Path("INFO.TXT"), "new text"));
+  EXPECT_EQ(Test_Support::Read_Whole_File(path), "new text");
+  EXPECT_NE(fs::status(path).permissions() & fs::perms::owner_write, fs::perms::none);
+  EXPECT_EQ(std::distance(fs::directory_iterator(tree.Root()), fs::directory_iterator()), 1);
+
+  EXPECT_FALSE(Host::Replace_File(tree.Path("no/dir/file"), "x"));
+  EXPECT_FALSE(Host::Make_Read_Only(tree.Path("missing")));
+}
+
+TEST(Host_Copy, ACopyReplacesItsTargetAndKeepsWhatItIsAskedToKeep) {
+  Temp_Tree tree;
+  const std::string from = tree.Write_File("a.ali", std::string(70000, 'a') + "end");
+  Test_Support::Set_Local_Time(from, 2020, 5, 6, 7, 8, 10);
+  fs::permissions(from, fs::perms::owner_read | fs::perms::owner_write | fs::perms::owner_exec);
+  tree.Write_File("lib/a.ali", "older copy");
+
+  struct Copy_Case {
+    Host::Copy_Attributes Keep;
+    bool Same_Time;
+    bool Same_Permissions;
+  };
+  const Copy_Case cases[] = {
+      {Host::Copy_Attributes::NONE, false, false},
+      {Host::Copy_Attributes::TIME_STAMPS, true, false},
+      {Host::Copy_Attributes::FULL, true, true},
+  };
+  for (const Copy_Case& c : cases) {
+    const std::string to = tree.Path("lib/a.ali");
+    ASSERT_TRUE(Host::Copy_File(from, to, c.Keep)) << static_cast<int>(c.Keep);
+    EXPECT_EQ(Test_Support::Read_Whole_File(to), Test_Support::Read_Whole_File(from));
+    EXPECT_EQ(fs::last_write_time(to) == fs::last_write_time(from), c.Same_Time)
+        << static_cast<int>(c.Keep);
+    EXPECT_EQ(fs::status(to).permissions() == fs::status(from).permissions(),
+              c.Same_Permissions)
+        << static_cast<int>(c.Keep);
+  }
+  // Onto itself a copy changes nothing.
+  EXPECT_TRUE(Host::Copy_File(from, tree.Path("A.ALI"), Host::Copy_Attributes::NONE));
+  EXPECT_EQ(Test_Support::Read_Whole_File(from).size(), 70003u);
+
+  EXPECT_FALSE(Host::Copy_File(tree.Path("missing"), tree.Path("lib/m"),
+                               Host::Copy_Attributes::NONE));
+  EXPECT_FALSE(fs::exists(tree.Path("lib/m")));
+  EXPECT_FALSE(Host::Copy_File(from, tree.Path("none/a.ali"), Host::Copy_Attributes::NONE));
+}
+
 }  // namespace
 
 namespace {

@@ -37,7 +37,7 @@ TEST_F(Makevok_Test, StartValues) {
   EXPECT_EQ(Makevok::Current_Language, 1);
   EXPECT_FALSE(Makevok::Project_File_Expected || Makevok::Output_File_Expected ||
                Makevok::Banner_Shown || Makevok::Usage_Shown);
-  EXPECT_EQ(Makevok::Expect_Process, Makevok::No_Process);
+  EXPECT_FALSE(Makevok::Expect_Process.Is_Open());
   EXPECT_FALSE(Makevok::Last_Cpath.has_value());
   EXPECT_EQ(Makevok::Command_Args.size(), 20u);
   EXPECT_EQ(Makevok::Arg_Shown.size(), 20u);

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/osint.hpp"
+#include "core/stylesw.hpp"
+#include "core/targparm.hpp"
 #include "project/reader/sinput.hpp"
 #include "support/descriptor_capture.hpp"
 #include "support/temp_tree.hpp"
@@ -110,6 +112,16 @@ TEST_F(Start_Up_Twice, StartingAgainDropsTheLoadedFilesAndTheProgramPath) {
   EXPECT_EQ(Sinput::Source_File.Last_Index(), 0);
   EXPECT_EQ(Sinput::Current_File, Sinput::No_Source);
   EXPECT_FALSE(Osint::Program_Kind().has_value());
+}
+
+TEST_F(Start_Up_Twice, StartingAgainTurnsTheStyleChecksOffAndForgetsTheTargetsParameters) {
+  ASSERT_TRUE(Stylesw::Set_Style_Options("3bhktu").Success);
+  Targparm::Set_Profile(Restriction_Ids::Profile_Name::RESTRICTED);
+  ASSERT_NE(Targparm::Target_Restrictions().Set, Targparm::Restriction_State{}.Set);
+  Start_Up::Start_Units();
+  EXPECT_FALSE(Stylesw::Style_Check);
+  EXPECT_EQ(Stylesw::Style_Options_Text(), "");
+  EXPECT_EQ(Targparm::Target_Restrictions().Set, Targparm::Restriction_State{}.Set);
 }
 
 }  // namespace

@@ -4,13 +4,18 @@
 
 namespace Test_Support {
 
-void Set_Command_Name(const std::string& Name) {
-  static std::string kept;
-  static char* vector[2];
-  kept = Name;
-  vector[0] = kept.data();
-  vector[1] = nullptr;
-  Host::Set_Arguments(1, vector);
+void Set_Command_Name(const std::string& Name) { Set_Command_Line(Name, {}); }
+
+void Set_Command_Line(const std::string& Name, const std::vector<std::string>& Arguments) {
+  // The host keeps the vector, not a copy: it lives here until the next call.
+  static std::vector<std::string> kept;
+  static std::vector<char*> vector;
+  kept = {Name};
+  kept.insert(kept.end(), Arguments.begin(), Arguments.end());
+  vector.clear();
+  for (std::string& text : kept) vector.push_back(text.data());
+  vector.push_back(nullptr);
+  Host::Set_Arguments(static_cast<int>(kept.size()), vector.data());
 }
 
 }  // namespace Test_Support

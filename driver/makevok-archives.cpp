@@ -1,0 +1,458 @@
+// The archives of a run: the global archive of the non-Ada objects of every non-library
+// project, and the library of a library project. Beside each archive lies its archive
+// dependency file, pairs of lines naming each object put in and the stamp it had then; the
+// next run reads it back to decide whether the archive must be built again.
+//
+// A rebuild first removes the dependency file, then the archive, and writes the new
+// dependency file only once every tool has succeeded, under a scratch name that then
+// takes its place. A run stopped half-way (in the second run of the builder, or before
+// the indexer) thus leaves no dependency file, and the next run builds the archive again
+// instead of linking a partial one.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "core/console_out.hpp"
+#include "core/host.hpp"
+#include "core/namet.hpp"
+#include "core/options.hpp"
+#include "core/snames.hpp"
+#include "core/types.hpp"
+#include "driver/lib_build.hpp"
+#include "driver/lib_target.hpp"
+#include "driver/makevok.hpp"
+#include "project/processor/prj-util.hpp"
+
+namespace Makevok {
+
+namespace {
+
+using Prj::Foreign_Source_Ref;
+using Prj::Project_Ref;
+
+constexpr std::string_view Archive_Prefix = "lib";
+constexpr std::string_view Dependency_Suffix = ".deps";
+// The builder's option for every run after the first, which adds to the archive.
+constexpr std::string_view Add_Option = "r";
+constexpr std::size_t Stamp_Length = std::tuple_size_v<Types::File_Stamp>;
+constexpr char Quote = '"';
+
+Prj::Project_Tables& Store() { return *Project_Store; }
+
+// ---- Which objects an archive holds ---------------------------------------------------
+
+// The object names of the projects that extend others, gathered once per project while
+// one archive is handled, so that choosing the objects of a large store stays linear.
+class Extension_Objects {
+ public:
+  // True when a project extending Project (directly or further down the extensions) has
+  // a source whose object is named Object.
+  bool Shadowed(Name_Ref Object, Project_Ref Project) {
+    const Prj::Project_Tables& store = Store();
+    // Extensions form no cycle, but a walk longer than the store would be one: stop there.
+    std::int32_t steps = store.Project_Table.Last();
+    for (Project_Ref p = store.Project_Table[Project].Extended_By;
+         p != Prj::No_Project && steps-- > 0; p = store.Project_Table[p].Extended_By) {
+      if (Objects_Of(p).contains(Object)) return true;
+    }
+    return false;
+  }
+
+ private:
+  const std::unordered_set<Name_Ref>& Objects_Of(Project_Ref Project) {
+    const auto known = objects_.find(Project);
+    if (known != objects_.end()) return known->second;
+    std::unordered_set<Name_Ref>& names = objects_[Project];
+    const Prj::Project_Tables& store = Store();
+    for (Foreign_Source_Ref s = store.Project_Table[Project].First_Foreign_Source;
+         s != Prj::No_Foreign_Source; s = store.Foreign_Source_Table[s].Next) {
+      names.insert(store.Foreign_Source_Table[s].Object_Name);
+    }
+    return names;
+  }
+
+  std::unordered_map<Project_Ref, std::unordered_set<Name_Ref>> objects_;
+};
+
+// An object of an archive, with whether the archive should hold it.
+struct Candidate {
+  Archive_Member Member;
+  bool Wanted;
+};
+
+// Every non-Ada source of the non-library projects, in store and chain order; wanted are
+// those whose object no extending project replaces.
+std::vector<Candidate> Global_Archive_Candidates() {
+  std::vector<Candidate> candidates;
+  Extension_Objects extensions;
+  const Prj::Project_Tables& store = Store();
+  for (Project_Ref p = 1; p <= store.Project_Table.Last(); ++p) {
+    if (store.Project_Table[p].Library) continue;
+    for (Foreign_Source_Ref s = store.Project_Table[p].First_Foreign_Source;
+         s != Prj::No_Foreign_Source; s = store.Foreign_Source_Table[s].Next) {
+      const bool wanted = !extensions.Shadowed(store.Foreign_Source_Table[s].Object_Name, p);
+      candidates.push_back({{p, s, false}, wanted});
+    }
+  }
+  return candidates;
+}
+
+// The non-Ada sources of one library project, all wanted.
+std::vector<Candidate> Library_Candidates(Project_Ref Project) {
+  std::vector<Candidate> candidates;
+  const Prj::Project_Tables& store = Store();
+  for (Foreign_Source_Ref s = store.Project_Table[Project].First_Foreign_Source;
+       s != Prj::No_Foreign_Source; s = store.Foreign_Source_Table[s].Next) {
+    candidates.push_back({{Project, s, false}, true});
+  }
+  return candidates;
+}
+
+// How an archive's dependency file names an object: by its path for the global archive,
+// by its simple name for a library.
+enum class Object_Key : std::uint8_t { PATH, NAME };
+
+Name_Ref Key_Of(const Prj::Foreign_Source& Source, Object_Key Key) {
+  return Key == Object_Key::PATH ? Source.Object_Path : Source.Object_Name;
+}
+
+// ---- Examination ----------------------------------------------------------------------
+
+// What an examination compares the dependency file with.
+struct Examined_Archive {
+  std::string_view Archive;
+  std::string_view Dependency_File;
+  Object_Key Key;
+  std::string_view Unknown_Object;  // the end of the reason for a line that names no member
+};
+
+// The members of Archive_Objects by the name the dependency file gives them; each name
+// leads to its members not yet found, first in list order, so that a line is matched in
+// constant time and a name given twice finds nothing the second time (unless two members
+// share it).
+class Member_Index {
+ public:
+  explicit Member_Index(Object_Key Key) {
+    for (std::int32_t m = Last_Archive_Object - 1; m >= 0; --m) {
+      const Archive_Member& member = Archive_Objects[static_cast<std::size_t>(m)];
+      pending_[Key_Of(Store().Foreign_Source_Table[member.Source], Key)].push_back(m);
+    }
+  }
+  // The first member named Name not yet found, taken out; none when there is none.
+  std::optional<std::int32_t> Take(Name_Ref Name) {
+    const auto found = pending_.find(Name);
+    if (found == pending_.end() || found->second.empty()) return std::nullopt;
+    const std::int32_t member = found->second.back();
+    found->second.pop_back();
+    return member;
+  }
+
+ private:
+  std::unordered_map<Name_Ref, std::vector<std::int32_t>> pending_;
+};
+
+Types::File_Stamp Stamp_From(const std::string& Line) {
+  Types::File_Stamp stamp{};
+  for (std::size_t k = 0; k < Stamp_Length; ++k) stamp[k] = Line[k];
+  return stamp;
+}
+
+// Reads the pairs of the open dependency file against the members; true when every pair
+// names a member not named before, with the stamp its object has now.
+bool Pairs_Match(Open_Dependency_File& File, const Examined_Archive& Examined) {
+  Member_Index index(Examined.Key);
+  std::string object;
+  std::string stamp;
+  while (!File.At_End()) {
+    File.Next_Line(object);
+    const std::optional<std::int32_t> member = index.Take(Namet::Intern(object));
+    if (!member) {
+      Write_Reason(object, Examined.Unknown_Object);
+      return false;
+    }
+    Archive_Member& found = Archive_Objects[static_cast<std::size_t>(*member)];
+    found.Found = true;
+    if (File.At_End()) {
+      Write_Reason("archive dependency file ", Examined.Dependency_File, " is truncated");
+      return false;
+    }
+    File.Next_Line(stamp);
+    if (stamp.size() != Stamp_Length) {
+      Write_Reason("archive dependency file ", Examined.Dependency_File,
+                   " is incorrectly formatted (time stamp)");
+      return false;
+    }
+    if (!Types::Stamps_Match(Stamp_From(stamp),
+                             Store().Foreign_Source_Table[found.Source].Object_Stamp)) {
+      Write_Reason("time stamp of ", object, " is incorrect in the archive dependency file");
+      return false;
+    }
+  }
+  return true;
+}
+
+// The examination shared by both kinds of archive: the archive must exist, its
+// dependency file must be readable, its pairs must match, and every wanted member must
+// have been named.
+bool Archive_Up_To_Date(const Examined_Archive& Examined,
+                        const std::vector<Candidate>& Candidates) {
+  if (Options::Verbose_Flag) {
+    Console_Out::Put_Text("   Checking ");
+    Console_Out::Put_Text(Examined.Archive);
+    Console_Out::End_Line();
+  }
+  if (!Host::Is_Regular_File(std::string(Examined.Archive))) {
+    Write_Reason("archive does not exist");
+    return false;
+  }
+  Open_Dependency_File file(Examined.Dependency_File);
+  if (!file.Is_Open()) {
+    Write_Reason("archive dependency file ", Examined.Dependency_File, " does not exist");
+    return false;
+  }
+  Last_Archive_Object = 0;
+  for (const Candidate& c : Candidates) Add_Archive_Object(c.Member.Project, c.Member.Source);
+  if (!Pairs_Match(file, Examined)) return false;
+  for (std::size_t m = 0; m < Candidates.size(); ++m) {
+    if (Candidates[m].Wanted && !Archive_Objects[m].Found) {
+      const Prj::Foreign_Source& source = Store().Foreign_Source_Table[Candidates[m].Member.Source];
+      Write_Reason(Namet::Text_Of(Key_Of(source, Examined.Key)),
+                   " is not in the archive dependency file");
+      return false;
+    }
+  }
+  Write_Reason("up to date");
+  return true;
+}
+
+bool Any_Wanted(const std::vector<Candidate>& Candidates) {
+  for (const Candidate& c : Candidates) {
+    if (c.Wanted) return true;
+  }
+  return false;
+}
+
+bool Global_Archive_Up_To_Date(std::string_view Archive, std::string_view Dependency_File,
+                               const std::vector<Candidate>& Candidates) {
+  const Examined_Archive examined{Archive, Dependency_File, Object_Key::PATH,
+                                  " is not an object of any project"};
+  if (!Archive_Up_To_Date(examined, Candidates)) return false;
+  Global_Archive_Exists = Any_Wanted(Candidates);
+  return true;
+}
+
+// ---- Rebuilding -----------------------------------------------------------------------
+
+// Removes the dependency file, then the archive, so that no later run can take a partial
+// archive for a whole one.
+void Remove_Old_Archive(const std::string& Archive, const std::string& Dependency_File) {
+  if (Host::Is_Regular_File(Dependency_File)) Host::Delete_File(Dependency_File);
+  if (Host::Is_Regular_File(Archive)) Host::Delete_File(Archive);
+}
+
+// Writes the dependency file Name, a pair of lines for each wanted candidate. The host
+// writes it under a scratch name and then puts it in Name's place, so that it is whole or
+// absent; one that cannot be written is absent, and the next run rebuilds.
+void Write_Dependency_File(const std::string& Name, const std::vector<Candidate>& Candidates,
+                           Object_Key Key) {
+  std::string text;
+  for (const Candidate& c : Candidates) {
+    if (!c.Wanted) continue;
+    const Prj::Foreign_Source& source = Store().Foreign_Source_Table[c.Member.Source];
+    text += Namet::Text_Of(Key_Of(source, Key));
+    text += '\n';
+    text.append(source.Object_Stamp.begin(), source.Object_Stamp.end());
+    text += '\n';
+  }
+  Host::Replace_File(Name, text);
+}
+
+// The path of a tool that Find_Archive_Tools has located, which it does or ends the run.
+const std::string& Located(const std::optional<std::string>& Path) {
+  Types::Internal_Check(Path.has_value(), "archive builder used before it was located");
+  return *Path;
+}
+
+// Runs the builder on Archive with Objects, in as many runs as Builder_Runs gives; false
+// at the first run that fails.
+bool Build_Archive(const std::string& Archive, const std::vector<std::string>& Objects) {
+  const std::string builder = Lib_Target::Archive_Build_Tool();
+  for (const Builder_Run& run : Builder_Runs(static_cast<std::int32_t>(Objects.size()))) {
+    Empty_Arguments();
+    Push_Argument(run.Option, true);
+    Push_Argument(Archive, true);
+    for (std::int32_t k = run.First; k < run.First + run.Count; ++k) {
+      Push_Argument(Objects[static_cast<std::size_t>(k)], Options::Verbose_Flag);
+    }
+    if (!Run_Tool(builder, Located(Archive_Builder_Path))) return false;
+  }
+  return true;
+}
+
+// Runs the indexer, when one was found, on Archive; true when it succeeded or there is
+// none.
+bool Index_Archive(const std::string& Archive) {
+  if (!Archive_Indexer_Path) return true;
+  Empty_Arguments();
+  Push_Argument(Archive, true);
+  return Run_Tool(Lib_Target::Archive_Index_Tool(), *Archive_Indexer_Path);
+}
+
+// The objects of the wanted candidates as the tools must be given them: spelt as on the
+// disk, since the store keeps paths in the host's folded form.
+std::vector<std::string> Tool_Objects(const std::vector<Candidate>& Candidates, Object_Key Key) {
+  std::vector<std::string> objects;
+  for (const Candidate& c : Candidates) {
+    if (!c.Wanted) continue;
+    const Prj::Foreign_Source& source = Store().Foreign_Source_Table[c.Member.Source];
+    objects.push_back(Host::Spelling_On_Disk(Namet::Text_Of(Key_Of(source, Key))));
+  }
+  return objects;
+}
+
+// Builds the global archive Archive of the wanted candidates, then its dependency file.
+void Rebuild_Global_Archive(const std::string& Archive, const std::string& Dependency_File,
+                            const std::vector<Candidate>& Candidates, Name_Ref Root_Name) {
+  const std::string root = Namet::Text_Of(Root_Name);
+  const std::string tool_archive = Host::Spelling_On_Disk(Archive);
+  if (!Build_Archive(tool_archive, Tool_Objects(Candidates, Object_Key::PATH))) {
+    Note_Error("building archive for project " + std::string(1, Quote), root,
+               std::string(1, Quote) + " failed");
+    return;
+  }
+  if (!Index_Archive(tool_archive)) {
+    Note_Error(
+        "running " + Lib_Target::Archive_Index_Tool() + " for project " + std::string(1, Quote),
+        root, std::string(1, Quote) + " failed");
+    return;
+  }
+  Write_Dependency_File(Dependency_File, Candidates, Object_Key::PATH);
+}
+
+// Fills Library_Opts with every non-empty string of the project's own Library_Options (a
+// value it declares, not a default). The table starts empty for each library, so that one
+// library's options never reach the link of the next.
+void Gather_Library_Options(const Prj::Project_Record& Project) {
+  Library_Opts.Reset();
+  const Prj::Project_Value options = Prj::Util::Find_Variable_Value(
+      Snames::Name_Library_Options, Project.Decl.Attributes, Store());
+  if (options.Kind != Prj::Value_Kind::LIST || options.Default) return;
+  for (Prj::String_Item_Ref item = options.Values; item != Prj::No_String_Item;
+       item = Store().String_Item_Table[item].Next) {
+    const Name_Ref value = Store().String_Item_Table[item].Value;
+    if (value != Namet::Null_Name_Ref && !Namet::Text_Of(value).empty()) {
+      Library_Opts.Push(value);
+    }
+  }
+}
+
+// The library build proper: a static library through the library builder, any other kind
+// through the target's shared-library build.
+void Build_Library(Project_Ref Project, const std::vector<std::string>& Objects) {
+  const Prj::Project_Record project = Store().Project_Table[Project];
+  const std::string name = Namet::Text_Of(project.Library_Name);
+  const std::string directory = Namet::Text_Of(project.Library_Dir);
+  if (project.Library_Kind == Prj::Library_Build_Kind::STATIC) {
+    Lib_Build::Archive_Library_Objects(Objects, {}, name, directory);
+    return;
+  }
+  Name_Ref driver = Namet::Null_Name_Ref;
+  if (Cxx_Used) {
+    Ensure_Cxx_Compiler();
+    if (Kcc_Like(Prj::Cxx_Language) && Compiler_Names(Prj::Cxx_Language)) {
+      driver = Namet::Intern(*Compiler_Names(Prj::Cxx_Language));
+    }
+  }
+  Gather_Library_Options(project);
+  std::vector<std::string> options;
+  for (std::int32_t k = 1; k <= Library_Opts.Last_Index(); ++k) {
+    options.push_back(Namet::Text_Of(Library_Opts[k]));
+  }
+  Lib_Target::Make_Shared_Library(Objects, Objects, {}, {}, options, {}, name, directory,
+                                  Lib_Target::Symbol_Settings{}, driver, "", false);
+}
+
+// Creates the empty file Name that stands for a library build in later examinations.
+void Make_Marker_File(const std::string& Name) {
+  const int descriptor = Host::Create_File(Name);
+  if (descriptor >= 0) Host::Close_File(descriptor);
+}
+
+}  // namespace
+
+std::string Archive_File_Name(Name_Ref Project_Name) {
+  return std::string(Archive_Prefix) + Namet::Text_Of(Project_Name) + "." +
+         Lib_Target::Archive_Suffix();
+}
+
+std::string Archive_Dependency_File_Name(Name_Ref Project_Name) {
+  return std::string(Archive_Prefix) + Namet::Text_Of(Project_Name) +
+         std::string(Dependency_Suffix);
+}
+
+bool Object_Unique_In_Chain(Name_Ref Object, Prj::Project_Ref Project) {
+  return !Extension_Objects().Shadowed(Object, Project);
+}
+
+std::vector<Builder_Run> Builder_Runs(std::int32_t Objects) {
+  std::vector<Builder_Run> runs;
+  const std::vector<std::string> first_options = Lib_Target::Archive_Build_Options();
+  for (std::int32_t first = 0; first < Objects; first += Objects_Per_Builder_Run) {
+    const std::int32_t count = std::min(Objects_Per_Builder_Run, Objects - first);
+    runs.push_back({first == 0 ? first_options.front() : std::string(Add_Option), first, count});
+  }
+  return runs;
+}
+
+bool Global_Archive_Up_To_Date(const std::string& Archive, const std::string& Dependency_File) {
+  return Global_Archive_Up_To_Date(Archive, Dependency_File, Global_Archive_Candidates());
+}
+
+bool Project_Library_Up_To_Date(Prj::Project_Ref Project, const std::string& Archive,
+                                const std::string& Dependency_File) {
+  const Examined_Archive examined{Archive, Dependency_File, Object_Key::NAME,
+                                  " is not an object of the project"};
+  return Archive_Up_To_Date(examined, Library_Candidates(Project));
+}
+
+void Make_Global_Archive() {
+  const Prj::Project_Record root = Store().Project_Table[Top_Project];
+  const std::string archive = Archive_File_Name(root.Name);
+  const std::string dependency_file = Archive_Dependency_File_Name(root.Name);
+  Find_Archive_Tools();
+  Host::Change_Directory(Namet::Text_Of(root.Object_Dir));
+  const std::vector<Candidate> candidates = Global_Archive_Candidates();
+  if (!Global_Archive_Stale && Global_Archive_Up_To_Date(archive, dependency_file, candidates)) {
+    return;
+  }
+
+  Remove_Old_Archive(archive, dependency_file);
+  Global_Archive_Exists = Any_Wanted(candidates);
+  if (!Global_Archive_Exists) return;
+  Relink_Needed = true;
+  Rebuild_Global_Archive(archive, dependency_file, candidates, root.Name);
+}
+
+void Make_Project_Library(Prj::Project_Ref Project, bool Force) {
+  const Name_Ref name = Store().Project_Table[Project].Name;
+  const std::string archive = Archive_File_Name(name);
+  const std::string dependency_file = Archive_Dependency_File_Name(name);
+  Find_Archive_Tools();
+  if (!Force && Project_Library_Up_To_Date(Project, archive, dependency_file)) return;
+
+  Relink_Needed = true;
+  Remove_Old_Archive(archive, dependency_file);
+  const std::vector<Candidate> candidates = Library_Candidates(Project);
+  Build_Library(Project, Tool_Objects(candidates, Object_Key::NAME));
+  Make_Marker_File(archive);
+  Write_Dependency_File(dependency_file, candidates, Object_Key::NAME);
+}
+
+}  // namespace Makevok

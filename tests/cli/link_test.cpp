@@ -1,0 +1,286 @@
+// The links of the mains and the runs of the Ada make tool, as a user meets them through
+// the built program: C and C++ mains linked, found up to date, linked again after their
+// archive changed, "-o", a failing link, and the argument vectors that the Ada make tool
+// receives for each kind of root project.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/cli_harness.hpp"
+#include "core/host.hpp"
+#include "support/fixture_files.hpp"
+
+namespace {
+
+using Cli::Cli_Tree;
+using Cli::Run_Result;
+using Test_Support::Replace_All;
+using Arguments = std::vector<std::string>;
+
+// A C program: main.c calls a helper of util.c.
+const std::vector<Cli::Tree_File> C_Program = {
+    {"prog.vok",
+     "project Prog is\n   for Languages use (\"c\");\n   for Source_Dirs use (\"src\");\n"
+     "   for Object_Dir use \"obj\";\n   for Main use (\"main.c\");\nend Prog;\n"},
+    {"src/main.c",
+     "#include <stdio.h>\nint helper(void);\nint main(void) { printf(\"%d\\n\", helper()); "
+     "return 0; }\n"},
+    {"src/util.c", "int helper(void) { return 42; }\n"},
+    {"obj/.keep", ""},
+};
+
+// The arguments that each run of the Ada make tool received, from its log.
+std::vector<Arguments> Zelkmake_Runs(const Cli_Tree& Tree) {
+  std::vector<Arguments> runs;
+  std::istringstream in(Tree.Read("zelkmake.log"));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line == "run") runs.emplace_back();
+    if (line.rfind("arg ", 0) == 0 && !runs.empty()) runs.back().push_back(line.substr(4));
+  }
+  return runs;
+}
+
+// The lines of Text.
+std::vector<std::string> Lines_Of(const std::string& Text) {
+  std::vector<std::string> lines;
+  std::istringstream in(Text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool Has_Line(const std::string& Text, const std::string& Line) {
+  for (const std::string& line : Lines_Of(Text)) {
+    if (line == Line) return true;
+  }
+  return false;
+}
+
+// Runs the executable Relative of the tree; what it wrote.
+std::string Output_Of_Program(const Cli_Tree& Tree, const std::string& Relative) {
+  Host::Captured_Process program;
+  std::string text;
+  if (!program.Start(Tree.Path(Relative), {}, true)) return "(cannot be started)";
+  while (program.Wait_For_Text(10000, text) == Host::Captured_Process::Wait_Result::TEXT) {
+  }
+  program.Close();
+  return text;
+}
+
+// Makes the object and dependency file of the source Base older than a source written now.
+void Age_Object(const Cli_Tree& Tree, const std::string& Base) {
+  Tree.Set_Age("obj/" + Base + ".o", 60);
+  Tree.Set_Age("obj/" + Base + ".d", 60);
+}
+
+TEST(Links, ACMainIsLinkedThenUpToDateThenLinkedAgainAfterItsArchiveChanged) {
+  const Cli_Tree tree;
+  tree.Write_Files(C_Program);
+  const std::string r = tree.Root();
+  const Run_Result first = tree.Run({"-P", "prog.vok"});
+  ASSERT_EQ(first.Status, 0) << first.Out << first.Err;
+  EXPECT_TRUE(Has_Line(first.Out, "kcc -o " + r + "/obj/main.exe " + r + "/obj/main.o"))
+      << first.Out;
+  EXPECT_EQ(Output_Of_Program(tree, "obj/main.exe"), "42\n");
+
+  const Run_Result again = tree.Run({"-P", "prog.vok"});
+  EXPECT_EQ(again.Status, 0);
+  EXPECT_EQ(again.Out, "zizerav: \"main.exe\" up to date\n");
+  EXPECT_EQ(again.Err, "");
+
+  // An archive newer than the executable by more than the stamps' tolerance has the main
+  // linked again.
+  tree.Set_Age("obj/main.exe", 60);
+  const Run_Result older = tree.Run({"-P", "prog.vok", "-v"});
+  EXPECT_EQ(older.Status, 0) << older.Err;
+  EXPECT_NE(older.Out.find("   Checking executable main.exe\n      -> " + r +
+                           "/obj/libprog. has time stamp later than executable\n"),
+            std::string::npos)
+      << older.Out;
+  EXPECT_TRUE(Has_Line(older.Out, std::string(ZIZERAV_SOURCE_DIR) + "/toolchain/kcc -o " + r +
+                                      "/obj/main.exe " + r + "/obj/main.o " + r +
+                                      "/obj/libprog."))
+      << older.Out;
+
+  // A changed helper is compiled and archived again, and the main linked with it.
+  Age_Object(tree, "util");
+  tree.Write_File("src/util.c", "int helper(void) { return 7; }\n");
+  const Run_Result changed = tree.Run({"-P", "prog.vok"});
+  EXPECT_EQ(changed.Status, 0) << changed.Err;
+  EXPECT_EQ(Output_Of_Program(tree, "obj/main.exe"), "7\n");
+}
+
+TEST(Links, ACxxRootLinksWithTheCxxDriver) {
+  const Cli_Tree tree;
+  tree.Write_Files({
+      {"prog.vok",
+       "project Prog is\n   for Languages use (\"c\", \"c++\");\n"
+       "   for Source_Dirs use (\"src\");\n   for Object_Dir use \"obj\";\n"
+       "   for Exec_Dir use \".\";\n   for Main use (\"main.c\");\nend Prog;\n"},
+      {"src/main.c",
+       "#include <stdio.h>\nconst char *word(void);\nint main(void) { puts(word()); return 0; }\n"},
+      {"src/word.cpp",
+       "#include <string>\nstatic std::string text = \"linked\";\n"
+       "extern \"C\" const char *word() { return text.c_str(); }\n"},
+      {"obj/.keep", ""},
+  });
+  const Run_Result result = tree.Run({"-P", "prog.vok"});
+  ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
+  EXPECT_TRUE(Has_Line(result.Out, "k++ -o " + tree.Root() + "/main.exe " + tree.Root() +
+                                       "/obj/main.o"))
+      << result.Out;
+  EXPECT_EQ(Output_Of_Program(tree, "main.exe"), "linked\n");
+}
+
+// "-o" names the executable as given, in the exec directory when it is relative.
+TEST(Links, TheOutputNameIsTheExecutable) {
+  const Cli_Tree tree;
+  tree.Write_Files(C_Program);
+  const Run_Result first = tree.Run({"-P", "prog.vok", "main.c", "-o", "app"});
+  ASSERT_EQ(first.Status, 0) << first.Out << first.Err;
+  EXPECT_EQ(Output_Of_Program(tree, "obj/app"), "42\n");
+  EXPECT_FALSE(tree.Exists("obj/main.exe"));
+  const Run_Result again = tree.Run({"-P", "prog.vok", "main.c", "-o", "app"});
+  EXPECT_EQ(again.Out, "zizerav: \"app\" up to date\n");
+
+  const Run_Result several = tree.Run({"-P", "prog.vok", "main.c", "util.c", "-o", "app"});
+  EXPECT_EQ(several.Status, 4);
+  EXPECT_EQ(several.Err, "zizerav: cannot specify an executable name for several mains\n");
+}
+
+// A link that fails leaves no executable that a later run could take as up to date.
+TEST(Links, AFailedLinkIsReportedAndLeavesNoExecutable) {
+  const Cli_Tree tree;
+  tree.Write_Files(C_Program);
+  ASSERT_EQ(tree.Run({"-P", "prog.vok"}).Status, 0);
+  Age_Object(tree, "util");
+  tree.Write_File("src/util.c", "int other(void) { return 1; }\n");
+  const Run_Result failed = tree.Run({"-P", "prog.vok", "-q"});
+  EXPECT_EQ(failed.Status, 4);
+  EXPECT_TRUE(failed.Err.ends_with("zizerav: could not link main.c\n")) << failed.Err;
+  EXPECT_FALSE(tree.Exists("obj/main.exe"));
+
+  const Run_Result still = tree.Run({"-P", "prog.vok", "-q"});
+  EXPECT_EQ(still.Status, 4) << "the main is linked again, and fails again";
+}
+
+// Under "-k" every main is tried; the run ends with the count of the phase.
+TEST(Links, FailedLinksAreCountedUnderKeepGoing) {
+  const Cli_Tree tree;
+  tree.Write_Files({
+      {"prog.vok",
+       "project Prog is\n   for Languages use (\"c\");\n   for Source_Dirs use (\"src\");\n"
+       "   for Object_Dir use \"obj\";\n   for Main use (\"one.c\", \"two.c\");\nend Prog;\n"},
+      {"src/one.c", "int missing(void);\nint main(void) { return missing(); }\n"},
+      {"src/two.c", "int missing(void);\nint main(void) { return missing(); }\n"},
+      {"obj/.keep", ""},
+  });
+  const Run_Result result = tree.Run({"-P", "prog.vok", "-q", "-k"});
+  EXPECT_EQ(result.Status, 4);
+  EXPECT_TRUE(Has_Line(result.Out, "*** ERROR: could not link one.c")) << result.Out;
+  EXPECT_TRUE(Has_Line(result.Out, "*** ERROR: could not link two.c")) << result.Out;
+  EXPECT_TRUE(result.Err.ends_with("zizerav: Total of 2 linking errors\n")) << result.Err;
+  EXPECT_FALSE(tree.Exists("obj/one.exe"));
+}
+
+TEST(Links, MainsThatCannotBeLinked) {
+  struct Case {
+    Arguments Extra;
+    std::string Err;
+  };
+  const Case cases[] = {
+      {{"other.c"}, "zizerav: other.c is not a source of project prog\n"},
+  };
+  for (const Case& c : cases) {
+    const Cli_Tree tree;
+    tree.Write_Files(C_Program);
+    Arguments arguments = {"-P", "prog.vok", "-q"};
+    arguments.insert(arguments.end(), c.Extra.begin(), c.Extra.end());
+    const Run_Result result = tree.Run(arguments);
+    EXPECT_EQ(result.Status, 4);
+    EXPECT_EQ(result.Err, c.Err);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
+// The Ada make tool
+
+const std::vector<Cli::Tree_File> Ada_Program = {
+    {"hello.vok",
+     "project Hello is\n   for Languages use (\"ada\");\n   for Source_Dirs use (\"src\");\n"
+     "   for Object_Dir use \"obj\";\n   for Main use (\"hello.adb\");\nend Hello;\n"},
+    {"src/hello.adb", "procedure Hello is\nbegin\n   null;\nend Hello;\n"},
+    {"src/tool.adb", "procedure Tool is\nbegin\n   null;\nend Tool;\n"},
+    {"obj/.keep", ""},
+};
+
+const std::vector<Cli::Tree_File> Mixed_Program = {
+    {"mixed.vok",
+     "project Mixed is\n   for Languages use (\"ada\", \"c\");\n"
+     "   for Source_Dirs use (\"src\");\n   for Object_Dir use \"obj\";\n"
+     "   for Main use (\"hello.adb\", \"\", \"tool.c\");\nend Mixed;\n"},
+    {"src/hello.adb", "procedure Hello is\nbegin\n   null;\nend Hello;\n"},
+    {"src/tool.c", "int main(void) { return 0; }\n"},
+    {"obj/.keep", ""},
+};
+
+TEST(Ada_Make_Tool, TheVectorOfEachKindOfRun) {
+  struct Case {
+    const char* What;
+    const std::vector<Cli::Tree_File>* Files;
+    Arguments Command_Line;
+    std::vector<Arguments> Runs;  // "$R" stands for the tree's root
+  };
+  const Case cases[] = {
+      {"an Ada root: its attribute's mains are the tool's to find", &Ada_Program,
+       {"-P", "hello.vok", "-Xmode=debug", "-q"},
+       {{"-P", "$R/hello.vok", "-Xmode=debug", "-q", "-largs"}}},
+      {"mains of the command line, -o, the mode switches, -cargs and -largs", &Ada_Program,
+       {"-P", "hello.vok", "tool.adb", "-o", "app", "-f", "-k", "-d", "-q", "-vP1", "-cargs",
+        "-zap", "-largs", "-lgreet"},
+       {{"-P", "$R/hello.vok", "tool.adb", "-o", "app", "-d", "-k", "-f", "-q", "-vP1",
+         "-cargs", "-zap", "-largs", "-lgreet"}}},
+      {"unique compile with -u", &Ada_Program, {"-P", "hello.vok", "-u", "tool.adb", "-q"},
+       {{"-u", "tool.adb", "-P", "$R/hello.vok", "-c", "-q"}}},
+      {"unique compile with -c and a name", &Ada_Program,
+       {"-P", "hello.vok", "-c", "tool.adb", "-q"},
+       {{"-u", "tool.adb", "-P", "$R/hello.vok", "-c", "-q"}}},
+      {"-c alone: no link, no run", &Ada_Program, {"-P", "hello.vok", "-c", "-q"}, {}},
+      {"a mixed root: the non-Ada main with -B and its object, then the Ada mains",
+       &Mixed_Program,
+       {"-P", "mixed.vok", "-q"},
+       {{"-o", "tool.exe", "-B", "-largs", "tool.o", "-margs", "-P", "$R/mixed.vok", "-q",
+         "-largs", "$R/obj/libmixed."},
+        {"hello.adb", "-P", "$R/mixed.vok", "-q", "-largs", "$R/obj/libmixed."}}},
+  };
+  for (const Case& c : cases) {
+    const Cli_Tree tree;
+    tree.Write_Files(*c.Files);
+    const Run_Result result = tree.Run(c.Command_Line);
+    EXPECT_EQ(result.Status, 0) << c.What << ": " << result.Out << result.Err;
+    std::vector<Arguments> expected;
+    for (const Arguments& run : c.Runs) {
+      Arguments args;
+      for (const std::string& arg : run) args.push_back(Replace_All(arg, "$R", tree.Root()));
+      expected.push_back(args);
+    }
+    EXPECT_EQ(Zelkmake_Runs(tree), expected) << c.What;
+  }
+}
+
+TEST(Ada_Make_Tool, AFailingToolEndsTheRun) {
+  const Cli_Tree tree;
+  tree.Write_Files(Ada_Program);
+  const Run_Result result = tree.Run({"-P", "hello.vok", "-q"}, "", {{"ZELKMAKE_STATUS", "1"}});
+  EXPECT_EQ(result.Status, 4);
+  EXPECT_EQ(result.Err, "zizerav: invocation of zelkmake failed\n");
+  const Run_Result counted =
+      tree.Run({"-P", "hello.vok", "-q", "-k"}, "", {{"ZELKMAKE_STATUS", "1"}});
+  EXPECT_EQ(counted.Status, 4);
+  EXPECT_EQ(counted.Out, "*** ERROR: invocation of zelkmake failed\n");
+  EXPECT_EQ(counted.Err, "zizerav: One linking error\n");
+}
+
+}  // namespace
