@@ -311,7 +311,9 @@ Text_Map<Kept_Status> Steady_Statuses;
 // for it, or else kept from a status look-up of the same path without the separator, which
 // reaches the same directory as a path below it does (its entry as written, else the one
 // it matches case-blind). The directory of a project's object files is then known from the
-// project's check of it before any file in it is asked about.
+// project's check of it before any file in it is asked about. A state found so is not kept
+// among those read: they stand for the directory as written, which a path reached
+// case-blind does not name.
 bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
   const auto read = Steady_Directory_States.find(Directory);
   if (read != Steady_Directory_States.end()) {
@@ -325,7 +327,6 @@ bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
   }
   const struct stat& info = kept->second.Info;
   State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
-  Steady_Directory_States.emplace(Directory, State);
   return true;
 }
 

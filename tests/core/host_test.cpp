@@ -369,6 +369,22 @@ TEST_F(Case_Blind, EveryOperationOnAPathFindsItsEntry) {
   EXPECT_FALSE(std::filesystem::exists(tool));
 }
 
+// While the tree is steady, a directory whose status was kept under another case still
+// finds its entries below that spelling, and still misses the names it lacks, whichever is
+// asked first.
+TEST_F(Case_Blind, ASteadyTreeFindsEntriesBelowADirectoryKeptUnderAnotherCase) {
+  Make_Old("Top/Sub");
+  const Host::Steady_Tree steady;
+  EXPECT_TRUE(Host::Is_Directory("top/sub"));
+  const std::pair<const char*, bool> cases[] = {
+      {"top/sub/missing.o", false}, {"top/sub/Main.C", true}, {"top/sub/main.c", true},
+      {"top/sub/missing.d", false}};
+  for (const auto& [name, present] : cases) {
+    EXPECT_EQ(Host::Is_Regular_File(name), present) << name;
+  }
+  EXPECT_EQ(Host::Spelling_On_Disk("top/sub/main.c"), "Top/Sub/Main.C");
+}
+
 // Directories are read under their folded names too, as the project check reads the
 // canonical forms of source directories; what cannot be read as a directory is an error.
 TEST_F(Case_Blind, ADirectoryIsReadUnderANameInAnotherCase) {
