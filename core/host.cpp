@@ -63,6 +63,17 @@ struct Directory_State {
   timespec Changed{};
 };
 
+// Maps keyed by a path's text that are looked up with a view of it, so that a look-up
+// makes no copy of the text it asks about.
+struct Text_Hash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view Text) const {
+    return std::hash<std::string_view>{}(Text);
+  }
+};
+template <typename Value>
+using Text_Map = std::unordered_map<std::string, Value, Text_Hash, std::equal_to<>>;
+
 bool Same_Time(const timespec& A, const timespec& B) {
   return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
 }
@@ -71,7 +82,7 @@ bool Same_Time(const timespec& A, const timespec& B) {
 int Steady_Depth = 0;
 
 // The states of the directories read while the tree is steady, by their text.
-std::unordered_map<std::string, Directory_State> Steady_Directory_States;
+Text_Map<Directory_State> Steady_Directory_States;
 
 bool Read_Directory_State(const std::string& Directory, Directory_State& State) {
   if (Steady_Depth > 0) {
@@ -294,22 +305,45 @@ struct Kept_Status {
   int Error;
   struct stat Info;
 };
-std::unordered_map<std::string, Kept_Status> Steady_Statuses;
+Text_Map<Kept_Status> Steady_Statuses;
+
+// The state of Directory (ending in its separator) as known while the tree is steady: read
+// for it, or else kept from a status look-up of the same path without the separator, which
+// reaches the same directory as a path below it does (its entry as written, else the one
+// it matches case-blind). The directory of a project's object files is then known from the
+// project's check of it before any file in it is asked about. A state found so is not kept
+// among those read: they stand for the directory as written, which a path reached
+// case-blind does not name.
+bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
+  const auto read = Steady_Directory_States.find(Directory);
+  if (read != Steady_Directory_States.end()) {
+    State = read->second;
+    return true;
+  }
+  if (Directory.size() < 2) return false;
+  const auto kept = Steady_Statuses.find(Directory.substr(0, Directory.size() - 1));
+  if (kept == Steady_Statuses.end() || !kept->second.Found || !S_ISDIR(kept->second.Info.st_mode)) {
+    return false;
+  }
+  const struct stat& info = kept->second.Info;
+  State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  return true;
+}
 
 // Whether Path is known, while the tree is steady, to name no entry: its directory was
 // listed during this reading, is still as it was then, and its listing has no entry that
 // the last component matches case-blind. A missing object or dependency file beside many
 // sources then costs no call at all.
-bool Known_Absent(const std::string& Path) {
+bool Known_Absent(std::string_view Path) {
   const std::size_t slash = Path.rfind('/');
-  if (slash == std::string::npos) return false;
-  const std::string name = Path.substr(slash + 1);
+  if (slash == std::string_view::npos) return false;
+  const std::string_view name = Path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return false;
-  const auto state = Steady_Directory_States.find(Path.substr(0, slash + 1));
-  if (state == Steady_Directory_States.end()) return false;
-  const auto listing = Listings.find(Directory_Identity{state->second.Device, state->second.Inode});
-  return listing != Listings.end() && Still_Current(listing->second, state->second) &&
-         !Match_In(listing->second, Ascii_Folded(name));
+  Directory_State state;
+  if (!Known_Directory_State(Path.substr(0, slash + 1), state)) return false;
+  const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
+  return listing != Listings.end() && Still_Current(listing->second, state) &&
+         !listing->second.Entries.contains(Ascii_Folded(name));
 }
 
 bool Stat_Path(const std::string& Path, struct stat& Info) {
@@ -420,17 +454,26 @@ std::string Tidied(std::string Absolute) {
 // the current directory is needed and cannot be read.
 std::string Made_Absolute(std::string_view Name, std::string_view Directory) {
   if (Is_Absolute_Path(Name)) return std::string(Name);
-  std::string base(Directory);
-  if (!Is_Absolute_Path(base)) {
-    const std::string current = Current_Directory();
-    if (current.empty()) return std::string();
-    base = base.empty() ? current : current + '/' + base;
+  // Built in place, in one piece: every file of a directory walk comes through here.
+  std::string path;
+  if (Is_Absolute_Path(Directory)) {
+    path.reserve(Directory.size() + 1 + Name.size());
+    path += Directory;
+  } else {
+    path = Current_Directory();
+    if (path.empty()) return path;
+    path.reserve(path.size() + 2 + Directory.size() + Name.size());
+    if (!Directory.empty()) {
+      path += '/';
+      path += Directory;
+    }
   }
-  if (Name.empty()) return base;
+  if (Name.empty()) return path;
   // A directory given with its final separator gets no second one, so that the result is
   // already in its tidy form where nothing else needs tidying.
-  if (!base.empty() && base.back() == '/') return base + std::string(Name);
-  return base + '/' + std::string(Name);
+  if (path.back() != '/') path += '/';
+  path += Name;
+  return path;
 }
 
 // The machine's real path of Absolute when every component of it exists as written, with
@@ -445,14 +488,15 @@ std::optional<std::string> Machine_Real_Path(const std::string& Path) {
   return result;
 }
 
-// The real paths of the directories met while the tree is steady, by their text (no
-// trailing separator).
-std::unordered_map<std::string, std::string> Steady_Real_Paths;
+// The real paths met while the tree is steady, by their text (no trailing separator): those
+// of directories, which the paths below them ask for again, and those of the other
+// entries, such as a project file that is named again on each of its imports.
+Text_Map<std::string> Steady_Real_Paths;
 
-// The real path of Path (absolute, no trailing separator). While directories are steady,
-// that of a path whose last component is an entry other than a link is its directory's
-// real path and that component; the directory's comes from the kept ones or, found once,
-// is kept.
+// The real path of Path (absolute, no trailing separator). While the tree is steady, that
+// of a path whose last component is an entry other than a link is its directory's real
+// path and that component; the directory's comes from the kept ones, and each real path
+// found is kept.
 std::optional<std::string> Real_Path(const std::string& Path) {
   if (Steady_Depth == 0) return Machine_Real_Path(Path);
   const auto known = Steady_Real_Paths.find(Path);
@@ -464,16 +508,17 @@ std::optional<std::string> Real_Path(const std::string& Path) {
   struct stat info;
   if (parent_end > 1 && !name.empty() && name != "." && name != ".." &&
       ::lstat(Path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) {
+    // An entry that is no link has the status that a look-up following links would give,
+    // so it answers the later look-ups of the same path too.
+    Steady_Statuses.try_emplace(Path, Kept_Status{true, 0, info});
     if (std::optional<std::string> parent = Real_Path(Path.substr(0, parent_end))) {
       std::string result = *parent == "/" ? "/" + name : *parent + '/' + name;
-      if (S_ISDIR(info.st_mode)) Steady_Real_Paths.emplace(Path, result);
+      Steady_Real_Paths.emplace(Path, result);
       return result;
     }
   }
   std::optional<std::string> result = Machine_Real_Path(Path);
-  if (result && ::stat(Path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-    Steady_Real_Paths.emplace(Path, *result);
-  }
+  if (result) Steady_Real_Paths.emplace(Path, *result);
   return result;
 }
 
@@ -509,12 +554,27 @@ std::string With_Links_Resolved(const std::string& Absolute) {
   return result + Absolute.substr(existing);
 }
 
+// The last time split while the tree is steady. The files of one tree are mostly written
+// within the same second, and the split through the time zone's rules costs more than the
+// status call that gave the time.
+struct Split_Time {
+  bool Valid = false;
+  time_t Seconds = 0;
+  Calendar_Time Time{};
+};
+Split_Time Last_Split;
+
 // The modification time in Info, in local time; false when it cannot be split.
 bool Local_Time_Of(const struct stat& Info, Calendar_Time& Time) {
+  if (Steady_Depth > 0 && Last_Split.Valid && Last_Split.Seconds == Info.st_mtime) {
+    Time = Last_Split.Time;
+    return true;
+  }
   struct tm local;
   if (::localtime_r(&Info.st_mtime, &local) == nullptr) return false;
   Time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
           local.tm_hour,        local.tm_min,     local.tm_sec};
+  if (Steady_Depth > 0) Last_Split = {true, Info.st_mtime, Time};
   return true;
 }
 
@@ -747,6 +807,7 @@ void Initialize() {
   Steady_Real_Paths.clear();
   Steady_Statuses.clear();
   Steady_Directory_States.clear();
+  Last_Split = {};
 }
 
 Steady_Tree::Steady_Tree() { ++Steady_Depth; }
@@ -756,6 +817,7 @@ Steady_Tree::~Steady_Tree() {
     Steady_Real_Paths.clear();
     Steady_Statuses.clear();
     Steady_Directory_States.clear();
+    Last_Split = {};
   }
 }
 
@@ -850,7 +912,7 @@ std::string Normalize_Pathname(std::string_view Name, std::string_view Directory
   std::string path = Made_Absolute(Name, Directory);
   if (path.empty()) return path;
   if (Resolve_Links && path.front() == '/') path = With_Links_Resolved(path);
-  path = Tidied(path);
+  path = Tidied(std::move(path));
   if (Fold_Case) Fold_File_Name_Case(path);
   return path;
 }
@@ -863,7 +925,7 @@ std::string Canonical_Path(std::string_view Path) {
     if (c == '\\') c = '/';
   }
   if (!Is_Absolute_Path(text)) text = Current_Directory() + '/' + text;
-  return Tidied(text);
+  return Tidied(std::move(text));
 }
 
 Char_Category Unicode_Category(std::uint32_t Code) {

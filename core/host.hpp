@@ -84,7 +84,7 @@ void Initialize();
 
 // While one lives, what status look-ups say of a path (kind, times, or that it is not
 // there), the state of each directory whose entries are looked at, and the real paths
-// (links resolved) of the directories met are kept by their text, so that a file asked
+// (links resolved) of the entries met are kept by their text, so that a file asked
 // about twice, a name missing from a directory already listed, or a path below a known
 // directory costs one status call at most. Only for work that creates, renames and removes no files, no
 // directories and no links, such as the reading of a project tree; all is forgotten when

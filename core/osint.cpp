@@ -595,10 +595,12 @@ void Fill_Search_Tables() {
 
 Types::File_Stamp Stamp_Of_File_Name(Name_Ref Name) {
   if (Name == Namet::Null_Name_Ref) return Types::Blank_Stamp;
-  Namet::Fetch_Into_Buffer(Name);
-  const std::string path(Namet::Name_Work_Buffer.Text());
+  return Stamp_Of_Path(Namet::Text_Of(Name));
+}
+
+Types::File_Stamp Stamp_Of_Path(const std::string& Path) {
   Host::Calendar_Time time;
-  if (!Host::Regular_File_Time(path, time)) return Types::Blank_Stamp;
+  if (!Host::Regular_File_Time(Path, time)) return Types::Blank_Stamp;
   return Types::Compose_Stamp(time.Year, time.Month, time.Day, time.Hour, time.Minute,
                               time.Second);
 }

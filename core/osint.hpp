@@ -213,6 +213,8 @@ inline constexpr int Cache_Bucket_Count = 1021;
 // The modification time of the regular file named Name, in local time; Blank_Stamp for
 // Null_Name_Ref, a missing file or anything that is not a regular file. Never cached.
 Types::File_Stamp Stamp_Of_File_Name(Name_Ref Name);
+// The same for the file at Path, for a caller that holds the text of the name already.
+Types::File_Stamp Stamp_Of_Path(const std::string& Path);
 
 // The mapping of file names to paths, as the file lookup asks it: the mapped path,
 // Namet::Erroneous_Name_Ref for a forbidden file, Null_Name_Ref for an unmapped one. The

@@ -477,7 +477,7 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
     const std::string directory =
         Namet::Text_Of(item.Display_Value != Null_Name_Ref ? item.Display_Value : item.Value) +
         '/';
-    Trace("Source_Dir = " + directory);
+    if (Tracing()) Trace("Source_Dir = " + directory);
     bool recorded = false;
     try {
       Host::Directory_Reader reader(directory);
@@ -485,6 +485,8 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         const std::string entry = reader.Next();
         if (Tracing()) Trace("   Checking " + entry);
         if (entry.empty()) break;
+        // A file of another language is passed over before its path is made and looked at.
+        if (!ada && !Has_Source_Suffix(entry, suffix)) continue;
         const std::string path = Host::Normalize_Pathname(entry, directory, Follow_Links, false);
         // A directory, a device or a dangling link is no source, whatever its name.
         if (path.empty() || !Host::Is_Regular_File(path)) continue;

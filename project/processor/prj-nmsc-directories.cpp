@@ -132,7 +132,7 @@ void Walk_Subdirectories(Directory_Step& Step, std::string_view Directory) {
 
 void Find_Source_Dirs(Directory_Step& Step, Name_Ref Entry, Text_Position Location) {
   const std::string entry = Namet::Text_Of(Entry);
-  Trace("Find_Source_Dirs (" + Quoted(entry) + ")");
+  if (Tracing()) Trace("Find_Source_Dirs (" + Quoted(entry) + ")");
   const std::size_t n = entry.size();
   const bool recursive = n >= 3 && entry.ends_with("**") && Is_Separator(entry[n - 3]);
   if (!recursive) {
@@ -193,7 +193,7 @@ void Find_Object_Dir(Directory_Step& Step) {
     data.Object_Dir = found ? given.Found.Canonical : Folded_Name(Namet::Text_Of(given.Written));
     data.Display_Object_Dir = found ? given.Found.Display : given.Written;
   }
-  Trace("Object directory: " + Quoted(Namet::Text_Of(data.Display_Object_Dir)));
+  if (Tracing()) Trace("Object directory: " + Quoted(Namet::Text_Of(data.Display_Object_Dir)));
 }
 
 void Find_Exec_Dir(Directory_Step& Step) {
@@ -210,7 +210,7 @@ void Find_Exec_Dir(Directory_Step& Step) {
   if (data.Display_Exec_Dir == Null_Name_Ref) {
     Trace("No exec directory");
   } else {
-    Trace("Exec directory: " + Quoted(Namet::Text_Of(data.Display_Exec_Dir)));
+    if (Tracing()) Trace("Exec directory: " + Quoted(Namet::Text_Of(data.Display_Exec_Dir)));
   }
 }
 
@@ -223,7 +223,7 @@ void Find_Source_Directories(Directory_Step& Step) {
   if (!Declared(value)) {
     Append_Source_Dir(Step, data.Directory, data.Display_Directory);
     Trace("Single source directory:");
-    Trace("    " + Quoted(Namet::Text_Of(data.Display_Directory)));
+    if (Tracing()) Trace("    " + Quoted(Namet::Text_Of(data.Display_Directory)));
   } else if (value.Values != No_String_Item) {
     for (String_Item_Ref item = value.Values; item != No_String_Item;
          item = tables.String_Item_Table[item].Next) {
@@ -251,7 +251,7 @@ void Find_Source_Directories(Directory_Step& Step) {
 Directory_Names Locate_Directory(Name_Ref Name, Name_Ref Parent) {
   const std::string name = Namet::Text_Of(Name);
   const std::string parent = Namet::Text_Of(Parent) + Host::Directory_Separator;
-  Trace("Locate_Directory (" + Quoted(name) + ", " + Quoted(parent) + ")");
+  if (Tracing()) Trace("Locate_Directory (" + Quoted(name) + ", " + Quoted(parent) + ")");
   const std::string path = Host::Is_Absolute_Path(name) ? name : Up_To_Last_Index(parent) + name;
   if (!Host::Is_Directory(path)) return {};
   return Both_Forms(path);

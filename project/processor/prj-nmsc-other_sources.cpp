@@ -190,23 +190,28 @@ void Find_Exception_Files(Project_Ref Project, Project_Tables& Tables, Project_R
   Drop_Unconfirmed_Exception_Files(Language, Tables, Data);
 }
 
+bool Has_Source_Suffix(std::string_view File, std::string_view Suffix) {
+  return File.size() > Suffix.size() && Folded(File.substr(File.size() - Suffix.size())) == Suffix;
+}
+
 void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Ref Project,
                         Project_Tables& Tables, Project_Record& Data, Text_Position Location,
                         Language_Index Language, std::string_view Suffix,
                         bool Naming_Exception) {
   const std::string file = Folded(File);
-  if (!Naming_Exception &&
-      (file.size() <= Suffix.size() || file.compare(file.size() - Suffix.size(),
-                                                    Suffix.size(), Suffix) != 0)) {
-    return;
-  }
+  if (!Naming_Exception && !Has_Source_Suffix(file, Suffix)) return;
   const Text_Position where = Location == Sinput::No_Location ? Data.Location : Location;
+  // The texts of the paths are kept beside their names, so that the stamps are read from
+  // them without fetching each name back.
   const Name_Ref file_name = Namet::Intern(file);
-  const Name_Ref path_name = Namet::Intern(Host::Normalize_Pathname(Path, {}, false, true));
+  const std::string path = Host::Normalize_Pathname(Path, {}, false, true);
+  const Name_Ref path_name = Namet::Intern(path);
   const std::string base = Base_Of(file);
   const std::string object_dir = Text_Or_Empty(Data.Object_Dir);
-  const Name_Ref object_name = Namet::Intern(base + Object_Suffix());
-  const Name_Ref dep_name = Namet::Intern(base + ".d");
+  const std::string object_file = base + Object_Suffix();
+  const Name_Ref object_name = Namet::Intern(object_file);
+  const std::string dep_file = base + ".d";
+  const Name_Ref dep_name = Namet::Intern(dep_file);
 
   if (Object_Index.Project != Project) Index_Foreign_Sources(Project, Data, Tables);
   const auto clash = Object_Index.By_Object.find(object_name);
@@ -230,13 +235,15 @@ void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Re
   source.Language = Language;
   source.File = file_name;
   source.Path = path_name;
-  source.Source_Stamp = Osint::Stamp_Of_File_Name(path_name);
+  source.Source_Stamp = Osint::Stamp_Of_Path(path);
   source.Object_Name = object_name;
-  source.Object_Path = Namet::Intern(Join_Path(object_dir, Namet::Text_Of(object_name)));
-  source.Object_Stamp = Osint::Stamp_Of_File_Name(source.Object_Path);
+  const std::string object_path = Join_Path(object_dir, object_file);
+  source.Object_Path = Namet::Intern(object_path);
+  source.Object_Stamp = Osint::Stamp_Of_Path(object_path);
   source.Dep_Name = dep_name;
-  source.Dep_Path = Namet::Intern(Join_Path(object_dir, Namet::Text_Of(dep_name)));
-  source.Dep_Stamp = Osint::Stamp_Of_File_Name(source.Dep_Path);
+  const std::string dep_path = Join_Path(object_dir, dep_file);
+  source.Dep_Path = Namet::Intern(dep_path);
+  source.Dep_Stamp = Osint::Stamp_Of_Path(dep_path);
   source.Source_Flag = Naming_Exception;
   if (Tracing()) {
     Trace_With_Language("      found ", Language, " source " + Quoted(File));

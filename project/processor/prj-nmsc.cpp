@@ -226,7 +226,10 @@ std::string Folded(std::string_view Text) {
 Name_Ref Folded_Name(std::string_view Text) { return Namet::Intern(Folded(Text)); }
 
 std::string Join_Path(std::string_view Directory, std::string_view Name) {
-  std::string result(Directory);
+  // Made in one piece: every source asks for its object and dependency paths.
+  std::string result;
+  result.reserve(Directory.size() + 1 + Name.size());
+  result += Directory;
   if (!result.empty() && result.back() != Host::Directory_Separator) {
     result += Host::Directory_Separator;
   }

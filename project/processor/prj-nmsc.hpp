@@ -320,6 +320,10 @@ bool Is_Extended_By(Project_Ref Owner, const Project_Record& Data,
 std::string Suffix_For_Language(Language_Index Language, const Project_Record& Data,
                                 const Project_Tables& Tables);
 
+// Whether the file name File, folded to the host's case, ends with Suffix and has more
+// before it: the test of a source's name outside naming-exception mode.
+bool Has_Source_Suffix(std::string_view File, std::string_view Suffix);
+
 // Records File (found at Path) as a source of Language for Project, with its object and
 // dependency files, unless it lacks Suffix (outside naming-exception mode) or clashes with
 // a source already recorded for the project. Location is where messages go; No_Location

@@ -1,8 +1,10 @@
 #include "project/reader/scng.hpp"
 
 
+#include <array>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -248,9 +250,27 @@ constexpr Reserved_Word Reserved_Words[] = {
 };
 static_assert(std::size(Reserved_Words) == 72);
 
+// The names of the reserved words as last entered and tagged. The tags stay while the
+// names table keeps its entries and no one clears them, so a source starts without a
+// look-up when the last word tagged still names its word and carries its kind: emptying
+// the table or clearing its tags undoes that word's tag with the others', since the words
+// are always tagged all together and in order.
+std::array<Namet::Name_Ref, std::size(Reserved_Words)> Reserved_Word_Names{};
+
+bool Still_Tagged(Namet::Name_Ref Name, const Reserved_Word& Word) {
+  return Name >= Namet::First_Name_Ref &&
+         Name <= Namet::Erroneous_Name_Ref + Namet::Name_Count() &&
+         Namet::Text_Of(Name) == Word.Text &&
+         Namet::Tag_Byte_Of(Name) == Tokens::Value_Of(Word.Kind);
+}
+
 void Tag_Reserved_Words() {
-  for (const Reserved_Word& word : Reserved_Words) {
-    Namet::Set_Tag_Byte(Namet::Intern(word.Text), Tokens::Value_Of(word.Kind));
+  if (Still_Tagged(Reserved_Word_Names.back(), Reserved_Words[std::size(Reserved_Words) - 1])) {
+    return;
+  }
+  for (std::size_t w = 0; w < std::size(Reserved_Words); ++w) {
+    Reserved_Word_Names[w] = Namet::Intern(Reserved_Words[w].Text);
+    Namet::Set_Tag_Byte(Reserved_Word_Names[w], Tokens::Value_Of(Reserved_Words[w].Kind));
   }
 }
 
@@ -1259,6 +1279,7 @@ void Initialize() {
   Comment_Text = Namet::Null_Name_Ref;
   Token_Hook = Intern_String_Literal;
   Current_Unit = -1;
+  Reserved_Word_Names.fill(Namet::Null_Name_Ref);
   Text = Sinput::Source_Text{};
   Last = 0;
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -120,6 +121,74 @@ TEST_F(Normal_Form, ASteadyTreeGivesTheDisksAnswersAndForgetsThemWhenItEnds) {
   }
   tree_.Write_File("real/later.c", "");
   EXPECT_TRUE(Host::Is_Regular_File(tree_.Path("real/later.c")));
+}
+
+// The kept answers of a steady tree are each path's own: the real path of a file reached
+// through a linked directory or through a link of its own, and the time of each file, for
+// files written one second and one hour apart, the second time too.
+TEST_F(Normal_Form, ASteadyTreeKeepsEachFilesOwnRealPathAndTime) {
+  const std::string& r = root_;
+  tree_.Write_File("real/sub/a.c", "");
+  tree_.Write_File("real/sub/b.c", "");
+  tree_.Write_File("real/sub/c.c", "");
+  std::filesystem::create_symlink("real/sub/b.c", tree_.Path("file_link"));
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(tree_.Path("real/sub/a.c"), now - std::chrono::seconds(1));
+  std::filesystem::last_write_time(tree_.Path("real/sub/c.c"), now - std::chrono::hours(1));
+  Host::Calendar_Time expected[3];
+  const char* files[] = {"real/sub/a.c", "real/sub/b.c", "real/sub/c.c"};
+  for (int f = 0; f < 3; ++f) ASSERT_TRUE(Host::Modification_Time(tree_.Path(files[f]), expected[f]));
+  const Host::Steady_Tree steady;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first look" : "kept");
+    Expect_Normal_Forms(
+        {
+            {"link/sub/a.c", r, r + "/real/sub/a.c"},
+            {"file_link", r, r + "/real/sub/b.c"},
+            {"real/sub/c.c", r, r + "/real/sub/c.c"},
+        },
+        true, false);
+    for (int f = 0; f < 3; ++f) {
+      Host::Calendar_Time time{};
+      ASSERT_TRUE(Host::Regular_File_Time(tree_.Path(files[f]), time)) << files[f];
+      const auto fields = [](const Host::Calendar_Time& T) {
+        return std::array<int, 6>{T.Year, T.Month, T.Day, T.Hour, T.Minute, T.Second};
+      };
+      EXPECT_EQ(fields(time), fields(expected[f])) << files[f];
+    }
+  }
+}
+
+// What the resolution of links learns while the tree is steady (the status of each entry
+// that is no link) answers the later look-ups of the same paths: a link keeps the status
+// of what it names, a dangling one names nothing, and a directory first met there answers
+// for the names its listing lacks and still finds one it holds in another letter case.
+TEST_F(Normal_Form, StatusesLearntWhileResolvingLinksAnswerLaterLookUps) {
+  tree_.Write_File("real/sub/Upper.c", "");
+  std::filesystem::create_symlink("real/sub/Upper.c", tree_.Path("file_link"));
+  std::filesystem::last_write_time(tree_.Path("real/sub"),
+                                   std::filesystem::file_time_type::clock::now() -
+                                       std::chrono::hours(1));
+  const Host::Steady_Tree steady;
+  for (const char* name : {"real/sub/Upper.c", "file_link", "link", "dangling", "real/sub"}) {
+    Host::Normalize_Pathname(tree_.Path(name), "", true, false);
+  }
+  // A missing name lists the directory.
+  EXPECT_FALSE(Host::Is_Regular_File(tree_.Path("real/sub/first.o")));
+  struct Look_Up {
+    const char* name;
+    bool regular_file;
+    bool directory;
+  };
+  const Look_Up cases[] = {
+      {"real/sub/Upper.c", true, false}, {"file_link", true, false}, {"link", false, true},
+      {"dangling", false, false},        {"real/sub", false, true},  {"real/sub/upper.C", true, false},
+      {"real/sub/missing.o", false, false}, {"real/sub/missing.d", false, false},
+  };
+  for (const Look_Up& c : cases) {
+    EXPECT_EQ(Host::Is_Regular_File(tree_.Path(c.name)), c.regular_file) << c.name;
+    EXPECT_EQ(Host::Is_Directory(tree_.Path(c.name)), c.directory) << c.name;
+  }
 }
 
 // A directory listed while the tree is steady answers for the names it lacks without
@@ -298,6 +367,22 @@ TEST_F(Case_Blind, EveryOperationOnAPathFindsItsEntry) {
   EXPECT_EQ(Host::Locate_Executable("top/sub/tool.SH"), std::optional<std::string>("Top/Sub/Tool.sh"));
   EXPECT_TRUE(Host::Delete_File("top/sub/TOOL.sh"));
   EXPECT_FALSE(std::filesystem::exists(tool));
+}
+
+// While the tree is steady, a directory whose status was kept under another case still
+// finds its entries below that spelling, and still misses the names it lacks, whichever is
+// asked first.
+TEST_F(Case_Blind, ASteadyTreeFindsEntriesBelowADirectoryKeptUnderAnotherCase) {
+  Make_Old("Top/Sub");
+  const Host::Steady_Tree steady;
+  EXPECT_TRUE(Host::Is_Directory("top/sub"));
+  const std::pair<const char*, bool> cases[] = {
+      {"top/sub/missing.o", false}, {"top/sub/Main.C", true}, {"top/sub/main.c", true},
+      {"top/sub/missing.d", false}};
+  for (const auto& [name, present] : cases) {
+    EXPECT_EQ(Host::Is_Regular_File(name), present) << name;
+  }
+  EXPECT_EQ(Host::Spelling_On_Disk("top/sub/main.c"), "Top/Sub/Main.C");
 }
 
 // Directories are read under their folded names too, as the project check reads the

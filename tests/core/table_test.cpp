@@ -11,6 +11,7 @@
 #include "core/host.hpp"
 #include "core/options.hpp"
 #include "support/descriptor_capture.hpp"
+#include "support/local_table.hpp"
 
 // The allocation-failure tests need malloc to answer "no" rather than the sanitizer to stop
 // the program when a build uses one.
@@ -25,13 +26,7 @@ struct String_Entry {
   std::int32_t Length;
 };
 
-// A table of one test: the program's tables live for the whole run, but a test's own are
-// given back at the end of the test so that leak checkers stay quiet.
-template <typename T>
-struct Local_Table : Table::Instance<T> {
-  using Table::Instance<T>::Instance;
-  ~Local_Table() { this->Dispose(); }
-};
+using Test_Support::Local_Table;
 
 // Text written to standard error, without the notes that a sanitizer adds when an
 // allocation fails (lines that begin "==" and a process number).

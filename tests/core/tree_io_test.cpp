@@ -13,6 +13,7 @@
 #include "core/host.hpp"
 #include "core/table.hpp"
 #include "support/descriptor_capture.hpp"
+#include "support/local_table.hpp"
 #include "support/tree_stream.hpp"
 
 namespace {
@@ -305,14 +306,14 @@ struct Pair {
 };
 
 TEST(TreeIOTables, ATableReadsBackWithItsLastIndexAndStorageAtExactlyItsLength) {
-  Table::Instance<Pair> table("Pairs", 5, 4, 100);
+  Test_Support::Local_Table<Pair> table("Pairs", 5, 4, 100);
   table.Reset();
   for (std::int16_t k = 0; k < 300; ++k) {
     table.Push(Pair{k * 1000, k, static_cast<std::int16_t>(-k)});
   }
   const std::string stream = Written_Tree([&] { table.Store_In_Tree(); });
 
-  Table::Instance<Pair> back("Pairs", 5, 4, 100);
+  Test_Support::Local_Table<Pair> back("Pairs", 5, 4, 100);
   back.Reset();
   Read_Tree(stream, [&] { back.Load_From_Tree(); });
   ASSERT_EQ(back.Last_Index(), 304);
@@ -338,7 +339,7 @@ TEST(TreeIOTables, AMalformedTableStreamLeavesTheTableEmpty) {
   };
   Console_Out::Install_Output_Hook(Record);
   for (const Case& c : cases) {
-    Table::Instance<Pair> table("Pairs", 5, 4, 100);
+    Test_Support::Local_Table<Pair> table("Pairs", 5, 4, 100);
     table.Reset();
     table.Push(Pair{1, 2, 3});
     Read_Tree(As_Text(c.Stream),

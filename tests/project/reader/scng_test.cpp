@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "core/namet.hpp"
+#include "core/options.hpp"
 #include "core/snames.hpp"
 #include "core/wide_char_io.hpp"
 #include "project/reader/erroutc.hpp"
@@ -127,6 +129,23 @@ TEST_F(Scanner, KeywordsHaveNoSpellingAndIdentifiersTheirName) {
   EXPECT_EQ(Tokens::Spelling, Snames::Name_Interface);
   Scng::Next_Token();
   EXPECT_EQ(Tokens::Spelling, Namet::Intern("blank_line"));
+}
+
+// The scanner keeps the reserved words tagged from one source to the next; a names table
+// whose tags were cleared, or that was emptied and filled again (its entries then come
+// back at the same references, untagged), must not leave it scanning them as identifiers.
+TEST_F(Scanner, WordsStayReservedWhenTheNamesTableChangesBetweenSources) {
+  const std::vector<Scan_Case> words = {
+      {"abort end use synchronized", "ABORT END USE IDENTIFIER:synchronized EOF", {}}};
+  Expect_Scans(words);
+  Namet::Reset_All_Tags();
+  Expect_Scans(words);
+  Namet::Setup();
+  Expect_Scans(words);
+  Start_Up::Start_Run();
+  Expect_Scans(words);
+  Options::Ada_Version = Options::Ada_Version_Kind::ADA_2005;
+  Expect_Scans({{"synchronized", "SYNCHRONIZED EOF", {}}});
 }
 
 TEST_F(Scanner, AdaVersionDecidesTheNewerWords) {
