@@ -602,9 +602,13 @@ bool Read_To_End(int Descriptor, std::string& Text) {
 // old file is replaced in one step and stays whole when anything fails.
 bool Write_In_Place_Of(const std::string& Target, std::string_view Text,
                        const struct stat* Source, Copy_Attributes Keep) {
-  std::string scratch = Target + ".XXXXXX";
-  const int descriptor = ::mkstemp(scratch.data());
+  const std::size_t slash = Target.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : Target.substr(0, slash + 1);
+  std::string simple;
+  const int descriptor = Create_Scratch_File(directory, simple);
   if (descriptor < 0) return false;
+  const std::string scratch =
+      (slash == std::string::npos ? std::string() : directory) + simple;
   bool done = Write_All(descriptor, Text);
   const bool keep_mode = Source != nullptr && Keep == Copy_Attributes::FULL;
   const mode_t mode = keep_mode ? static_cast<mode_t>(Source->st_mode & 07777) : New_File_Mode();

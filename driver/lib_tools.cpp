@@ -25,10 +25,10 @@ namespace {
 
 constexpr std::string_view Compiler_Driver_Tool = "kcc";
 
-// Locates Name on the PATH, with its "found " trace under "-v".
-std::optional<std::string> Locate(const std::string& Name) {
+// Locates Name on the PATH, with its "found " trace under "-v" when Trace is set.
+std::optional<std::string> Locate(const std::string& Name, bool Trace = true) {
   std::optional<std::string> path = Host::Locate_Executable(Name);
-  if (path && Options::Verbose_Flag) {
+  if (path && Trace && Options::Verbose_Flag) {
     Console_Out::Put_Text("found ");
     Console_Out::Put_Text_Line(*path);
   }
@@ -36,19 +36,28 @@ std::optional<std::string> Locate(const std::string& Name) {
 }
 
 // The same, reporting a tool that is not there as the failure of the library build.
-std::optional<std::string> Locate_Required(const std::string& Name) {
-  std::optional<std::string> path = Locate(Name);
+std::optional<std::string> Locate_Required(const std::string& Name, bool Trace = true) {
+  std::optional<std::string> path = Locate(Name, Trace);
   if (!path) Lib_Build::Fail_Hook(Name, " not found in path", "");
   return path;
 }
 
-// The builder's echo: its name, then each argument after a blank, a line being ended
-// before an argument that would take it beyond the options' line-length limit.
+// Reports the failure of Tool on the archive Name, which is deleted first: a partial
+// archive, or one without its index, would pass for a good one in later runs.
+void Archive_Tool_Failed(const std::string& Tool, const std::string& Name) {
+  (void)Host::Delete_File(Name);
+  Lib_Build::Fail_Hook(Tool, " execution error.", "");
+}
+
+// The builder's echo: its name, then each argument after a blank, a line that holds
+// something being ended before an argument that would take it beyond the options'
+// line-length limit.
 void Echo_Wrapped(const std::string& Tool, const Argument_List& Arguments) {
   Console_Out::Put_Text(Tool);
   for (const std::string& argument : Arguments) {
     const std::size_t used = static_cast<std::size_t>(Console_Out::Current_Column() - 1);
-    if (used + 1 + argument.size() > static_cast<std::size_t>(Options::Max_Line_Length)) {
+    if (used > 0 &&
+        used + 1 + argument.size() > static_cast<std::size_t>(Options::Max_Line_Length)) {
       Console_Out::End_Line();
     }
     Console_Out::Put_Char(' ');
@@ -121,13 +130,13 @@ void Run_Archiver(const std::string& Archive, const Argument_List& Objects) {
   for (const std::string& object : Objects) arguments.push_back(Host::Spelling_On_Disk(object));
   if (!Options::Quiet_Flag) Echo_Wrapped(Builder_Name, arguments);
   if (!Run(*Builder_Path, arguments)) {
-    Lib_Build::Fail_Hook(Builder_Name, " execution error.", "");
+    Archive_Tool_Failed(Builder_Name, on_disk);
     return;
   }
   if (!Indexer_Path) return;
   if (!Options::Quiet_Flag) Echo_On_One_Line(Indexer_Name, {on_disk});
   if (!Run(*Indexer_Path, Concat_Arg_Lists(Indexer_Options, {on_disk}))) {
-    Lib_Build::Fail_Hook(Indexer_Name, " execution error.", "");
+    Archive_Tool_Failed(Indexer_Name, on_disk);
   }
 }
 
@@ -137,7 +146,8 @@ void Link_Library_With_Driver(const std::string& Output, const Argument_List& Li
   Locate_Tools();
   const bool located_driver = Driver == Namet::Null_Name_Ref;
   const std::string name = located_driver ? Driver_Name : Namet::Text_Of(Driver);
-  const std::optional<std::string> path = located_driver ? Driver_Path : Locate_Required(name);
+  const std::optional<std::string> path =
+      located_driver ? Driver_Path : Locate_Required(name, /*Trace=*/false);
   if (!path) return;
   Argument_List arguments;
   if (const std::string shared = Lib_Target::Shared_Object_Switch(); !shared.empty()) {

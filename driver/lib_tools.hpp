@@ -45,7 +45,8 @@ void Remove_File(const std::string& Name);
 
 // Builds the archive Archive (its suffix swapped for the target's archive suffix) from
 // Objects with the builder, after deleting the old one, then indexes it when an indexer
-// was found. Each run is echoed unless "-q".
+// was found. Each run is echoed unless "-q". When either tool fails, the archive is deleted
+// before the failure is reported.
 void Run_Archiver(const std::string& Archive, const Argument_List& Objects);
 
 // Links the shared library Output with Driver (Null_Name_Ref: the located compiler

@@ -132,14 +132,16 @@ TEST_F(Lib_Build_Test, InterfaceFilesAreMarkedAndMadeReadOnly) {
   const std::string other = tree.Write_File("obj/other.ali", "V\nP\n");
   const std::string no_p_line = tree.Write_File("obj/flat.ali", "V x\nU y\n");
   const std::string tiny = tree.Write_File("obj/tiny.ali", "\nPx");
+  const std::string old_style = tree.Write_File("obj/cr.ali", "V x\rP y\r");
   const std::string absent = tree.Path("obj/gone.ali");
-  const Lines interfaces{"unit.ali", "flat.ali", "tiny.ali", "gone.ali"};
+  const Lines interfaces{"unit.ali", "flat.ali", "tiny.ali", "gone.ali", "cr.ali"};
   for (int build = 0; build < 2; ++build) {  // a second build replaces the read-only copy
     Reported.clear();
-    Lib_Build::Copy_Library_Info_Files({no_p_line, unit, other, tiny, absent}, Namet::Intern(lib),
-                                       interfaces);
+    Lib_Build::Copy_Library_Info_Files({no_p_line, unit, other, tiny, absent, old_style},
+                                       Namet::Intern(lib), interfaces);
     EXPECT_EQ(Reported, Lines(3, "could not copy ALI files to library dir")) << build;
     EXPECT_EQ(Test_Support::Read_Whole_File(lib + "/unit.ali"), "V \"x\"\r\nP SL ZX\nU unit\n");
+    EXPECT_EQ(Test_Support::Read_Whole_File(lib + "/cr.ali"), "V x\rP SL y\r");
     EXPECT_EQ(fs::status(lib + "/unit.ali").permissions() &
                   (fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write),
               fs::perms::none);

@@ -209,13 +209,16 @@ TEST_F(Lib_Tools_Test, TheBuildersEchoKeepsToTheLineLimit) {
   EXPECT_EQ(tools.Runs().size(), 1u);
 }
 
-TEST_F(Lib_Tools_Test, AFailingBuilderOrIndexerIsReported) {
+// A failed build, or a failed index of a built archive, leaves no archive that a later run
+// could take for a good one.
+TEST_F(Lib_Tools_Test, AFailingBuilderOrIndexerIsReportedAndLeavesNoArchive) {
   const struct {
     int Builder_Status;
     int Indexer_Status;
     Lines Reports;
     std::size_t Runs;
   } cases[] = {
+      {0, 0, {}, 2},
       {1, 0, {"ar execution error."}, 1},  // nothing is indexed after a failed build
       {0, 2, {"ranlib execution error."}, 2},
   };
@@ -223,14 +226,15 @@ TEST_F(Lib_Tools_Test, AFailingBuilderOrIndexerIsReported) {
     Test_Support::Temp_Tree own;
     Test_Support::Recording_Tools failing(own);
     failing.Add("kcc");
-    failing.Add("ar", c.Builder_Status);
+    failing.Add("ar", c.Builder_Status, /*Writes=*/2);
     failing.Add("ranlib", c.Indexer_Status);
     Test_Support::Tool_Path only(failing.Directory());
     Lib_Tools::Init_At_Start();
     Reported.clear();
-    (void)Console_Output_Of([] { Lib_Tools::Run_Archiver("libx.a", {"x.o"}); });
+    (void)Console_Output_Of([&] { Lib_Tools::Run_Archiver(own.Path("libx.a"), {"x.o"}); });
     EXPECT_EQ(Reported, c.Reports);
     EXPECT_EQ(failing.Runs().size(), c.Runs);
+    EXPECT_EQ(std::filesystem::exists(own.Path("libx")), c.Reports.empty());
   }
 }
 

@@ -12,17 +12,16 @@ namespace Test_Support {
 Recording_Tools::Recording_Tools(const Temp_Tree& Tree)
     : tree_(Tree), directory_(Tree.Make_Dir("tools")), log_(Tree.Path("tools.log")) {}
 
-void Recording_Tools::Add(const std::string& Name, int Status) const {
+void Recording_Tools::Add(const std::string& Name, int Status, int Writes) const {
   // The script names no other program, so that it works under any PATH.
-  const std::string script =
+  std::string script =
       "#!/bin/sh\n"
       "{ printf '%s' \"${0##*/}\"\n"
       "  for a in \"$@\"; do printf ' [%s]' \"$a\"; done\n"
       "  printf '\\n'; } >> '" +
-      log_ +
-      "'\n"
-      "exit " +
-      std::to_string(Status) + "\n";
+      log_ + "'\n";
+  if (Writes != 0) script += "printf 'output' > \"${" + std::to_string(Writes) + "}\"\n";
+  script += "exit " + std::to_string(Status) + "\n";
   const std::string path = tree_.Write_File("tools/" + Name, script);
   std::filesystem::permissions(path, std::filesystem::perms::owner_all);
 }

@@ -17,8 +17,9 @@ class Recording_Tools {
  public:
   explicit Recording_Tools(const Temp_Tree& Tree);
 
-  // Makes the tool Name, which ends with Status.
-  void Add(const std::string& Name, int Status = 0) const;
+  // Makes the tool Name, which ends with Status; when Writes is not 0, it first writes a
+  // file at the path that its argument number Writes names, as a builder makes its output.
+  void Add(const std::string& Name, int Status = 0, int Writes = 0) const;
   // The directory that holds the tools.
   const std::string& Directory() const { return directory_; }
   // The log's lines, one per run, such as "ar [cr] [lib/libx] [a.o]".
