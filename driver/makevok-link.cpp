@@ -217,9 +217,12 @@ void Report_Up_To_Date(const std::vector<std::string>& Mains) {
 
 // A root with non-Ada sources and without Ada: each main with the C driver, or the C++
 // driver when C++ is among the root's languages, unless its executable is up to date.
+// C++ objects of an imported project reach the link through the global archive as well,
+// and only the C++ driver brings in their run-time library, so the C++ driver also links
+// when any project of the tree uses C++, as the Ada make tool's links are told to.
 void Link_Foreign_Root(const std::vector<std::string>& Mains) {
   const Prj::Language_Index language =
-      Root_Has(Prj::Cxx_Language) ? Prj::Cxx_Language : Prj::C_Language;
+      Root_Has(Prj::Cxx_Language) || Cxx_Used ? Prj::Cxx_Language : Prj::C_Language;
   Select_Compiler(language);
   Foreign_Linker linker{*Compiler_Names(language), *Compiler_Paths(language)};
   for (const std::string& main : Mains) {

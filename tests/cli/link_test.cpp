@@ -134,6 +134,34 @@ TEST(Links, ACxxRootLinksWithTheCxxDriver) {
   EXPECT_EQ(Output_Of_Program(tree, "main.exe"), "linked\n");
 }
 
+// A C root whose imported project has C++ sources: their objects come in through the
+// global archive and need the C++ driver's run-time library.
+TEST(Links, ACRootImportingCxxLinksWithTheCxxDriver) {
+  const Cli_Tree tree;
+  tree.Write_Files({
+      {"prog.vok",
+       "with \"words/words\";\nproject Prog is\n   for Languages use (\"c\");\n"
+       "   for Source_Dirs use (\"src\");\n   for Object_Dir use \"obj\";\n"
+       "   for Main use (\"main.c\");\nend Prog;\n"},
+      {"src/main.c",
+       "#include <stdio.h>\nconst char *word(void);\nint main(void) { puts(word()); return 0; }\n"},
+      {"obj/.keep", ""},
+      {"words/words.vok",
+       "project Words is\n   for Languages use (\"c++\");\n   for Source_Dirs use (\"src\");\n"
+       "   for Object_Dir use \"obj\";\nend Words;\n"},
+      {"words/src/word.cpp",
+       "#include <string>\nstatic std::string text = \"imported\";\n"
+       "extern \"C\" const char *word() { return text.c_str(); }\n"},
+      {"words/obj/.keep", ""},
+  });
+  const Run_Result result = tree.Run({"-P", "prog.vok"});
+  ASSERT_EQ(result.Status, 0) << result.Out << result.Err;
+  EXPECT_TRUE(Has_Line(result.Out, "k++ -o " + tree.Root() + "/obj/main.exe " + tree.Root() +
+                                       "/obj/main.o"))
+      << result.Out;
+  EXPECT_EQ(Output_Of_Program(tree, "obj/main.exe"), "imported\n");
+}
+
 // "-o" names the executable as given, in the exec directory when it is relative.
 TEST(Links, TheOutputNameIsTheExecutable) {
   const Cli_Tree tree;
