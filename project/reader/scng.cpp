@@ -166,7 +166,11 @@ Code_Point Wide_Lower(Code_Point C) {
 
 // ---- The running checksum ----
 
-void Sum_Byte(unsigned char B) { Tokens::Running_Sum = Host::Crc32_Update(Tokens::Running_Sum, &B, 1); }
+void Sum_Bytes(const void* Bytes, std::size_t Length) {
+  Tokens::Running_Sum = Host::Crc32_Update(Tokens::Running_Sum, Bytes, Length);
+}
+
+void Sum_Byte(unsigned char B) { Sum_Bytes(&B, 1); }
 
 void Sum_Code(Code_Point C) {
   if (C < 256) {
@@ -187,8 +191,7 @@ void Sum_Kind(Token_Kind K) { Sum_Byte(Tokens::Value_Of(K)); }
 
 void Sum_Buffer() {
   const auto& buffer = Namet::Name_Work_Buffer;
-  Tokens::Running_Sum = Host::Crc32_Update(Tokens::Running_Sum, buffer.Chars.data() + 1,
-                                           static_cast<std::size_t>(buffer.Length));
+  Sum_Bytes(buffer.Chars.data() + 1, static_cast<std::size_t>(buffer.Length));
 }
 
 // ---- Messages ----
@@ -927,6 +930,13 @@ class Open_Literal {
     Sum_Code(C);
     ++count_;
   }
+  // The characters of the text from From up to To, each a code of its own, summed in one
+  // piece: a code below 256 adds its one byte to the checksum, as Add does.
+  void Add_Run(Text_Position From, Text_Position To) {
+    for (Text_Position p = From; p < To; ++p) Stringt::Add_Code(Code(p));
+    Sum_Bytes(&Text.Chars[From - Text.First], static_cast<std::size_t>(To - From));
+    count_ += static_cast<std::int32_t>(To - From);
+  }
   void Drop() {
     Stringt::Drop_Last_Code();
     --count_;
@@ -964,6 +974,16 @@ void End_Unterminated_String(char Delimiter, Open_Literal& Literal) {
   Post("missing string quote", Tokens::Scan_Position);
 }
 
+// The end of the run of characters from P that a string literal opened by Delimiter
+// takes as they stand, with nothing to say of them: no delimiter, quote, bracket, control
+// character or end of the text.
+Text_Position Plain_Run_End(Text_Position P, char Delimiter) {
+  for (;; ++P) {
+    const char c = Ch(P);
+    if (Code(P) < ' ' || c == DEL || c == Delimiter || c == '"' || c == '[') return P;
+  }
+}
+
 // A string literal whose opening Delimiter is at Scan_Position.
 void Scan_String(char Delimiter) {
   Open_Literal literal;
@@ -971,6 +991,12 @@ void Scan_String(char Delimiter) {
   ++Tokens::Scan_Position;
   for (;;) {
     const Text_Position p = Tokens::Scan_Position;
+    const Text_Position run_end = Plain_Run_End(p, Delimiter);
+    if (run_end > p) {
+      literal.Add_Run(p, run_end);
+      Tokens::Scan_Position = run_end;
+      continue;
+    }
     const char c = Ch(p);
     const unsigned char code = Code(p);
     if (c == Delimiter) {

@@ -562,6 +562,31 @@ TEST_F(Scanner, RunningSumIgnoresLayout) {
   EXPECT_NE(sum_of("for Y use \"a\";"), compact);
 }
 
+// The checksum of string literals, pinned to the values the scanner has always given: it
+// is summed a run of characters at a time, and the runs must add up to the same sum as
+// the characters one by one, around doubled quotes, brackets, other bytes and line ends.
+TEST_F(Scanner, RunningSumOfStringLiteralsStaysAsItWas) {
+  struct Case {
+    std::string Text;
+    std::uint32_t Sum;
+  };
+  const std::vector<Case> cases = {
+      {"for X use \"abc def\";", 4278591198u},
+      {"X := \"a\"\"b\" & \"\";", 2660809091u},
+      {"X := \"a[\"00e9\"]b[c\";", 2355410576u},
+      {"X := %a\"b%;", 2056906802u},
+      {"X := \"caf\xe9 \x7f\tz\";", 1282993688u},
+      {"X := \"abc\nY", 707126643u},
+  };
+  for (const Case& c : cases) {
+    Begin(c.Text);
+    do {
+      Scng::Next_Token();
+    } while (Tokens::Current_Kind != Token_Kind::TOK_EOF);
+    EXPECT_EQ(Tokens::Running_Sum, c.Sum) << c.Text;
+  }
+}
+
 // ---- Fixture files: each NAME.vok beside NAME.tokens, the dump that its scan must give ----
 
 fs::path Fixture_Dir() { return fs::path(ZIZERAV_SOURCE_DIR) / "tests/project/reader/fixtures"; }
