@@ -103,7 +103,7 @@ void List_Sources(const Project_Tables& Tables);
 // A unit and the half of it that a file holds.
 struct Unit_Reference {
   Unit_Ref Unit = No_Unit;
-  Unit_Part Part = Unit_Part::SPECIFICATION;
+  Unit_Part Part = Unit_Part::SPEC_PART;
 };
 
 // The unit and half whose source file is File_Name (compared in the host's file-name case),

@@ -77,7 +77,7 @@ extern Name_Hash_Table<bool> Walked_Directories;
 // file entered before this one, 0 for none, so the entries of one file make a chain,
 // newest first.
 struct Naming_Exception_Entry {
-  Unit_Part Part = Unit_Part::SPECIFICATION;
+  Unit_Part Part = Unit_Part::SPEC_PART;
   Name_Ref Unit = Null_Name_Ref;
   std::int32_t Next = 0;
 };
@@ -93,7 +93,7 @@ struct Unit_Exception {
 };
 
 struct Unit_Exception_Key {
-  Unit_Part Part = Unit_Part::SPECIFICATION;
+  Unit_Part Part = Unit_Part::SPEC_PART;
   Name_Ref Unit = Null_Name_Ref;
 
   friend bool operator==(const Unit_Exception_Key&, const Unit_Exception_Key&) = default;
@@ -250,7 +250,7 @@ std::string Ali_File_Name(std::string_view File);
 struct File_Unit {
   std::int32_t Exception = 0;
   Name_Ref Unit = Null_Name_Ref;
-  Unit_Part Part = Unit_Part::SPECIFICATION;
+  Unit_Part Part = Unit_Part::SPEC_PART;
   bool From_Exception = false;
 };
 File_Unit File_To_Unit(Name_Ref Canonical_File_Name, const Naming_Scheme& Naming);

@@ -197,7 +197,9 @@ struct Project_Link {
   Project_Link_Ref Next = No_Project_Link;
 };
 
-enum class Unit_Part : std::uint8_t { SPECIFICATION, BODY_PART };
+// The two files an Ada unit may have: its spec (the declarations that other units see) and
+// its body.
+enum class Unit_Part : std::uint8_t { SPEC_PART, BODY_PART };
 
 struct Unit_File {
   Name_Ref Name = Null_Name_Ref;  // the file's simple name

@@ -543,7 +543,7 @@ TEST_F(Environment_Files, StartUpPutsTheScratchFilesBack) {
 
 TEST_F(Environment_Files, ListSourcesWritesEveryUnitWithItsProjects) {
   Read();
-  tables_.Unit_Table[1].File_Of(Prj::Unit_Part::SPECIFICATION).Project = Prj::No_Project;
+  tables_.Unit_Table[1].File_Of(Prj::Unit_Part::SPEC_PART).Project = Prj::No_Project;
   EXPECT_EQ(Output_Of([&] { Env::List_Sources(tables_); }),
             "List of Sources:\n"
             "   base_unit\n"
@@ -581,9 +581,9 @@ TEST_F(Environment_Files, ReferenceOfFindsTheUnitAndHalfOfAFile) {
   using enum Prj::Unit_Part;
   const Case cases[] = {
       {"PKG.ADB", "pkg", BODY_PART, "Done: Body."},
-      {"mainspec.ada", "main_unit", SPECIFICATION, "Done: Specification."},
-      {"Util__Child.1.ada", "util.child", SPECIFICATION, "Done: Specification."},
-      {"pkg", "", SPECIFICATION, "Cannot be found."},
+      {"mainspec.ada", "main_unit", SPEC_PART, "Done: Specification."},
+      {"Util__Child.1.ada", "util.child", SPEC_PART, "Done: Specification."},
+      {"pkg", "", SPEC_PART, "Cannot be found."},
   };
   for (const Case& c : cases) {
     Prj::Current_Trace = Prj::Trace_Level::MEDIUM;
@@ -675,11 +675,11 @@ TEST_F(Environment_Files, UnitSourceLookupsTraceTheirComparisons) {
 TEST_F(Environment_Files, PathOfAUnitWithoutOneIsSearchedAndRecorded) {
   Read();
   const Prj::Unit_Ref pkg = tables_.Unit_Index.Get(Namet::Intern("pkg"));
-  Prj::Unit_File& spec = tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::SPECIFICATION);
+  Prj::Unit_File& spec = tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::SPEC_PART);
   spec.Path = Null_Name_Ref;
   EXPECT_EQ(Without_Root(Env::Spec_Path_Of(pkg, tables_)), "@/s1/pkg.ads");
   EXPECT_EQ(Without_Root(Namet::Text_Of(
-                tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::SPECIFICATION).Path)),
+                tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::SPEC_PART).Path)),
             "@/s1/pkg.ads");
   // A file that is in none of its project's directories has no path.
   std::filesystem::remove("s1/pkg.adb");
