@@ -209,8 +209,8 @@ void Find_Exec_Dir(Directory_Step& Step) {
   }
   if (data.Display_Exec_Dir == Null_Name_Ref) {
     Trace("No exec directory");
-  } else {
-    if (Tracing()) Trace("Exec directory: " + Quoted(Namet::Text_Of(data.Display_Exec_Dir)));
+  } else if (Tracing()) {
+    Trace("Exec directory: " + Quoted(Namet::Text_Of(data.Display_Exec_Dir)));
   }
 }
 
