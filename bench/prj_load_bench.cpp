@@ -7,8 +7,20 @@
 // evaluation looks every name up. Figures to watch, never a pass or fail; the target is
 // 1,000 projects in 50 ms and growth no worse than linear.
 //
+// Beside each reading the benchmark times the floor of this machine: the file-system
+// calls alone that no reading of the tree can do without, with nothing done with their
+// answers. Per project: list its directory (a missing candidate name and the absent
+// object and dependency files are answered from it, on a file system that ignores case),
+// open and read its project file, list its source directory, and take the status of each
+// source (its time stamp goes into the store). A reading cannot be faster than its floor.
+//
 //   prj_load_bench [N ...]     (default: 100 1000 10000, then the declarations)
 //   prj_load_bench decls       (the declarations alone)
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -90,6 +102,45 @@ void Generate_Declarations(const fs::path& Root, int Count) {
   Write(Root / "p0" / "p0.vok", text);
 }
 
+// Lists Directory to its end, as a case-blind look-up in it does.
+void List_Directory(const std::string& Directory) {
+  DIR* handle = ::opendir(Directory.c_str());
+  if (handle == nullptr) return;
+  while (::readdir(handle) != nullptr) {
+  }
+  ::closedir(handle);
+}
+
+// The floor of one reading of the tree of N projects below Root, in milliseconds.
+double Floor_Once(const fs::path& Root, int N) {
+  std::vector<std::string> names;
+  for (int i = 0; i < N; ++i) names.push_back(Project_Name(i));
+  names.push_back("base0");
+  names.push_back("base1");
+  const std::string root = Root.string() + "/";
+  char text[4096];
+  const auto start = std::chrono::steady_clock::now();
+  for (const std::string& name : names) {
+    const std::string directory = root + name + "/";
+    List_Directory(directory);
+    const int file = ::open((directory + name + ".vok").c_str(), O_RDONLY);
+    if (file >= 0) {
+      struct stat info;
+      ::fstat(file, &info);
+      while (::read(file, text, sizeof text) > 0) {
+      }
+      ::close(file);
+    }
+    List_Directory(directory + "src/");
+    for (int s = 0; s < Sources_Per_Project; ++s) {
+      struct stat info;
+      ::stat((directory + "src/" + name + "_" + std::to_string(s) + ".c").c_str(), &info);
+    }
+  }
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
 // One reading as a run does it, from the start-up on; its time in milliseconds.
 double Read_Once(const fs::path& Root, bool& Ok) {
   Prj::Project_Tables tables;
@@ -126,10 +177,19 @@ int main(int Argument_Count, char** Arguments) {
       ok = ok && run_ok;
       if (r == 0 || ms < best) best = ms;
     }
+    double floor = 0;
+    for (int r = 0; r < runs; ++r) {
+      const double ms = Floor_Once(root, n);
+      if (r == 0 || ms < floor) floor = ms;
+    }
     char line[160];
     std::snprintf(line, sizeof line, "%6d projects: %9.2f ms per reading, %7.4f ms per project%s",
                   n + 2, best, best / (n + 2), ok ? "" : "  (the reading failed)");
     Console_Out::Use_Standard_Output();
+    Console_Out::Put_Text_Line(line);
+    std::snprintf(line, sizeof line,
+                  "        the machine's floor: %9.2f ms of file-system calls; reading / floor: %.1fx",
+                  floor, best / floor);
     Console_Out::Put_Text_Line(line);
     if (previous_n > 0) {
       std::snprintf(line, sizeof line, "        %d / %d: %.1fx", n, previous_n, best / previous);

@@ -334,19 +334,87 @@ bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
 // listed during this reading, is still as it was then, and its listing has no entry that
 // the last component matches case-blind. A missing object or dependency file beside many
 // sources then costs no call at all.
+//
+// The directory answered from last is kept with its state and listing: the files asked
+// about one after another (an object and a dependency file beside each source) are most
+// often in one directory. What it holds stays true while the tree is steady, since the
+// steady states are never replaced and a listing read again takes the place of the old one.
+struct Absent_Memo {
+  std::string Directory;  // with its final separator; empty: nothing kept
+  Directory_State State;
+  const Folded_Listing* Listing = nullptr;
+};
+Absent_Memo Last_Absent_Directory;
+
 bool Known_Absent(std::string_view Path) {
   const std::size_t slash = Path.rfind('/');
   if (slash == std::string_view::npos) return false;
   const std::string_view name = Path.substr(slash + 1);
   if (name.empty() || name == "." || name == "..") return false;
-  Directory_State state;
-  if (!Known_Directory_State(Path.substr(0, slash + 1), state)) return false;
-  const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
-  return listing != Listings.end() && Still_Current(listing->second, state) &&
-         !listing->second.Entries.contains(Ascii_Folded(name));
+  const std::string_view directory = Path.substr(0, slash + 1);
+  Absent_Memo& memo = Last_Absent_Directory;
+  if (memo.Directory.empty() || memo.Directory != directory) {
+    Directory_State state;
+    if (!Known_Directory_State(directory, state)) return false;
+    const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
+    if (listing == Listings.end()) return false;
+    memo = {std::string(directory), state, &listing->second};
+  }
+  return Still_Current(*memo.Listing, memo.State) &&
+         !memo.Listing->Entries.contains(Ascii_Folded(name));
 }
 
-bool Stat_Path(const std::string& Path, struct stat& Info) {
+// The real paths met while the tree is steady, by their text (no trailing separator): those
+// of directories, which the paths below them ask for again, and those of the other
+// entries, such as a project file that is named again on each of its imports.
+Text_Map<std::string> Steady_Real_Paths;
+
+// Path with each "D/.." taken out where D is known, while the tree is steady, to be its own
+// real path: no component of D is a link, so D's parent is the text before it. The same
+// entry reached from several directories ("a/../c/x", "b/../c/x", as each importer names
+// an imported project) then has one text, and the statuses and listings kept for it
+// answer all of them. What comes from the first ".." that cannot be taken out stays as it
+// is. False when nothing was taken out.
+bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
+  // Most paths have no "..": a search for the two dots passes over them at once, where one
+  // for "/../" would stop at every separator.
+  if (Path.empty() || Path[0] != '/') return false;
+  const std::size_t dots = Path.find("..");
+  if (dots == std::string::npos || Path.find("/../", dots - 1) == std::string::npos) return false;
+  Collapsed.clear();
+  std::size_t start = 1;
+  bool changed = false;
+  while (start < Path.size()) {
+    std::size_t stop = Path.find('/', start);
+    if (stop == std::string::npos) stop = Path.size();
+    const std::string_view component(Path.data() + start, stop - start);
+    if (component == ".." && stop < Path.size() && !Collapsed.empty()) {
+      const auto known = Steady_Real_Paths.find(Collapsed);
+      if (known == Steady_Real_Paths.end() || known->second != Collapsed) break;
+      Collapsed.resize(Collapsed.rfind('/'));
+      changed = true;
+    } else if (component == ".." || component.empty() || component == ".") {
+      break;
+    } else {
+      Collapsed += '/';
+      Collapsed += component;
+    }
+    start = stop + 1;
+  }
+  if (!changed) return false;
+  if (start < Path.size()) {
+    Collapsed += '/';
+    Collapsed.append(Path, start, std::string::npos);
+  } else if (Collapsed.empty() || Path.back() == '/') {
+    Collapsed += '/';
+  }
+  return true;
+}
+
+bool Stat_Path(const std::string& Written, struct stat& Info) {
+  std::string collapsed;
+  const std::string& Path =
+      Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed) ? collapsed : Written;
   if (Steady_Depth > 0) {
     const auto known = Steady_Statuses.find(Path);
     if (known != Steady_Statuses.end()) {
@@ -488,10 +556,6 @@ std::optional<std::string> Machine_Real_Path(const std::string& Path) {
   return result;
 }
 
-// The real paths met while the tree is steady, by their text (no trailing separator): those
-// of directories, which the paths below them ask for again, and those of the other
-// entries, such as a project file that is named again on each of its imports.
-Text_Map<std::string> Steady_Real_Paths;
 
 // The real path of Path (absolute, no trailing separator). While the tree is steady, that
 // of a path whose last component is an entry other than a link is its directory's real
@@ -808,6 +872,7 @@ void Initialize() {
   Steady_Statuses.clear();
   Steady_Directory_States.clear();
   Last_Split = {};
+  Last_Absent_Directory = {};
 }
 
 Steady_Tree::Steady_Tree() { ++Steady_Depth; }
@@ -818,6 +883,7 @@ Steady_Tree::~Steady_Tree() {
     Steady_Statuses.clear();
     Steady_Directory_States.clear();
     Last_Split = {};
+    Last_Absent_Directory = {};
   }
 }
 

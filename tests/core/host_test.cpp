@@ -207,6 +207,33 @@ TEST_F(Normal_Form, ASteadyListingAnswersForMissingNamesAndKeepsCaseBlindMatches
   }
 }
 
+// While the tree is steady, a ".." after a directory whose real path is known is taken out
+// of the text only where that directory is no link: after a link it still leads to the
+// parent of what the link names. Each answer is asked twice, the second one from what was
+// kept under the shorter text.
+TEST_F(Normal_Form, ASteadyTreeTakesDotDotOutOnlyAfterDirectoriesThatAreNoLinks) {
+  tree_.Write_File("real/x.c", "");
+  tree_.Write_File("real/y.c", "");
+  tree_.Write_File("z.c", "");
+  const Host::Steady_Tree steady;
+  for (const char* name : {"real/sub", "up_link", "link/sub"}) {
+    Host::Normalize_Pathname(tree_.Path(name), "", true, false);
+  }
+  const std::pair<const char*, bool> cases[] = {
+      {"real/sub/../x.c", true},     {"real/sub/../gone.c", false},
+      {"real/sub/../../z.c", true},  {"real/sub/../../x.c", false},
+      {"up_link/../y.c", true},      {"up_link/../z.c", false},
+      {"up_link/../../z.c", true},   {"up_link/../../x.c", false},
+      {"real/sub/../X.C", true},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first look" : "kept");
+    for (const auto& [name, present] : cases) {
+      EXPECT_EQ(Host::Is_Regular_File(tree_.Path(name)), present) << name;
+    }
+  }
+}
+
 TEST_F(Normal_Form, WithoutResolutionLinksStayAndDotDotIsTakenAsText) {
   const std::string& r = root_;
   Expect_Normal_Forms(
