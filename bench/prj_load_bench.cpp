@@ -168,6 +168,9 @@ int main(int Argument_Count, char** Arguments) {
   int previous_n = 0;
   for (const int n : sizes) {
     Generate(root, n);
+    // The tree just written goes to the disk before the timing, so that the readings do
+    // not share the machine with its write-back.
+    ::sync();
     const int runs = n <= 100 ? 20 : n <= 1000 ? 5 : 2;
     double best = 0;
     bool ok = true;

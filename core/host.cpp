@@ -304,6 +304,7 @@ struct Kept_Status {
   bool Found;
   int Error;
   struct stat Info;
+  bool No_Link = false;  // the entry was found to be no link: its real path is its directory's
 };
 Text_Map<Kept_Status> Steady_Statuses;
 
@@ -427,8 +428,27 @@ bool Stat_Path(const std::string& Written, struct stat& Info) {
       return false;
     }
   }
-  const bool found = On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
-  if (Steady_Depth > 0) Steady_Statuses.emplace(Path, Kept_Status{found, errno, Info});
+  if (Steady_Depth == 0) {
+    return On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
+  }
+  // While the tree is steady the entry itself is looked at first: one that is no link has
+  // the status that following links gives, and the resolution of links later needs no
+  // look of its own at it. A link is followed; a missing entry is looked for case-blind.
+  bool found = false;
+  bool no_link = false;
+  if (::lstat(Path.c_str(), &Info) == 0) {
+    no_link = !S_ISLNK(Info.st_mode);
+    found = no_link || On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
+  } else if (errno == ENOENT || errno == ENOTDIR) {
+    const int error = errno;
+    const Resolution disk = Resolve(Path, true);
+    if (disk.Exists && disk.Path != Path) {
+      found = ::stat(disk.Path.c_str(), &Info) == 0;
+    } else {
+      errno = error;
+    }
+  }
+  Steady_Statuses.emplace(Path, Kept_Status{found, found ? 0 : errno, Info, no_link});
   return found;
 }
 
@@ -561,6 +581,18 @@ std::optional<std::string> Machine_Real_Path(const std::string& Path) {
 // of a path whose last component is an entry other than a link is its directory's real
 // path and that component; the directory's comes from the kept ones, and each real path
 // found is kept.
+// Whether Path names an entry that is no link, while the tree is steady: known from a
+// status look-up of it, or looked at now. An entry that is no link has the status that a
+// look-up following links would give, so it answers the later look-ups of the same path.
+bool Is_No_Link(const std::string& Path) {
+  const auto kept = Steady_Statuses.find(Path);
+  if (kept != Steady_Statuses.end() && kept->second.No_Link) return true;
+  struct stat info;
+  if (::lstat(Path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
+  Steady_Statuses.try_emplace(Path, Kept_Status{true, 0, info, true});
+  return true;
+}
+
 std::optional<std::string> Real_Path(const std::string& Path) {
   if (Steady_Depth == 0) return Machine_Real_Path(Path);
   const auto known = Steady_Real_Paths.find(Path);
@@ -569,12 +601,7 @@ std::optional<std::string> Real_Path(const std::string& Path) {
   const std::string name = slash == std::string::npos ? std::string() : Path.substr(slash + 1);
   std::size_t parent_end = slash == std::string::npos ? 0 : slash;
   while (parent_end > 1 && Path[parent_end - 1] == '/') --parent_end;
-  struct stat info;
-  if (parent_end > 1 && !name.empty() && name != "." && name != ".." &&
-      ::lstat(Path.c_str(), &info) == 0 && !S_ISLNK(info.st_mode)) {
-    // An entry that is no link has the status that a look-up following links would give,
-    // so it answers the later look-ups of the same path too.
-    Steady_Statuses.try_emplace(Path, Kept_Status{true, 0, info});
+  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(Path)) {
     if (std::optional<std::string> parent = Real_Path(Path.substr(0, parent_end))) {
       std::string result = *parent == "/" ? "/" + name : *parent + '/' + name;
       Steady_Real_Paths.emplace(Path, result);
