@@ -234,6 +234,29 @@ TEST_F(Normal_Form, ASteadyTreeTakesDotDotOutOnlyAfterDirectoriesThatAreNoLinks)
   }
 }
 
+// A status look-up made first, while the tree is steady, tells an entry that is no link
+// from a link: the resolution of links after it still follows each link, to a file or to a
+// directory, and keeps every other entry where it is.
+TEST_F(Normal_Form, AStatusLookUpMadeFirstTellsLinksFromOtherEntries) {
+  const std::string& r = root_;
+  tree_.Write_File("real/sub/a.c", "");
+  std::filesystem::create_symlink("real/sub/a.c", tree_.Path("file_link"));
+  const Host::Steady_Tree steady;
+  for (const char* name : {"real/sub/a.c", "file_link", "link", "up_link", "real/sub"}) {
+    EXPECT_TRUE(Host::Is_Regular_File(tree_.Path(name)) || Host::Is_Directory(tree_.Path(name)))
+        << name;
+  }
+  Expect_Normal_Forms(
+      {
+          {"real/sub/a.c", r, r + "/real/sub/a.c"},
+          {"file_link", r, r + "/real/sub/a.c"},
+          {"link/sub/a.c", r, r + "/real/sub/a.c"},
+          {"up_link/a.c", r, r + "/real/sub/a.c"},
+          {"real/sub", r, r + "/real/sub"},
+      },
+      true, false);
+}
+
 TEST_F(Normal_Form, WithoutResolutionLinksStayAndDotDotIsTakenAsText) {
   const std::string& r = root_;
   Expect_Normal_Forms(
