@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
@@ -43,10 +44,16 @@ bool Is_Drive_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <
 
 char Ascii_Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
-std::string Ascii_Folded(std::string_view Name) {
-  std::string folded(Name);
-  for (char& c : folded) c = Ascii_Lower(c);
-  return folded;
+// Orders A and B as their folded forms would be ordered, as unsigned bytes, without
+// folding a copy of either.
+int Compare_Folded(std::string_view A, std::string_view B) {
+  const std::size_t common = std::min(A.size(), B.size());
+  for (std::size_t k = 0; k < common; ++k) {
+    const auto a = static_cast<unsigned char>(Ascii_Lower(A[k]));
+    const auto b = static_cast<unsigned char>(Ascii_Lower(B[k]));
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
 }
 
 bool Entry_Exists(const std::string& Path) {
@@ -99,10 +106,12 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State) 
   return true;
 }
 
-// The entries of one directory, by their folded name: among the entries that fold alike,
-// the first in byte order.
+// The entries of one directory, sorted by their folded names and, among the names that
+// fold alike, in byte order: the first entry that a name matches case-blind is then the
+// one it stands for. A short name is held within its string, so a listing costs one
+// allocation for the whole of it, most often.
 struct Folded_Listing {
-  std::unordered_map<std::string, std::string> Entries;
+  std::vector<std::string> Entries;
   Directory_State State;
   // Whether the directory's state, while unchanged, vouches that no entry came after the
   // listing was read. It does not when the directory was modified within the clock's
@@ -163,12 +172,16 @@ Folded_Listing Read_Listing(const std::string& Directory, const Directory_State&
     return listing;
   }
   while (const dirent* entry = ::readdir(handle)) {
-    const std::string name(entry->d_name);
+    const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
-    auto [place, fresh] = listing.Entries.try_emplace(Ascii_Folded(name), name);
-    if (!fresh && name < place->second) place->second = name;
+    listing.Entries.emplace_back(name);
   }
   ::closedir(handle);
+  std::sort(listing.Entries.begin(), listing.Entries.end(),
+            [](const std::string& A, const std::string& B) {
+              const int folded = Compare_Folded(A, B);
+              return folded != 0 ? folded < 0 : A < B;
+            });
   return listing;
 }
 
@@ -179,10 +192,18 @@ bool Still_Current(const Folded_Listing& Listing, const Directory_State& Now) {
          Same_Time(Now.Changed, Listing.State.Changed);
 }
 
-std::optional<std::string> Match_In(const Folded_Listing& Listing, const std::string& Folded) {
-  const auto match = Listing.Entries.find(Folded);
-  if (match == Listing.Entries.end()) return std::nullopt;
-  return match->second;
+// The first entry of Listing that Name matches case-blind.
+const std::string* First_Match(const Folded_Listing& Listing, std::string_view Name) {
+  const auto match = std::lower_bound(
+      Listing.Entries.begin(), Listing.Entries.end(), Name,
+      [](const std::string& Entry, std::string_view N) { return Compare_Folded(Entry, N) < 0; });
+  if (match == Listing.Entries.end() || Compare_Folded(*match, Name) != 0) return nullptr;
+  return &*match;
+}
+
+std::optional<std::string> Match_In(const Folded_Listing& Listing, std::string_view Name) {
+  if (const std::string* match = First_Match(Listing, Name)) return *match;
+  return std::nullopt;
 }
 
 // What a directory's entries say of a name.
@@ -202,16 +223,15 @@ Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& N
   if (!Read_Directory_State(Directory, now)) return {};
   // An exact match comes first, also where the directory itself was found case-blind.
   if (!Exact_Missing && Entry_Exists(Directory + Name)) return {true, Name};
-  const std::string folded = Ascii_Folded(Name);
   const Directory_Identity identity{now.Device, now.Inode};
   const auto known = Listings.find(identity);
   std::optional<std::string> match;
   if (known != Listings.end()) {
-    match = Match_In(known->second, folded);
+    match = Match_In(known->second, Name);
     if (!match && Still_Current(known->second, now)) return {true, std::nullopt};
     if (match && !Entry_Exists(Directory + *match)) match.reset();
   }
-  if (!match) match = Match_In(Listings[identity] = Read_Listing(Directory, now), folded);
+  if (!match) match = Match_In(Listings[identity] = Read_Listing(Directory, now), Name);
   if (Exact_Missing && match && *match != Name && Entry_Exists(Directory + Name)) {
     return {true, Name};
   }
@@ -362,7 +382,7 @@ bool Known_Absent(std::string_view Path) {
     memo = {std::string(directory), state, &listing->second};
   }
   return Still_Current(*memo.Listing, memo.State) &&
-         !memo.Listing->Entries.contains(Ascii_Folded(name));
+         First_Match(*memo.Listing, name) == nullptr;
 }
 
 // The real paths met while the tree is steady, by their text (no trailing separator): those

@@ -378,6 +378,36 @@ TEST_F(Case_Blind, EachComponentIsTheExactEntryElseTheFirstCaseBlindMatchInByteO
   EXPECT_EQ(Contents("top/aBc"), "upper");
 }
 
+// Names that share their beginnings, differ in length, or hold characters that sort
+// between the capitals and the small letters ('_') or above them: each is found from any
+// spelling of it, and a name that is only the beginning of entries, or their end, is not.
+TEST_F(Case_Blind, EachEntryOfAMixedListingIsFoundUnderAnyCase) {
+  for (const char* name : {"a", "A.c", "ab", "AB_", "_ab", "Ab.C", "b\xC3\xA9", "B\xC3\xA9.c", "z"}) {
+    tree_.Write_File(std::string("Mix/") + name, "");
+  }
+  Make_Old("Mix");
+  const struct {
+    std::string asked;
+    std::string on_disk;
+    bool present;
+  } cases[] = {
+      {"A", "a", true},          {"a.C", "A.c", true},   {"AB", "ab", true},
+      {"ab_", "AB_", true},      {"_AB", "_ab", true},   {"ab.c", "Ab.C", true},
+      {"B\xC3\xA9", "b\xC3\xA9", true},                {"b\xC3\xA9.C", "B\xC3\xA9.c", true},
+      {"Z", "z", true},          {"A.", "A.", false},    {"ab.c.o", "ab.c.o", false},
+      {"b", "b", false},         {"_", "_", false},
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "read now" : "while the tree is steady");
+    std::optional<Host::Steady_Tree> steady;
+    if (pass == 1) steady.emplace();
+    for (const auto& c : cases) {
+      EXPECT_EQ(Host::Spelling_On_Disk("mix/" + c.asked), "Mix/" + c.on_disk) << c.asked;
+      EXPECT_EQ(Host::Is_Regular_File("mix/" + c.asked), c.present) << c.asked;
+    }
+  }
+}
+
 TEST_F(Case_Blind, APathThatMatchesNothingKeepsItsRestAsWritten) {
   const std::string& r = root_;
   EXPECT_EQ(Host::Spelling_On_Disk(r + "/top/Missing/SUB/x"), r + "/Top/Missing/SUB/x");
