@@ -159,6 +159,13 @@ struct Identity_Hash {
 
 std::unordered_map<Directory_Identity, Folded_Listing, Identity_Hash> Listings;
 
+// The directory that Known_Absent (below) was last asked about and found with a known state
+// but no listing, so that the sources of a directory that nothing looked at case-blind,
+// asked about between the files of one that was, cost no look-up of their directory either.
+// Forgotten whenever a listing is read, since it may be this directory's. It only ever
+// makes Known_Absent answer that it does not know.
+std::string Last_Unlisted_Directory;
+
 // The listing of Directory, whose state State was read just before.
 Folded_Listing Read_Listing(const std::string& Directory, const Directory_State& State) {
   Folded_Listing listing;
@@ -231,7 +238,10 @@ Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& N
     if (!match && Still_Current(known->second, now)) return {true, std::nullopt};
     if (match && !Entry_Exists(Directory + *match)) match.reset();
   }
-  if (!match) match = Match_In(Listings[identity] = Read_Listing(Directory, now), Name);
+  if (!match) {
+    Last_Unlisted_Directory.clear();
+    match = Match_In(Listings[identity] = Read_Listing(Directory, now), Name);
+  }
   if (Exact_Missing && match && *match != Name && Entry_Exists(Directory + Name)) {
     return {true, Name};
   }
@@ -375,10 +385,14 @@ bool Known_Absent(std::string_view Path) {
   const std::string_view directory = Path.substr(0, slash + 1);
   Absent_Memo& memo = Last_Absent_Directory;
   if (memo.Directory.empty() || memo.Directory != directory) {
+    if (Last_Unlisted_Directory == directory) return false;
     Directory_State state;
     if (!Known_Directory_State(directory, state)) return false;
     const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
-    if (listing == Listings.end()) return false;
+    if (listing == Listings.end()) {
+      Last_Unlisted_Directory = directory;
+      return false;
+    }
     memo = {std::string(directory), state, &listing->second};
   }
   return Still_Current(*memo.Listing, memo.State) &&
@@ -920,6 +934,7 @@ void Initialize() {
   Steady_Directory_States.clear();
   Last_Split = {};
   Last_Absent_Directory = {};
+  Last_Unlisted_Directory.clear();
 }
 
 Steady_Tree::Steady_Tree() { ++Steady_Depth; }
@@ -931,6 +946,7 @@ Steady_Tree::~Steady_Tree() {
     Steady_Directory_States.clear();
     Last_Split = {};
     Last_Absent_Directory = {};
+    Last_Unlisted_Directory.clear();
   }
 }
 

@@ -465,6 +465,26 @@ TEST_F(Case_Blind, ASteadyTreeFindsEntriesBelowADirectoryKeptUnderAnotherCase) {
   EXPECT_EQ(Host::Spelling_On_Disk("top/sub/main.c"), "Top/Sub/Main.C");
 }
 
+// While the tree is steady, files asked about in turn in a directory listed case-blind and
+// in one that is not yet listed get the disk's answers; once the second is listed too (a
+// name in another case is asked about), its listing answers for both kinds of name.
+TEST_F(Case_Blind, ASteadyTreeAnswersForADirectoryListedOnlyAfterItsFilesWereAsked) {
+  tree_.Write_File("Src/one.c", "");
+  tree_.Write_File("Src/Two.c", "");
+  tree_.Make_Dir("Obj");
+  Make_Old("Src");
+  Make_Old("Obj");
+  const Host::Steady_Tree steady;
+  const std::pair<const char*, bool> cases[] = {
+      {"Src/one.c", true},   {"Obj/one.o", false}, {"Src/none.c", false}, {"Obj/one.d", false},
+      {"Src/one.c", true},   {"Src/two.c", true},  {"Obj/two.o", false},  {"Src/none.c", false},
+      {"Src/ONE.C", true},   {"Src/Two.c", true},  {"Src/later.c", false}, {"Obj/Two.o", false},
+  };
+  for (const auto& [name, present] : cases) {
+    EXPECT_EQ(Host::Is_Regular_File(name), present) << name;
+  }
+}
+
 // Directories are read under their folded names too, as the project check reads the
 // canonical forms of source directories; what cannot be read as a directory is an error.
 TEST_F(Case_Blind, ADirectoryIsReadUnderANameInAnotherCase) {
