@@ -331,9 +331,9 @@ auto On_Disk(const std::string& Path, System_Call Call) {
 
 // What one status look-up said of a path, kept while the tree is steady.
 struct Kept_Status {
-  bool Found;
-  int Error;
-  struct stat Info;
+  bool Found = false;
+  int Error = 0;
+  struct stat Info {};
   bool No_Link = false;  // the entry was found to be no link: its real path is its directory's
 };
 Text_Map<Kept_Status> Steady_Statuses;
@@ -450,20 +450,23 @@ bool Stat_Path(const std::string& Written, struct stat& Info) {
   std::string collapsed;
   const std::string& Path =
       Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed) ? collapsed : Written;
-  if (Steady_Depth > 0) {
-    const auto known = Steady_Statuses.find(Path);
-    if (known != Steady_Statuses.end()) {
-      Info = known->second.Info;
-      errno = known->second.Error;
-      return known->second.Found;
-    }
-    if (Known_Absent(Path)) {
-      errno = ENOENT;
-      return false;
-    }
-  }
   if (Steady_Depth == 0) {
     return On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
+  }
+  // A path that a listing shows absent has no kept status that says otherwise, both
+  // standing for the same steady tree. Asking the listing first leaves one look-up by the
+  // path's text (a long one to hash), which finds the kept status or makes its place; the
+  // place is filled in below, and nothing on the way asks for it.
+  if (Known_Absent(Path)) {
+    errno = ENOENT;
+    return false;
+  }
+  const auto [place, fresh] = Steady_Statuses.try_emplace(Path);
+  Kept_Status& kept = place->second;
+  if (!fresh) {
+    Info = kept.Info;
+    errno = kept.Error;
+    return kept.Found;
   }
   // While the tree is steady the entry itself is looked at first: one that is no link has
   // the status that following links gives, and the resolution of links later needs no
@@ -482,7 +485,7 @@ bool Stat_Path(const std::string& Written, struct stat& Info) {
       errno = error;
     }
   }
-  Steady_Statuses.emplace(Path, Kept_Status{found, found ? 0 : errno, Info, no_link});
+  kept = Kept_Status{found, found ? 0 : errno, Info, no_link};
   return found;
 }
 
