@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/resource.h>
+#include <memory>
 #include <type_traits>
 #include <unistd.h>
 #include <unordered_map>
@@ -91,7 +92,21 @@ int Steady_Depth = 0;
 // The states of the directories read while the tree is steady, by their text.
 Text_Map<Directory_State> Steady_Directory_States;
 
-bool Read_Directory_State(const std::string& Directory, Directory_State& State) {
+// An open directory, closed when it goes.
+using Directory_Handle = std::unique_ptr<DIR, int (*)(DIR*)>;
+
+Directory_Handle No_Directory() { return Directory_Handle(nullptr, ::closedir); }
+
+Directory_Handle Open_Directory(const std::string& Directory) {
+  return Directory_Handle(::opendir(Directory.empty() ? "." : Directory.c_str()), ::closedir);
+}
+
+// The state of Directory. Opened, when given, asks for the directory to be opened where its
+// state is not known yet while the tree is steady: such a directory has most often not been
+// listed either, and the state taken from the open directory spares the listing read next
+// a second look-up of its path. Opened is left empty where the directory is not opened.
+bool Read_Directory_State(const std::string& Directory, Directory_State& State,
+                          Directory_Handle* Opened = nullptr) {
   if (Steady_Depth > 0) {
     const auto known = Steady_Directory_States.find(Directory);
     if (known != Steady_Directory_States.end()) {
@@ -100,7 +115,13 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State) 
     }
   }
   struct stat info;
-  if (::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) return false;
+  Directory_Handle handle = Opened != nullptr && Steady_Depth > 0 ? Open_Directory(Directory)
+                                                                  : No_Directory();
+  if (handle != nullptr && ::fstat(::dirfd(handle.get()), &info) != 0) handle.reset();
+  if (handle == nullptr && ::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) {
+    return false;
+  }
+  if (Opened != nullptr) *Opened = std::move(handle);
   State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
   if (Steady_Depth > 0) Steady_Directory_States.emplace(Directory, State);
   return true;
@@ -166,24 +187,25 @@ std::unordered_map<Directory_Identity, Folded_Listing, Identity_Hash> Listings;
 // makes Known_Absent answer that it does not know.
 std::string Last_Unlisted_Directory;
 
-// The listing of Directory, whose state State was read just before.
-Folded_Listing Read_Listing(const std::string& Directory, const Directory_State& State) {
+// The listing of Directory, whose state State was read just before; read from Opened when
+// the directory was opened for its state, else opened now.
+Folded_Listing Read_Listing(const std::string& Directory, const Directory_State& State,
+                            Directory_Handle Opened) {
   Folded_Listing listing;
   listing.State = State;
   timespec now{};
   listing.State_Vouches =
       ::clock_gettime(CLOCK_REALTIME, &now) == 0 && Reading_Is_Later(State.Modified, now);
-  DIR* handle = ::opendir(Directory.empty() ? "." : Directory.c_str());
+  const Directory_Handle handle = Opened != nullptr ? std::move(Opened) : Open_Directory(Directory);
   if (handle == nullptr) {
     listing.State_Vouches = false;
     return listing;
   }
-  while (const dirent* entry = ::readdir(handle)) {
+  while (const dirent* entry = ::readdir(handle.get())) {
     const std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     listing.Entries.emplace_back(name);
   }
-  ::closedir(handle);
   std::sort(listing.Entries.begin(), listing.Entries.end(),
             [](const std::string& A, const std::string& B) {
               const int folded = Compare_Folded(A, B);
@@ -227,7 +249,8 @@ struct Entry_Lookup {
 Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& Name,
                               bool Exact_Missing) {
   Directory_State now;
-  if (!Read_Directory_State(Directory, now)) return {};
+  Directory_Handle opened = No_Directory();
+  if (!Read_Directory_State(Directory, now, &opened)) return {};
   // An exact match comes first, also where the directory itself was found case-blind.
   if (!Exact_Missing && Entry_Exists(Directory + Name)) return {true, Name};
   const Directory_Identity identity{now.Device, now.Inode};
@@ -240,7 +263,7 @@ Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& N
   }
   if (!match) {
     Last_Unlisted_Directory.clear();
-    match = Match_In(Listings[identity] = Read_Listing(Directory, now), Name);
+    match = Match_In(Listings[identity] = Read_Listing(Directory, now, std::move(opened)), Name);
   }
   if (Exact_Missing && match && *match != Name && Entry_Exists(Directory + Name)) {
     return {true, Name};
