@@ -1,6 +1,7 @@
 #include "core/types.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace Types {
@@ -12,11 +13,29 @@ constexpr int Seconds_Per_Minute = 60;
 constexpr int Same_Time_Tolerance = 2;  // file systems keep times in two-second units
 constexpr int Date_Length = 8;
 
-void Put_Digits(File_Stamp& Stamp, int At, int Value, int Count) {
-  for (int k = Count - 1; k >= 0; --k) {
-    Stamp[At + k] = static_cast<char>('0' + Value % 10);
-    Value /= 10;
+constexpr int Pair_Count = 100;
+
+// "00" to "99": the two digits of each value below 100, so that a stamp's fields, which lie
+// in that range, are copied rather than worked out by division.
+constexpr std::array<char, 2 * Pair_Count> Digit_Pairs = [] {
+  std::array<char, 2 * Pair_Count> pairs{};
+  for (int value = 0; value < Pair_Count; ++value) {
+    pairs[2 * value] = static_cast<char>('0' + value / 10);
+    pairs[2 * value + 1] = static_cast<char>('0' + value % 10);
   }
+  return pairs;
+}();
+
+// The last two decimal digits of Value at At and At + 1; a value outside 0 .. 99 gets them
+// by division, as the stamp's fields are not checked.
+void Put_Two_Digits(File_Stamp& Stamp, int At, int Value) {
+  if (Value >= 0 && Value < Pair_Count) {
+    Stamp[At] = Digit_Pairs[2 * Value];
+    Stamp[At + 1] = Digit_Pairs[2 * Value + 1];
+    return;
+  }
+  Stamp[At] = static_cast<char>('0' + Value / 10 % 10);
+  Stamp[At + 1] = static_cast<char>('0' + Value % 10);
 }
 
 int Second_Of_Day(const File_Stamp& S) {
@@ -32,12 +51,13 @@ int Compare_Text(const File_Stamp& A, const File_Stamp& B) {
 
 File_Stamp Compose_Stamp(int Year, int Month, int Day, int Hour, int Minute, int Second) {
   File_Stamp s{};
-  Put_Digits(s, 0, Year, 4);
-  Put_Digits(s, 4, Month, 2);
-  Put_Digits(s, 6, Day, 2);
-  Put_Digits(s, 8, Hour, 2);
-  Put_Digits(s, 10, Minute, 2);
-  Put_Digits(s, 12, Second, 2);
+  Put_Two_Digits(s, 0, Year / 100);
+  Put_Two_Digits(s, 2, Year % 100);
+  Put_Two_Digits(s, 4, Month);
+  Put_Two_Digits(s, 6, Day);
+  Put_Two_Digits(s, 8, Hour);
+  Put_Two_Digits(s, 10, Minute);
+  Put_Two_Digits(s, 12, Second);
   return s;
 }
 

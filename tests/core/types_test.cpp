@@ -13,6 +13,25 @@ TEST(Stamps, ComposeGivesDigitGroupsInOrder) {
   EXPECT_EQ(Types::Stamp_Text(Types::Compose_Stamp(12, 12, 31, 23, 59, 59)), "00121231235959");
 }
 
+// Every digit of every field lands in its place, with leading zeros; as no check is made, a
+// year beyond four digits keeps its last four and a value below zero is not mended either.
+TEST(Stamps, ComposeWritesEachDigitInItsPlace) {
+  const struct {
+    int year, month, day, hour, minute, second;
+    const char* text;
+  } cases[] = {
+      {0, 1, 1, 0, 0, 0, "00000101000000"},      {9, 10, 19, 9, 9, 9, "00091019090909"},
+      {99, 11, 20, 10, 10, 10, "00991120101010"}, {999, 12, 29, 19, 49, 58, "09991229194958"},
+      {1000, 2, 28, 20, 50, 59, "10000228205059"}, {9999, 12, 31, 23, 59, 60, "99991231235960"},
+      {12345, 6, 7, 8, 9, 1, "23450607080901"},   {-1, 1, 1, 0, 0, -1, "000/010100000/"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Types::Stamp_Text(
+                  Types::Compose_Stamp(c.year, c.month, c.day, c.hour, c.minute, c.second)),
+              c.text);
+  }
+}
+
 TEST(Stamps, DigitsAndDecompose) {
   const File_Stamp s = S("20070309070512");
   EXPECT_EQ(Types::Stamp_Digits_At(s, 1), 20);
