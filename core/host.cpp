@@ -45,16 +45,18 @@ bool Is_Drive_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <
 
 char Ascii_Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
-// Orders A and B as their folded forms would be ordered, as unsigned bytes, without
-// folding a copy of either.
+// Orders names by their length first and then as their folded forms would be ordered, as
+// unsigned bytes, without folding a copy of either. Folding keeps a name's length, so names
+// that fold alike stay together, and most names are told apart by their lengths alone.
 int Compare_Folded(std::string_view A, std::string_view B) {
-  const std::size_t common = std::min(A.size(), B.size());
-  for (std::size_t k = 0; k < common; ++k) {
+  if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
+  for (std::size_t k = 0; k < A.size(); ++k) {
+    if (A[k] == B[k]) continue;
     const auto a = static_cast<unsigned char>(Ascii_Lower(A[k]));
     const auto b = static_cast<unsigned char>(Ascii_Lower(B[k]));
     if (a != b) return a < b ? -1 : 1;
   }
-  return A.size() == B.size() ? 0 : (A.size() < B.size() ? -1 : 1);
+  return 0;
 }
 
 bool Entry_Exists(const std::string& Path) {
@@ -127,8 +129,8 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
   return true;
 }
 
-// The entries of one directory, sorted by their folded names and, among the names that
-// fold alike, in byte order: the first entry that a name matches case-blind is then the
+// The entries of one directory, sorted by their folded names (as Compare_Folded orders
+// them) and, among the names that fold alike, in byte order: the first entry that a name matches case-blind is then the
 // one it stands for. A short name is held within its string, so a listing costs one
 // allocation for the whole of it, most often.
 struct Folded_Listing {
