@@ -107,10 +107,20 @@ Name_Ref Append_Entry(std::string_view Text) {
 // what reads them (their order and lengths are part of the statistics). Each interned
 // entry is in both, the index holding the same entries as the chains at all times.
 
+// The whole text's hash, cut to 32 bits: enough to place a slot and to pass over nearly
+// every other text without comparing it, in a slot of eight bytes.
+using Index_Hash = std::uint32_t;
+
+// A free slot is all zero bytes (no entry has the reference 0), so that a fresh or grown
+// index is cleared as one block of memory.
+constexpr Name_Ref Free_Slot_Name = 0;
+
 struct Index_Slot {
-  std::size_t Hash = 0;
-  Name_Ref Name = Null_Name_Ref;  // Null_Name_Ref: a free slot
+  Index_Hash Hash;
+  Name_Ref Name;  // Free_Slot_Name: a free slot
 };
+
+bool Is_Free(const Index_Slot& Slot) { return Slot.Name == Free_Slot_Name; }
 
 constexpr std::size_t Index_Initial_Slots = 8192;  // a power of two
 
@@ -120,7 +130,9 @@ std::size_t Index_Used = 0;
 // The last entry of each chain, so that a new entry is linked without a walk.
 std::array<Name_Ref, Hash_Bucket_Count> Chain_Tails;
 
-std::size_t Exact_Hash(std::string_view Text) { return std::hash<std::string_view>{}(Text); }
+Index_Hash Exact_Hash(std::string_view Text) {
+  return static_cast<Index_Hash>(std::hash<std::string_view>{}(Text));
+}
 
 void Reset_Index() {
   Index_Slots.assign(Index_Initial_Slots, Index_Slot{});
@@ -129,11 +141,11 @@ void Reset_Index() {
 }
 
 // The slot that holds Text, or the free slot where it would go.
-Index_Slot& Slot_For(std::string_view Text, std::size_t Hash) {
+Index_Slot& Slot_For(std::string_view Text, Index_Hash Hash) {
   const std::size_t mask = Index_Slots.size() - 1;
   for (std::size_t k = Hash & mask;; k = (k + 1) & mask) {
     Index_Slot& slot = Index_Slots[k];
-    if (slot.Name == Null_Name_Ref) return slot;
+    if (Is_Free(slot)) return slot;
     if (slot.Hash != Hash) continue;
     const Name_Table_Entry& entry = Name_Entries[slot.Name];
     if (static_cast<std::size_t>(entry.Length) == Text.size() &&
@@ -148,14 +160,14 @@ void Grow_Index() {
   old.swap(Index_Slots);
   const std::size_t mask = Index_Slots.size() - 1;
   for (const Index_Slot& slot : old) {
-    if (slot.Name == Null_Name_Ref) continue;
+    if (Is_Free(slot)) continue;
     std::size_t k = slot.Hash & mask;
-    while (Index_Slots[k].Name != Null_Name_Ref) k = (k + 1) & mask;
+    while (!Is_Free(Index_Slots[k])) k = (k + 1) & mask;
     Index_Slots[k] = slot;
   }
 }
 
-void Add_To_Index(Index_Slot& Free_Slot, std::size_t Hash, Name_Ref Name) {
+void Add_To_Index(Index_Slot& Free_Slot, Index_Hash Hash, Name_Ref Name) {
   Free_Slot = {Hash, Name};
   // Kept at most half full, so that a probe sequence stays short.
   if (2 * ++Index_Used > Index_Slots.size()) Grow_Index();
@@ -198,9 +210,9 @@ void Rebuild_Index_From_Chains() {
       if (++steps > limit) Refuse_Tree("the hash chains run in a cycle");
       const std::string_view text(Chars_Of(Name_Entries[k]),
                                   static_cast<std::size_t>(Name_Entries[k].Length));
-      const std::size_t hash = Exact_Hash(text);
+      const Index_Hash hash = Exact_Hash(text);
       Index_Slot& slot = Slot_For(text, hash);
-      if (slot.Name == Null_Name_Ref) Add_To_Index(slot, hash, k);
+      if (Is_Free(slot)) Add_To_Index(slot, hash, k);
       Chain_Tails[bucket] = k;
     }
   }
@@ -482,8 +494,9 @@ void Setup() {
     const char c = static_cast<char>(code);
     Append_Entry(std::string_view(&c, 1));
   }
+  // The one-character names are in no chain and not in the index, which Initialize left
+  // empty.
   Name_Hash_Buckets.fill(Null_Name_Ref);
-  Reset_Index();
 }
 
 int Hash_Buffer() {
@@ -498,9 +511,9 @@ Name_Ref Intern_Buffer() {
   if (l == 1) return First_Name_Ref + static_cast<Name_Ref>(Code_At(b, 1));
 
   const std::string_view text = Name_Work_Buffer.Text();
-  const std::size_t exact_hash = Exact_Hash(text);
+  const Index_Hash exact_hash = Exact_Hash(text);
   Index_Slot& slot = Slot_For(text, exact_hash);
-  if (slot.Name != Null_Name_Ref) return slot.Name;
+  if (!Is_Free(slot)) return slot.Name;
 
   const int bucket = Hash_Buffer();
   const Name_Ref added = Append_Entry(text);
