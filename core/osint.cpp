@@ -203,6 +203,20 @@ struct Lookup_State {
 
 Lookup_State Lookup;
 
+// The stamp composed last and the time it was composed from: the files of one tree are
+// mostly written within the same second, so most stamps are the one before.
+struct Composed_Stamp {
+  bool Valid = false;
+  Host::Calendar_Time Time{};
+  Types::File_Stamp Stamp = Types::Blank_Stamp;
+};
+Composed_Stamp Last_Stamp;
+
+bool Same_Time(const Host::Calendar_Time& A, const Host::Calendar_Time& B) {
+  return A.Second == B.Second && A.Minute == B.Minute && A.Hour == B.Hour && A.Day == B.Day &&
+         A.Month == B.Month && A.Year == B.Year;
+}
+
 constexpr std::string_view Debug_Generated_Suffix = ".dg";
 
 // The full path of Name in Dir when Dir holds a regular file of that name.
@@ -374,6 +388,7 @@ void Init_Tables_At_Start() {
   Located_Path_Cache.Clear();
   Stamp_Cache.Clear();
   Lookup = Lookup_State();
+  Last_Stamp = Composed_Stamp();
 }
 
 void Fold_File_Name_Case(std::span<char> Name) { Host::Fold_File_Name_Case(Name); }
@@ -601,8 +616,12 @@ Types::File_Stamp Stamp_Of_File_Name(Name_Ref Name) {
 Types::File_Stamp Stamp_Of_Path(const std::string& Path) {
   Host::Calendar_Time time;
   if (!Host::Regular_File_Time(Path, time)) return Types::Blank_Stamp;
-  return Types::Compose_Stamp(time.Year, time.Month, time.Day, time.Hour, time.Minute,
-                              time.Second);
+  if (!Last_Stamp.Valid || !Same_Time(time, Last_Stamp.Time)) {
+    Last_Stamp = {true, time,
+                  Types::Compose_Stamp(time.Year, time.Month, time.Day, time.Hour, time.Minute,
+                                       time.Second)};
+  }
+  return Last_Stamp.Stamp;
 }
 
 Name_Ref Look_Up_File(Name_Ref Name, Search_File_Kind Kind) {

@@ -74,6 +74,31 @@ TEST_F(Lookup, StampIsTheModificationTimeInLocalTime) {
   }
 }
 
+// Files read one after another whose times differ from the one before in a single field
+// each, then read again in another order and with a missing file between them: every file
+// gets the stamp of its own time.
+TEST_F(Lookup, FilesReadInTurnEachGetTheirOwnStamp) {
+  const struct {
+    const char* name;
+    int y, mo, d, h, mi, s;
+    const char* stamp;
+  } files[] = {
+      {"a.c", 2021, 3, 4, 5, 6, 7, "20210304050607"}, {"b.c", 2021, 3, 4, 5, 6, 8, "20210304050608"},
+      {"c.c", 2021, 3, 4, 5, 7, 8, "20210304050708"}, {"d.c", 2021, 3, 4, 6, 7, 8, "20210304060708"},
+      {"e.c", 2021, 3, 5, 6, 7, 8, "20210305060708"}, {"f.c", 2021, 4, 5, 6, 7, 8, "20210405060708"},
+      {"g.c", 2022, 4, 5, 6, 7, 8, "20220405060708"}, {"h.c", 2022, 4, 5, 6, 7, 8, "20220405060708"},
+  };
+  for (const auto& f : files) {
+    Set_Local_Time(tree.Write_File(f.name, ""), f.y, f.mo, f.d, f.h, f.mi, f.s);
+  }
+  for (const auto& f : files) EXPECT_EQ(Stamp_Of(f.name), f.stamp) << f.name;
+  for (int k = 7; k >= 0; k -= 2) {
+    EXPECT_EQ(Stamp_Of(files[k].name), files[k].stamp) << files[k].name;
+    EXPECT_EQ(Stamp_Of("missing.c"), Blank);
+    EXPECT_EQ(Stamp_Of(files[k - 1].name), files[k - 1].stamp) << files[k - 1].name;
+  }
+}
+
 TEST_F(Lookup, StampIsBlankForAnythingButARegularFile) {
   tree.Make_Dir("dir");
   EXPECT_EQ(Stamp_Of(tree.Path("dir")), Blank);
