@@ -8,6 +8,7 @@
 #include <csignal>
 #include <dirent.h>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -130,9 +131,9 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
 }
 
 // The entries of one directory, sorted by their folded names (as Compare_Folded orders
-// them) and, among the names that fold alike, in byte order: the first entry that a name matches case-blind is then the
-// one it stands for. A short name is held within its string, so a listing costs one
-// allocation for the whole of it, most often.
+// them) and, among the names that fold alike, in byte order: the first entry that a name
+// matches case-blind is then the one it stands for. A short name is held within its
+// string, so a listing costs one allocation for the whole of it, most often.
 struct Folded_Listing {
   std::vector<std::string> Entries;
   Directory_State State;
@@ -554,24 +555,28 @@ std::string Take_Root(std::string& Path) {
   return root;
 }
 
-// The absolute path Absolute with its empty and "." components removed and each ".." taken
-// with the component before it (a ".." at the root is dropped); '/' alone separates.
 // Whether Path is "/" or '/' followed by components none of which is empty, "." or "..":
-// a path that Tidied would give back unchanged.
+// a path that Tidied would give back unchanged. Every path of a directory walk comes
+// through here: each separator is found by one search of the machine's, and only the
+// first two characters of the component after it are looked at.
 bool Already_Tidy(std::string_view Path) {
   if (Path.empty() || Path[0] != '/') return false;
   if (Path.size() == 1) return true;
-  std::size_t start = 1;
-  while (start <= Path.size()) {
-    std::size_t stop = Path.find('/', start);
-    if (stop == std::string_view::npos) stop = Path.size();
-    const std::string_view component = Path.substr(start, stop - start);
-    if (component.empty() || component == "." || component == "..") return false;
-    start = stop + 1;
+  const char* const end = Path.data() + Path.size();
+  for (const char* slash = Path.data(); slash != nullptr;) {
+    const char* const component = slash + 1;
+    const auto rest = static_cast<std::size_t>(end - component);
+    slash = static_cast<const char*>(std::memchr(component, '/', rest));
+    const std::size_t length =
+        slash == nullptr ? rest : static_cast<std::size_t>(slash - component);
+    if (length == 0) return false;
+    if (component[0] == '.' && (length == 1 || (length == 2 && component[1] == '.'))) return false;
   }
   return true;
 }
 
+// The absolute path Absolute with its empty and "." components removed and each ".." taken
+// with the component before it (a ".." at the root is dropped); '/' alone separates.
 std::string Tidied(std::string Absolute) {
   if (Already_Tidy(Absolute)) return Absolute;
   std::string result = Take_Root(Absolute);

@@ -81,6 +81,27 @@ TEST_F(Normal_Form, NamesAreMadeAbsoluteAndTidied) {
       true, false);
 }
 
+// Only components that are "." or ".." are taken out: one that merely begins or ends with
+// dots is a name like any other, also where nothing else needs tidying.
+TEST_F(Normal_Form, ComponentsThatOnlyBeginOrEndWithDotsAreKept) {
+  Expect_Normal_Forms(
+      {
+          {"/a/.x/..y/.../z.", "", "/a/.x/..y/.../z."},
+          {"/.a", "", "/.a"},
+          {"/a..", "", "/a.."},
+          {"/a/.", "", "/a"},
+          {"/a/b/..", "", "/a"},
+          {"/a/./b", "", "/a/b"},
+          {"/a/../b", "", "/b"},
+          {"/a/b/", "", "/a/b"},
+          {"/a//b", "", "/a/b"},
+          {"/.", "", "/"},
+          {"//", "", "/"},
+          {"/..", "", "/"},
+      },
+      false, false);
+}
+
 TEST_F(Normal_Form, LinksInTheExistingPartAreResolvedAndAMissingTailIsKeptAsText) {
   const std::string& r = root_;
   Expect_Normal_Forms(
