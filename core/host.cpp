@@ -683,6 +683,9 @@ std::optional<std::string> Real_Path(const std::string& Path) {
 std::optional<std::string> Real_Path_Of_Whole(const std::string& Absolute) {
   std::size_t end = Absolute.size();
   while (end > 1 && Absolute[end - 1] == '/') --end;
+  // Most paths end without a separator: they are looked up, and their real paths handed
+  // back, without a copy.
+  if (end == Absolute.size()) return Real_Path(Absolute);
   std::optional<std::string> real = Real_Path(Absolute.substr(0, end));
   if (!real) return std::nullopt;
   return *real + Absolute.substr(end);
@@ -692,7 +695,7 @@ std::optional<std::string> Real_Path_Of_Whole(const std::string& Absolute) {
 // components that exists replaced by the machine's real path of it; the rest follows as
 // written. Absolute itself when even that real path cannot be had.
 std::string With_Links_Resolved(const std::string& Absolute) {
-  if (std::optional<std::string> whole = Real_Path_Of_Whole(Absolute)) return *whole;
+  if (std::optional<std::string> whole = Real_Path_Of_Whole(Absolute)) return std::move(*whole);
   std::size_t existing = 1;  // the root always exists
   std::size_t start = 1;
   while (start < Absolute.size()) {
