@@ -443,6 +443,7 @@ bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
   const std::size_t dots = Path.find("..");
   if (dots == std::string::npos || Path.find("/../", dots - 1) == std::string::npos) return false;
   Collapsed.clear();
+  Collapsed.reserve(Path.size());  // never longer than Path: built without growing
   std::size_t start = 1;
   bool changed = false;
   while (start < Path.size()) {
