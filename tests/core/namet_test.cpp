@@ -181,6 +181,36 @@ TEST_F(Names, ManyNamesOfOneBucketAreFoundAndChainedInEntryOrder) {
   EXPECT_EQ(Namet::Name_Entries[again].Chain_Next, Namet::Null_Name_Ref);
 }
 
+// Texts of every length up to a few words, each also with one character changed at its
+// start, in its middle, and at its end (where the last characters are read once more with
+// those before them), and with a NUL added: every one is a name of its own, found again
+// under its own reference.
+TEST_F(Names, TextsThatDifferInOneCharacterAreNamesOfTheirOwn) {
+  std::vector<std::string> texts;
+  for (std::size_t length = 2; length <= 26; ++length) {
+    std::string text;
+    for (std::size_t k = 0; k < length; ++k) text += static_cast<char>('a' + k % 26);
+    texts.push_back(text);
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      std::string changed = text;
+      changed[at] = 'Z';
+      texts.push_back(changed);
+    }
+    texts.push_back(text + '\0');
+  }
+  std::vector<Name_Ref> refs;
+  for (const std::string& text : texts) refs.push_back(Namet::Intern(text));
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    EXPECT_EQ(Namet::Intern(texts[k]), refs[k]) << texts[k];
+    EXPECT_EQ(Namet::Text_Of(refs[k]), texts[k]);
+    for (std::size_t j = 0; j < k; ++j) {
+      if (texts[j] != texts[k]) {
+        EXPECT_NE(refs[j], refs[k]) << texts[j] << " / " << texts[k];
+      }
+    }
+  }
+}
+
 TEST_F(Names, EnterUniqueIsNeverFound) {
   const Name_Ref interned = Namet::Intern("main.o");
   Namet::Name_Work_Buffer.Set("main.o");
