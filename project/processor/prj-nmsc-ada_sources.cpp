@@ -487,13 +487,15 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         if (entry.empty()) break;
         // A file of another language is passed over before its path is made and looked at.
         if (!ada && !Has_Source_Suffix(entry, suffix)) continue;
-        const std::string path = Host::Normalize_Pathname(entry, directory, Follow_Links, false);
+        std::string path = Host::Normalize_Pathname(entry, directory, Follow_Links, false);
         // A directory, a device or a dangling link is no source, whatever its name.
         if (path.empty() || !Host::Is_Regular_File(path)) continue;
         if (ada) {
           Add_Ada_Source(entry, path, Project, Tables, Data, Sinput::No_Location, current,
                          recorded, Follow_Links);
         } else {
+          // The path is in normal form already: folding makes it the source's path.
+          Host::Fold_File_Name_Case(path);
           Add_Foreign_Source(entry, path, Project, Tables, Data, Sinput::No_Location, Language,
                              suffix, false);
         }

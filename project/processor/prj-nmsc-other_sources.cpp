@@ -168,13 +168,13 @@ void Find_Exception_Files(Project_Ref Project, Project_Tables& Tables, Project_R
         if (listed.Name == Null_Name_Ref) continue;
         const std::string path = Join_Path(directory, entry);
         if (!Host::Is_Regular_File(path)) continue;
-        const Name_Ref canonical =
-            Namet::Intern(Host::Normalize_Pathname(path, {}, false, true));
+        const std::string canonical_path = Host::Normalize_Pathname(path, {}, false, true);
+        const Name_Ref canonical = Namet::Intern(canonical_path);
         if (!listed.Found) {
           listed.Found = true;
           Source_Name_Table.Set(name, listed);
           first_found[name] = canonical;
-          Add_Foreign_Source(Namet::Text_Of(name), path, Project, Tables, Data,
+          Add_Foreign_Source(Namet::Text_Of(name), canonical_path, Project, Tables, Data,
                              listed.Location, Language, suffix, Naming_Exceptions);
         } else if (!Data.Known_Source_Dir_Order && first_found[name] != canonical) {
           Report_Names("{ is found in several source directories", listed.Location, Project,
@@ -194,7 +194,7 @@ bool Has_Source_Suffix(std::string_view File, std::string_view Suffix) {
   return File.size() > Suffix.size() && Folded(File.substr(File.size() - Suffix.size())) == Suffix;
 }
 
-void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Ref Project,
+void Add_Foreign_Source(std::string_view File, const std::string& Path, Project_Ref Project,
                         Project_Tables& Tables, Project_Record& Data, Text_Position Location,
                         Language_Index Language, std::string_view Suffix,
                         bool Naming_Exception) {
@@ -204,8 +204,7 @@ void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Re
   // The texts of the paths are kept beside their names, so that the stamps are read from
   // them without fetching each name back.
   const Name_Ref file_name = Namet::Intern(file);
-  const std::string path = Host::Normalize_Pathname(Path, {}, false, true);
-  const Name_Ref path_name = Namet::Intern(path);
+  const Name_Ref path_name = Namet::Intern(Path);
   const std::string base = Base_Of(file);
   const std::string object_dir = Text_Or_Empty(Data.Object_Dir);
   const std::string object_file = base + Object_Suffix();
@@ -235,7 +234,7 @@ void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Re
   source.Language = Language;
   source.File = file_name;
   source.Path = path_name;
-  source.Source_Stamp = Osint::Stamp_Of_Path(path);
+  source.Source_Stamp = Osint::Stamp_Of_Path(Path);
   source.Object_Name = object_name;
   const std::string object_path = Join_Path(object_dir, object_file);
   source.Object_Path = Namet::Intern(object_path);

@@ -324,11 +324,13 @@ std::string Suffix_For_Language(Language_Index Language, const Project_Record& D
 // before it: the test of a source's name outside naming-exception mode.
 bool Has_Source_Suffix(std::string_view File, std::string_view Suffix);
 
-// Records File (found at Path) as a source of Language for Project, with its object and
-// dependency files, unless it lacks Suffix (outside naming-exception mode) or clashes with
-// a source already recorded for the project. Location is where messages go; No_Location
-// puts them at the project.
-void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Ref Project,
+// Records File as a source of Language for Project, with its object and dependency files,
+// unless it lacks Suffix (outside naming-exception mode) or clashes with a source already
+// recorded for the project. Path is where it was found, in normal form (without links
+// resolved) and folded to the host's case: Host::Normalize_Pathname(..., false, true)
+// gives it, and a caller whose path is in normal form already only folds it. Location is
+// where messages go; No_Location puts them at the project.
+void Add_Foreign_Source(std::string_view File, const std::string& Path, Project_Ref Project,
                         Project_Tables& Tables, Project_Record& Data, Text_Position Location,
                         Language_Index Language, std::string_view Suffix,
                         bool Naming_Exception);
