@@ -4,6 +4,7 @@
 // project removes, and the units that the naming exceptions name. Also the pieces of the
 // search that the other languages share: the source directories walk, the listed names and
 // the source list file.
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -467,7 +468,9 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
                                bool Follow_Links) {
   Trace("Looking for sources:");
   const bool ada = Language == Ada_Language;
-  const std::string suffix = ada ? std::string() : Suffix_For_Language(Language, Data, Tables);
+  std::optional<Foreign_Source_Search> foreign;
+  if (!ada) foreign.emplace(Language, Data, Tables);
+  std::string file;  // the entry folded, for the other languages
   String_Item_Ref current = Last_Item(Data.Ada_Sources, Tables);
   bool any_recorded = false;
   for (String_Item_Ref dir = Data.Source_Dirs; dir != No_String_Item;
@@ -485,8 +488,12 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         const std::string entry = reader.Next();
         if (Tracing()) Trace("   Checking " + entry);
         if (entry.empty()) break;
-        // A file of another language is passed over before its path is made and looked at.
-        if (!ada && !Has_Source_Suffix(entry, suffix)) continue;
+        if (!ada) {
+          file = entry;
+          Host::Fold_File_Name_Case(file);
+          // A file of another language is passed over before its path is made and looked at.
+          if (!Has_Source_Suffix(file, foreign->Suffix())) continue;
+        }
         std::string path = Host::Normalize_Pathname(entry, directory, Follow_Links, false);
         // A directory, a device or a dangling link is no source, whatever its name.
         if (path.empty() || !Host::Is_Regular_File(path)) continue;
@@ -496,8 +503,8 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         } else {
           // The path is in normal form already: folding makes it the source's path.
           Host::Fold_File_Name_Case(path);
-          Add_Foreign_Source(entry, path, Project, Tables, Data, Sinput::No_Location, Language,
-                             suffix, false);
+          Add_Foreign_Source(entry, file, path, Project, Tables, Data, Sinput::No_Location,
+                             *foreign, false);
         }
       }
     } catch (const Host::Directory_Error&) {
