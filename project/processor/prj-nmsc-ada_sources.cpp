@@ -14,6 +14,7 @@
 #include "core/fmap.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
+#include "core/osint.hpp"
 #include "core/snames.hpp"
 #include "project/processor/prj-environment.hpp"
 #include "project/processor/prj-nmsc.hpp"
@@ -463,6 +464,26 @@ void Add_Ada_Source(std::string_view File, std::string_view Path, Project_Ref Pr
   if (seen_again == units.size()) Drop_Last_Ada_Source_Item(before, Tables, Data, Current);
 }
 
+namespace {
+
+// Whether Path, in normal form, names a regular file, with Stamp the stamp of the file at
+// Folded_Path, Path folded. When folding leaves the path as it is, as it does for most
+// names, the one look at the file that reads its stamp tells also whether it is regular:
+// only a regular file has a stamp. A blank one is asked again, for a regular file whose
+// time cannot be read.
+bool Is_Regular_Source(const std::string& Path, const std::string& Folded_Path,
+                       Types::File_Stamp& Stamp) {
+  if (Folded_Path == Path) {
+    Stamp = Osint::Stamp_Of_Path(Path);
+    return Stamp != Types::Blank_Stamp || Host::Is_Regular_File(Path);
+  }
+  if (!Host::Is_Regular_File(Path)) return false;
+  Stamp = Osint::Stamp_Of_Path(Folded_Path);
+  return true;
+}
+
+}  // namespace
+
 bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
                                Project_Record& Data, Language_Index Language,
                                bool Follow_Links) {
@@ -470,7 +491,8 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
   const bool ada = Language == Ada_Language;
   std::optional<Foreign_Source_Search> foreign;
   if (!ada) foreign.emplace(Language, Data, Tables);
-  std::string file;  // the entry folded, for the other languages
+  std::string file;         // the entry folded, for the other languages
+  std::string folded_path;  // its path folded
   String_Item_Ref current = Last_Item(Data.Ada_Sources, Tables);
   bool any_recorded = false;
   for (String_Item_Ref dir = Data.Source_Dirs; dir != No_String_Item;
@@ -494,18 +516,23 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
           // A file of another language is passed over before its path is made and looked at.
           if (!Has_Source_Suffix(file, foreign->Suffix())) continue;
         }
-        std::string path = Host::Normalize_Pathname(entry, directory, Follow_Links, false);
-        // A directory, a device or a dangling link is no source, whatever its name.
-        if (path.empty() || !Host::Is_Regular_File(path)) continue;
+        const std::string path =
+            Host::Normalize_Pathname(entry, directory, Follow_Links, false);
+        if (path.empty()) continue;
         if (ada) {
+          // A directory, a device or a dangling link is no source, whatever its name.
+          if (!Host::Is_Regular_File(path)) continue;
           Add_Ada_Source(entry, path, Project, Tables, Data, Sinput::No_Location, current,
                          recorded, Follow_Links);
-        } else {
-          // The path is in normal form already: folding makes it the source's path.
-          Host::Fold_File_Name_Case(path);
-          Add_Foreign_Source(entry, file, path, Project, Tables, Data, Sinput::No_Location,
-                             *foreign, false);
+          continue;
         }
+        // The path is in normal form already: folding makes it the source's path.
+        folded_path.assign(path);
+        Host::Fold_File_Name_Case(folded_path);
+        Types::File_Stamp stamp;
+        if (!Is_Regular_Source(path, folded_path, stamp)) continue;
+        Add_Foreign_Source(entry, file, folded_path, Project, Tables, Data, Sinput::No_Location,
+                           *foreign, false, stamp);
       }
     } catch (const Host::Directory_Error&) {
       // An unreadable directory gives what was read before the error.

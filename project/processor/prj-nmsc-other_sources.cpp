@@ -2,6 +2,7 @@
 // for each language that a project uses, the files of its naming exceptions, then either
 // every file of the source directories with the language's suffix or the files that the
 // project lists.
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -220,7 +221,8 @@ const std::string& Foreign_Source_Search::Object_Dir_Path(std::string_view Name)
 void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
                         const std::string& Path, Project_Ref Project, Project_Tables& Tables,
                         Project_Record& Data, Text_Position Location,
-                        Foreign_Source_Search& Search, bool Naming_Exception) {
+                        Foreign_Source_Search& Search, bool Naming_Exception,
+                        std::optional<Types::File_Stamp> Source_Stamp) {
   if (!Naming_Exception && !Has_Source_Suffix(Folded_File, Search.Suffix())) return;
   const Language_Index language = Search.Language();
   const Text_Position where = Location == Sinput::No_Location ? Data.Location : Location;
@@ -256,7 +258,7 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
   source.Language = language;
   source.File = file_name;
   source.Path = path_name;
-  source.Source_Stamp = Osint::Stamp_Of_Path(Path);
+  source.Source_Stamp = Source_Stamp ? *Source_Stamp : Osint::Stamp_Of_Path(Path);
   source.Object_Name = object_name;
   In_Object_Dir(Search, object_file, source.Object_Path, source.Object_Stamp);
   source.Dep_Name = dep_name;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -352,11 +353,13 @@ class Foreign_Source_Search {
 // the host's case. Path is where it was found, in normal form (without links resolved) and
 // folded: Host::Normalize_Pathname(..., false, true) gives it, and a caller whose path is in
 // normal form already only folds it. Location is where messages go; No_Location puts them
-// at the project.
+// at the project. Source_Stamp is the stamp of Path when the caller has read it already;
+// otherwise it is read when the source is recorded.
 void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
                         const std::string& Path, Project_Ref Project, Project_Tables& Tables,
                         Project_Record& Data, Text_Position Location,
-                        Foreign_Source_Search& Search, bool Naming_Exception);
+                        Foreign_Source_Search& Search, bool Naming_Exception,
+                        std::optional<Types::File_Stamp> Source_Stamp = std::nullopt);
 
 // Looks for the entered source names of Language in the source directories, in
 // naming-exception mode or in listed-sources mode (which reports the names not found and

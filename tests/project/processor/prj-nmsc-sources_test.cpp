@@ -528,12 +528,19 @@ TEST_F(Source_Check, SourcesOfOtherLanguagesWithTheirObjects) {
 
 // Names in mixed case, as a case-blind file system keeps them: each way of finding a source
 // records its file name and path folded, the object and dependency paths below the folded
-// object directory, and the stamps of the files that those folded paths reach.
+// object directory, and the stamps of the files that those folded paths reach. Beside them
+// a directory in lower case: a link to a source is a source at its own path; a directory or
+// a dangling link named like a source is none, in either directory.
 TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
   Tree.Write_File("Src/Main.C", "");
   Tree.Write_File("Src/Util.c", "");
   Tree.Write_File("Src/Gen.H", "");
   Tree.Write_File("Src/Notes.TXT", "");
+  Tree.Make_Dir("Src/Sub.C");
+  std::filesystem::create_symlink("Missing.c", Tree.Path("Src/Gone.C"));
+  Tree.Make_Dir("low/sub.c");
+  std::filesystem::create_symlink("../Src/Util.c", Tree.Path("low/alias.c"));
+  std::filesystem::create_symlink("missing.c", Tree.Path("low/gone.c"));
   Tree.Write_File("Obj/Util.O", "");
   struct Case {
     const char* name;
@@ -545,7 +552,8 @@ TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
       {"the suffix decides",
        {},
        {},
-       {"main.c <root>/src/main.c <root>/obj/main.o <root>/obj/main.d",
+       {"alias.c <root>/low/alias.c <root>/obj/alias.o <root>/obj/alias.d",
+        "main.c <root>/src/main.c <root>/obj/main.o <root>/obj/main.d",
         "util.c <root>/src/util.c <root>/obj/util.o <root>/obj/util.d"}},
       {"a list in another case",
        {"MAIN.c"},
@@ -554,14 +562,15 @@ TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
       {"a naming exception in another case",
        {},
        {"gen.h"},
-       {"gen.h <root>/src/gen.h <root>/obj/gen.o <root>/obj/gen.d",
+       {"alias.c <root>/low/alias.c <root>/obj/alias.o <root>/obj/alias.d",
+        "gen.h <root>/src/gen.h <root>/obj/gen.o <root>/obj/gen.d",
         "main.c <root>/src/main.c <root>/obj/main.o <root>/obj/main.d",
         "util.c <root>/src/util.c <root>/obj/util.o <root>/obj/util.d"}},
   };
   for (const Case& c : cases) {
     Errutil::Clear_Messages();
     const Project_Ref p = Add_Project("p");
-    Set(p, Snames::Name_Source_Dirs, List({"Src"}, 10));
+    Set(p, Snames::Name_Source_Dirs, List({"Src", "low"}, 10));
     Set(p, Snames::Name_Object_Dir, Single("Obj", 11));
     Set(p, Snames::Name_Languages, List({"C"}, 12));
     if (!c.exceptions.empty()) {
