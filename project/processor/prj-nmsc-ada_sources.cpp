@@ -491,8 +491,9 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
   const bool ada = Language == Ada_Language;
   std::optional<Foreign_Source_Search> foreign;
   if (!ada) foreign.emplace(Language, Data, Tables);
-  std::string file;         // the entry folded, for the other languages
-  std::string folded_path;  // its path folded
+  std::string folded_directory;  // for the other languages, the directory folded,
+  std::string file;              // the entry folded
+  std::string folded_path;       // and its path folded
   String_Item_Ref current = Last_Item(Data.Ada_Sources, Tables);
   bool any_recorded = false;
   for (String_Item_Ref dir = Data.Source_Dirs; dir != No_String_Item;
@@ -503,6 +504,7 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         Namet::Text_Of(item.Display_Value != Null_Name_Ref ? item.Display_Value : item.Value) +
         '/';
     if (Tracing()) Trace("Source_Dir = " + directory);
+    if (!ada) folded_directory = Folded(directory);
     bool recorded = false;
     try {
       Host::Directory_Reader reader(directory);
@@ -526,9 +528,16 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
                          recorded, Follow_Links);
           continue;
         }
-        // The path is in normal form already: folding makes it the source's path.
-        folded_path.assign(path);
-        Host::Fold_File_Name_Case(folded_path);
+        // The path is in normal form already: folding makes it the source's path. Most
+        // often it is the directory and the entry as they stand, whose folded forms are
+        // at hand.
+        if (path.size() == directory.size() + entry.size() && path.starts_with(directory) &&
+            path.ends_with(entry)) {
+          folded_path.assign(folded_directory).append(file);
+        } else {
+          folded_path.assign(path);
+          Host::Fold_File_Name_Case(folded_path);
+        }
         Types::File_Stamp stamp;
         if (!Is_Regular_Source(path, folded_path, stamp)) continue;
         Add_Foreign_Source(entry, file, folded_path, Project, Tables, Data, Sinput::No_Location,

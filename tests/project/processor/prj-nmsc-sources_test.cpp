@@ -530,7 +530,8 @@ TEST_F(Source_Check, SourcesOfOtherLanguagesWithTheirObjects) {
 // records its file name and path folded, the object and dependency paths below the folded
 // object directory, and the stamps of the files that those folded paths reach. Beside them
 // a directory in lower case: a link to a source is a source at its own path; a directory or
-// a dangling link named like a source is none, in either directory.
+// a dangling link named like a source is none, in either directory, named plainly or
+// below "**" (which gives its directories with a final separator).
 TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
   Tree.Write_File("Src/Main.C", "");
   Tree.Write_File("Src/Util.c", "");
@@ -544,22 +545,26 @@ TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
   Tree.Write_File("Obj/Util.O", "");
   struct Case {
     const char* name;
+    std::vector<std::string> dirs;
     std::vector<std::string> listed;  // empty: Source_Files not declared
     std::vector<std::string> exceptions;
     std::vector<std::string> sources;  // "file path object dependency"
   };
   const std::vector<Case> cases = {
       {"the suffix decides",
+       {"Src", "low"},
        {},
        {},
        {"alias.c <root>/low/alias.c <root>/obj/alias.o <root>/obj/alias.d",
         "main.c <root>/src/main.c <root>/obj/main.o <root>/obj/main.d",
         "util.c <root>/src/util.c <root>/obj/util.o <root>/obj/util.d"}},
       {"a list in another case",
+       {"Src", "low"},
        {"MAIN.c"},
        {},
        {"main.c <root>/src/main.c <root>/obj/main.o <root>/obj/main.d"}},
-      {"a naming exception in another case",
+      {"a naming exception, directories below \"**\"",
+       {"Src/**", "low/**"},
        {},
        {"gen.h"},
        {"alias.c <root>/low/alias.c <root>/obj/alias.o <root>/obj/alias.d",
@@ -570,7 +575,7 @@ TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
   for (const Case& c : cases) {
     Errutil::Clear_Messages();
     const Project_Ref p = Add_Project("p");
-    Set(p, Snames::Name_Source_Dirs, List({"Src", "low"}, 10));
+    Set(p, Snames::Name_Source_Dirs, List(c.dirs, 10));
     Set(p, Snames::Name_Object_Dir, Single("Obj", 11));
     Set(p, Snames::Name_Languages, List({"C"}, 12));
     if (!c.exceptions.empty()) {
