@@ -175,7 +175,8 @@ struct File_State {
   Name_Ref Normalised_Path = Namet::Null_Name_Ref;
   Name_Ref Canonical_Path = Namet::Null_Name_Ref;
   Name_Ref Name_From_File = Namet::Null_Name_Ref;
-  std::string Directory;  // the directory part of the normalised path
+  Name_Ref Directory_Name = Namet::Null_Name_Ref;  // the directory part of the normalised path
+  std::string Directory;                           // its text
   With_Ref First_With = No_With;
   Tree_Node_Ref Project = No_Tree_Node;
   Name_Ref Name_Of_Project = Namet::Null_Name_Ref;
@@ -278,7 +279,7 @@ void Parse_Context_Clause(Syntax_Tree& Tree, File_State& State) {
 // PROJECT, the dotted name, and EXTENDS [ALL]: the N_PROJECT of the file.
 void Parse_Project_Header(Syntax_Tree& Tree, File_State& State) {
   State.Project = Append_Node(Tree, Tree_Node_Kind::N_PROJECT, Value_Kind::UNDEFINED);
-  Set_Project_Dir(State.Project, Tree, Namet::Intern(State.Directory));
+  Set_Project_Dir(State.Project, Tree, State.Directory_Name);
   Set_File_Path(State.Project, Tree, State.Normalised_Path);
   Set_Location(State.Project, Tree, Tokens::Token_Start);
   Project_Stack[Project_Stack.Last_Index()].Node = State.Project;
@@ -314,6 +315,17 @@ void Take_Project_Name(Syntax_Tree& Tree, File_State& State) {
   }
 }
 
+// The three forms of a file's path that its parse needs.
+struct File_Paths {
+  std::string_view Given;       // as the importer or the caller names the file
+  std::string_view Normalised;  // absolute, links not resolved, letter case kept
+  std::string_view Resolved;    // the normalised path with its links resolved
+};
+
+Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extended,
+                        Extension_Origin From_Extended, bool In_Limited,
+                        Packages_To_Check Packages);
+
 // The project that one with clause imports, parsed now unless a limited import finds it
 // among the files being parsed.
 Parse_Result Import(Syntax_Tree& Tree, const std::string& Imported_Path,
@@ -331,7 +343,10 @@ Parse_Result Import(Syntax_Tree& Tree, const std::string& Imported_Path,
       }
     }
   }
-  return Parse_One_File(Tree, Imported_Path, false, Origin, Limited, Packages);
+  // The path found for the import is in its normal form already and its links have just
+  // been resolved: the parse takes both as they are instead of working them out again.
+  return Parse_File(Tree, File_Paths{Imported_Path, Imported_Path, Resolved}, false, Origin,
+                    Limited, Packages);
 }
 
 // Each with clause of the file: its file found and parsed, the clause linked into the
@@ -645,19 +660,21 @@ Name_Ref Directory_Part(Name_Ref Path) {
 
 // ---- Parsing ----
 
-Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Extended,
-                            Extension_Origin From_Extended, bool In_Limited,
-                            Packages_To_Check Packages) {
+namespace {
+
+// The parse of one file whose paths are known.
+Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extended,
+                        Extension_Origin From_Extended, bool In_Limited,
+                        Packages_To_Check Packages) {
   // A file is parsed inside the parse of the file that imports or extends it, so a chain
   // of files nests as deep as it is long; the stack the host allows bounds it, as it bounds
   // the nesting within a file.
   const Prj::Nesting_Guard level(File_Depth, Prj::Stack_Bound_Only);
   File_State state;
-  const std::string normalised = Normalised_Path(Path);
-  state.Normalised_Path = Namet::Intern(normalised);
-  state.Canonical_Path = Namet::Intern(Folded(Resolved_Path(normalised)));
-  state.Name_From_File = Project_Name_From(Path);
-  state.Directory = Text(Directory_Part(state.Normalised_Path));
+  state.Normalised_Path = Namet::Intern(Paths.Normalised);
+  state.Canonical_Path = Namet::Intern(Folded(std::string(Paths.Resolved)));
+  state.Name_From_File = Project_Name_From(Paths.Given);
+  state.Directory_Name = Directory_Part(state.Normalised_Path);
 
   if (Is_Circular(state.Normalised_Path, state.Canonical_Path)) return Parse_Result{};
   Project_Stack.Push(
@@ -668,9 +685,10 @@ Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Exten
     Project_Stack.Retreat();
     return *parsed;
   }
+  state.Directory = Text(state.Directory_Name);
 
   const Scan_Support::Source_Scan_Snapshot position = Scan_Support::Save_Position();
-  const Sinput::Source_Index source = Scan_Support::Load_Project_Source(Path);
+  const Sinput::Source_Index source = Scan_Support::Load_Project_Source(Paths.Given);
   const Comment_Snapshot comments = Take_Comment_Snapshot();
   if (source == Sinput::No_Source) {
     Project_Stack.Retreat();
@@ -683,13 +701,24 @@ Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Exten
   Advance_Token(Tree);
 
   const Parse_Result result =
-      Parse_Loaded_File(Tree, state, Path, Extended, From_Extended, In_Limited, Packages);
+      Parse_Loaded_File(Tree, state, Paths.Given, Extended, From_Extended, In_Limited, Packages);
 
   Scan_Support::Restore_Position(position);
   Project_Stack.Retreat();
   Set_Lost_Comments(result.Project, Tree, Comments_Were_Lost());
   Restore_Comment_Snapshot(comments);
   return result;
+}
+
+}  // namespace
+
+Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Extended,
+                            Extension_Origin From_Extended, bool In_Limited,
+                            Packages_To_Check Packages) {
+  const std::string normalised = Normalised_Path(Path);
+  const std::string resolved = Resolved_Path(normalised);
+  return Parse_File(Tree, File_Paths{Path, normalised, resolved}, Extended, From_Extended,
+                    In_Limited, Packages);
 }
 
 Tree_Node_Ref Parse_Root_Project(Syntax_Tree& Tree, std::string_view Name, bool Always_Report,
