@@ -61,15 +61,12 @@ std::string Folded(std::string Path) {
 
 // The platform's search of a regular file along a path list: an absolute name stands for
 // itself; a name with a directory in it is first tried from the current directory; then
-// each non-empty element of the list is tried in order.
-std::optional<std::string> Locate_Regular_File(const std::string& Name,
-                                               std::string_view Search_Path) {
-  if (Host::Is_Absolute_Path(Name)) {
-    if (Host::Is_Regular_File(Name)) return Name;
-    return std::nullopt;
-  }
+// each non-empty element of the list is tried in order. On success Name holds the path of
+// the file found.
+bool Locate_Regular_File(std::string& Name, std::string_view Search_Path) {
+  if (Host::Is_Absolute_Path(Name)) return Host::Is_Regular_File(Name);
   if (Name.find(Host::Directory_Separator) != std::string::npos && Host::Is_Regular_File(Name)) {
-    return Name;
+    return true;
   }
   std::size_t start = 0;
   while (start <= Search_Path.size()) {
@@ -80,16 +77,28 @@ std::optional<std::string> Locate_Regular_File(const std::string& Name,
     if (candidate.empty()) continue;
     if (!Is_Dir_Break_Char(candidate.back())) candidate += Host::Directory_Separator;
     candidate += Name;
-    if (Host::Is_Regular_File(candidate)) return candidate;
+    if (Host::Is_Regular_File(candidate)) {
+      Name = std::move(candidate);
+      return true;
+    }
   }
-  return std::nullopt;
+  return false;
 }
 
 // One try of the project-file search, traced at the detailed level.
-std::optional<std::string> Try_Candidate(const std::string& Candidate,
-                                         std::string_view Search_Path) {
+bool Try_Candidate(std::string& Candidate, std::string_view Search_Path) {
   if (Tracing(Prj::Trace_Level::HIGH)) Console_Out::Put_Text_Line("   Trying " + Candidate);
   return Locate_Regular_File(Candidate, Search_Path);
+}
+
+// Base followed by the extension, then Base as it stands: the two tries of one place. Both
+// are built in Base, which holds the file found on success.
+bool Try_With_And_Without_Extension(std::string& Base, std::string_view Search_Path) {
+  const std::size_t length = Base.size();
+  Base += Project_File_Extension;
+  if (Try_Candidate(Base, Search_Path)) return true;
+  Base.resize(length);
+  return Try_Candidate(Base, Search_Path);
 }
 
 bool Is_Latin_1_Letter(unsigned char C) {
@@ -610,46 +619,52 @@ std::string Project_Path_Name_Of(std::string_view Name, std::string_view Directo
                                std::string(Directory) + "\");");
   }
   const std::string search_path = Prj::Externals::Project_Path_Copy();
-  const std::string name(Name);
-  const std::string extension(Project_File_Extension);
-  std::optional<std::string> found;
+  std::string candidate;
+  bool found = false;
   if (!Host::Is_Absolute_Path(Name)) {
-    const std::string in_directory = std::string(Directory) + Host::Directory_Separator + name;
-    found = Try_Candidate(in_directory + extension, search_path);
-    if (!found) found = Try_Candidate(in_directory, search_path);
+    candidate.reserve(Directory.size() + 1 + Name.size() + Project_File_Extension.size());
+    candidate += Directory;
+    candidate += Host::Directory_Separator;
+    candidate += Name;
+    found = Try_With_And_Without_Extension(candidate, search_path);
   }
-  if (!found) found = Try_Candidate(name + extension, search_path);
-  if (!found) found = Try_Candidate(name, search_path);
+  if (!found) {
+    candidate = Name;
+    found = Try_With_And_Without_Extension(candidate, search_path);
+  }
   if (!found) return std::string();
-  return Normalised_Path(*found);
+  return Normalised_Path(candidate);
 }
 
 Name_Ref Project_Name_From(std::string_view Path) {
   if (Tracing(Prj::Trace_Level::HIGH)) {
     Console_Out::Put_Text_Line("Project_Name_From (\"" + std::string(Path) + "\")");
   }
-  const std::string path = Folded(std::string(Path));
-  if (path.empty() || path.back() == '.') return Namet::Null_Name_Ref;
-  const std::size_t dot = path.rfind('.');
+  if (Path.empty() || Path.back() == '.') return Namet::Null_Name_Ref;
+  const std::size_t dot = Path.rfind('.');
   if (dot == std::string::npos || dot == 0) return Namet::Null_Name_Ref;
-  if (std::string_view(path).substr(dot) != Folded(std::string(Project_File_Extension))) {
+  // Only the extension and the simple name are looked at, so only they are folded: the
+  // simple name by the lower-casing below, which folds what the file-name folding does.
+  if (Path.size() - dot != Project_File_Extension.size() ||
+      Folded(std::string(Path.substr(dot))) != Folded(std::string(Project_File_Extension))) {
     return Namet::Null_Name_Ref;
   }
   std::size_t start = 0;
   for (std::size_t i = dot; i > 0; --i) {
-    if (Is_Dir_Break_Char(path[i - 1])) {
+    if (Is_Dir_Break_Char(Path[i - 1])) {
       start = i;
       break;
     }
   }
-  std::string simple = path.substr(start, dot - start);
+  std::string simple(Path.substr(start, dot - start));
   for (char& c : simple) c = static_cast<char>(Latin_1_Lower(static_cast<unsigned char>(c)));
   if (!Is_Valid_Project_Simple_Name(simple)) return Namet::Null_Name_Ref;
   return Namet::Intern(simple);
 }
 
 Name_Ref Directory_Part(Name_Ref Path) {
-  const std::string path = Text(Path);
+  const std::string text = Text(Path);
+  const std::string_view path = text;
   for (std::size_t i = path.size(); i > 0; --i) {
     if (!Is_Dir_Break_Char(path[i - 1])) continue;
     if (i == 1) return Namet::Intern(path.substr(0, 1));
