@@ -184,8 +184,7 @@ struct File_State {
   Name_Ref Normalised_Path = Namet::Null_Name_Ref;
   Name_Ref Canonical_Path = Namet::Null_Name_Ref;
   Name_Ref Name_From_File = Namet::Null_Name_Ref;
-  Name_Ref Directory_Name = Namet::Null_Name_Ref;  // the directory part of the normalised path
-  std::string Directory;                           // its text
+  std::string Directory;  // the directory part of the normalised path
   With_Ref First_With = No_With;
   Tree_Node_Ref Project = No_Tree_Node;
   Name_Ref Name_Of_Project = Namet::Null_Name_Ref;
@@ -288,7 +287,10 @@ void Parse_Context_Clause(Syntax_Tree& Tree, File_State& State) {
 // PROJECT, the dotted name, and EXTENDS [ALL]: the N_PROJECT of the file.
 void Parse_Project_Header(Syntax_Tree& Tree, File_State& State) {
   State.Project = Append_Node(Tree, Tree_Node_Kind::N_PROJECT, Value_Kind::UNDEFINED);
-  Set_Project_Dir(State.Project, Tree, State.Directory_Name);
+  // Only a file that is parsed needs its directory: a file met again is not read.
+  const Name_Ref directory = Directory_Part(State.Normalised_Path);
+  State.Directory = Text(directory);
+  Set_Project_Dir(State.Project, Tree, directory);
   Set_File_Path(State.Project, Tree, State.Normalised_Path);
   Set_Location(State.Project, Tree, Tokens::Token_Start);
   Project_Stack[Project_Stack.Last_Index()].Node = State.Project;
@@ -689,7 +691,6 @@ Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extende
   state.Normalised_Path = Namet::Intern(Paths.Normalised);
   state.Canonical_Path = Namet::Intern(Folded(std::string(Paths.Resolved)));
   state.Name_From_File = Project_Name_From(Paths.Given);
-  state.Directory_Name = Directory_Part(state.Normalised_Path);
 
   if (Is_Circular(state.Normalised_Path, state.Canonical_Path)) return Parse_Result{};
   Project_Stack.Push(
@@ -700,7 +701,6 @@ Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extende
     Project_Stack.Retreat();
     return *parsed;
   }
-  state.Directory = Text(state.Directory_Name);
 
   const Scan_Support::Source_Scan_Snapshot position = Scan_Support::Save_Position();
   const Sinput::Source_Index source = Scan_Support::Load_Project_Source(Paths.Given);
