@@ -620,7 +620,7 @@ std::string Project_Path_Name_Of(std::string_view Name, std::string_view Directo
     Console_Out::Put_Text_Line("Project_Path_Name_Of (\"" + std::string(Name) + "\", \"" +
                                std::string(Directory) + "\");");
   }
-  const std::string search_path = Prj::Externals::Project_Path_Copy();
+  const std::string_view search_path = Prj::Externals::Search_Path();
   std::string candidate;
   bool found = false;
   if (!Host::Is_Absolute_Path(Name)) {
