@@ -4,6 +4,7 @@
 // project removes, and the units that the naming exceptions name. Also the pieces of the
 // search that the other languages share: the source directories walk, the listed names and
 // the source list file.
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/fmap.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
+#include "core/osint.hpp"
 #include "core/snames.hpp"
 #include "project/processor/prj-environment.hpp"
 #include "project/processor/prj-nmsc.hpp"
@@ -462,12 +464,36 @@ void Add_Ada_Source(std::string_view File, std::string_view Path, Project_Ref Pr
   if (seen_again == units.size()) Drop_Last_Ada_Source_Item(before, Tables, Data, Current);
 }
 
+namespace {
+
+// Whether Path, in normal form, names a regular file, with Stamp the stamp of the file at
+// Folded_Path, Path folded. When folding leaves the path as it is, as it does for most
+// names, the one look at the file that reads its stamp tells also whether it is regular:
+// only a regular file has a stamp. A blank one is asked again, for a regular file whose
+// time cannot be read.
+bool Is_Regular_Source(const std::string& Path, const std::string& Folded_Path,
+                       Types::File_Stamp& Stamp) {
+  if (Folded_Path == Path) {
+    Stamp = Osint::Stamp_Of_Path(Path);
+    return Stamp != Types::Blank_Stamp || Host::Is_Regular_File(Path);
+  }
+  if (!Host::Is_Regular_File(Path)) return false;
+  Stamp = Osint::Stamp_Of_Path(Folded_Path);
+  return true;
+}
+
+}  // namespace
+
 bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
                                Project_Record& Data, Language_Index Language,
                                bool Follow_Links) {
   Trace("Looking for sources:");
   const bool ada = Language == Ada_Language;
-  const std::string suffix = ada ? std::string() : Suffix_For_Language(Language, Data, Tables);
+  std::optional<Foreign_Source_Search> foreign;
+  if (!ada) foreign.emplace(Language, Data, Tables);
+  std::string folded_directory;  // for the other languages, the directory folded,
+  std::string file;              // the entry folded
+  std::string folded_path;       // and its path folded
   String_Item_Ref current = Last_Item(Data.Ada_Sources, Tables);
   bool any_recorded = false;
   for (String_Item_Ref dir = Data.Source_Dirs; dir != No_String_Item;
@@ -478,6 +504,7 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         Namet::Text_Of(item.Display_Value != Null_Name_Ref ? item.Display_Value : item.Value) +
         '/';
     if (Tracing()) Trace("Source_Dir = " + directory);
+    if (!ada) folded_directory = Folded(directory);
     bool recorded = false;
     try {
       Host::Directory_Reader reader(directory);
@@ -485,18 +512,36 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         const std::string entry = reader.Next();
         if (Tracing()) Trace("   Checking " + entry);
         if (entry.empty()) break;
-        // A file of another language is passed over before its path is made and looked at.
-        if (!ada && !Has_Source_Suffix(entry, suffix)) continue;
-        const std::string path = Host::Normalize_Pathname(entry, directory, Follow_Links, false);
-        // A directory, a device or a dangling link is no source, whatever its name.
-        if (path.empty() || !Host::Is_Regular_File(path)) continue;
+        if (!ada) {
+          file = entry;
+          Host::Fold_File_Name_Case(file);
+          // A file of another language is passed over before its path is made and looked at.
+          if (!Has_Source_Suffix(file, foreign->Suffix())) continue;
+        }
+        const std::string path =
+            Host::Normalize_Pathname(entry, directory, Follow_Links, false);
+        if (path.empty()) continue;
         if (ada) {
+          // A directory, a device or a dangling link is no source, whatever its name.
+          if (!Host::Is_Regular_File(path)) continue;
           Add_Ada_Source(entry, path, Project, Tables, Data, Sinput::No_Location, current,
                          recorded, Follow_Links);
-        } else {
-          Add_Foreign_Source(entry, path, Project, Tables, Data, Sinput::No_Location, Language,
-                             suffix, false);
+          continue;
         }
+        // The path is in normal form already: folding makes it the source's path. Most
+        // often it is the directory and the entry as they stand, whose folded forms are
+        // at hand.
+        if (path.size() == directory.size() + entry.size() && path.starts_with(directory) &&
+            path.ends_with(entry)) {
+          folded_path.assign(folded_directory).append(file);
+        } else {
+          folded_path.assign(path);
+          Host::Fold_File_Name_Case(folded_path);
+        }
+        Types::File_Stamp stamp;
+        if (!Is_Regular_Source(path, folded_path, stamp)) continue;
+        Add_Foreign_Source(entry, file, folded_path, Project, Tables, Data, Sinput::No_Location,
+                           *foreign, false, stamp);
       }
     } catch (const Host::Directory_Error&) {
       // An unreadable directory gives what was read before the error.

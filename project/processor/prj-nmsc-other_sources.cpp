@@ -2,6 +2,7 @@
 // for each language that a project uses, the files of its naming exceptions, then either
 // every file of the source directories with the language's suffix or the files that the
 // project lists.
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -48,9 +49,17 @@ void Trace_With_Language(std::string_view Before, Language_Index Language,
 }
 
 // The file name without its last suffix; a '.' in the first position does not count.
-std::string Base_Of(const std::string& File) {
+std::string_view Base_Of(std::string_view File) {
   const std::size_t dot = File.rfind('.');
-  return dot == std::string::npos || dot == 0 ? File : File.substr(0, dot);
+  return dot == std::string_view::npos || dot == 0 ? File : File.substr(0, dot);
+}
+
+// The path of the file Name in the object directory of Search, and the file's stamp.
+void In_Object_Dir(Foreign_Source_Search& Search, std::string_view Name, Name_Ref& Path,
+                   Types::File_Stamp& Stamp) {
+  const std::string& path = Search.Object_Dir_Path(Name);
+  Path = Namet::Intern(path);
+  Stamp = Osint::Stamp_Of_Path(path);
 }
 
 // The body suffix of Language in package Naming, or its default.
@@ -147,7 +156,7 @@ std::string Suffix_For_Language(Language_Index Language, const Project_Record& D
 
 void Find_Exception_Files(Project_Ref Project, Project_Tables& Tables, Project_Record& Data,
                           Language_Index Language, bool Naming_Exceptions) {
-  const std::string suffix = Suffix_For_Language(Language, Data, Tables);
+  Foreign_Source_Search search(Language, Data, Tables);
   // Where each name was found first, as a canonical path: the same file reached through
   // two spellings of its directory ("src" and "src/" from "src/**") is one sighting.
   std::unordered_map<Name_Ref, Name_Ref> first_found;
@@ -168,14 +177,15 @@ void Find_Exception_Files(Project_Ref Project, Project_Tables& Tables, Project_R
         if (listed.Name == Null_Name_Ref) continue;
         const std::string path = Join_Path(directory, entry);
         if (!Host::Is_Regular_File(path)) continue;
-        const Name_Ref canonical =
-            Namet::Intern(Host::Normalize_Pathname(path, {}, false, true));
+        const std::string canonical_path = Host::Normalize_Pathname(path, {}, false, true);
+        const Name_Ref canonical = Namet::Intern(canonical_path);
         if (!listed.Found) {
           listed.Found = true;
           Source_Name_Table.Set(name, listed);
           first_found[name] = canonical;
-          Add_Foreign_Source(Namet::Text_Of(name), path, Project, Tables, Data,
-                             listed.Location, Language, suffix, Naming_Exceptions);
+          const std::string file = Namet::Text_Of(name);
+          Add_Foreign_Source(file, file, canonical_path, Project, Tables, Data,
+                             listed.Location, search, Naming_Exceptions);
         } else if (!Data.Known_Source_Dir_Order && first_found[name] != canonical) {
           Report_Names("{ is found in several source directories", listed.Location, Project,
                       Tables, name);
@@ -190,27 +200,40 @@ void Find_Exception_Files(Project_Ref Project, Project_Tables& Tables, Project_R
   Drop_Unconfirmed_Exception_Files(Language, Tables, Data);
 }
 
-bool Has_Source_Suffix(std::string_view File, std::string_view Suffix) {
-  return File.size() > Suffix.size() && Folded(File.substr(File.size() - Suffix.size())) == Suffix;
+bool Has_Source_Suffix(std::string_view Folded_File, std::string_view Suffix) {
+  return Folded_File.size() > Suffix.size() && Folded_File.ends_with(Suffix);
 }
 
-void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Ref Project,
-                        Project_Tables& Tables, Project_Record& Data, Text_Position Location,
-                        Language_Index Language, std::string_view Suffix,
-                        bool Naming_Exception) {
-  const std::string file = Folded(File);
-  if (!Naming_Exception && !Has_Source_Suffix(file, Suffix)) return;
+Foreign_Source_Search::Foreign_Source_Search(Language_Index Language,
+                                             const Project_Record& Data,
+                                             const Project_Tables& Tables)
+    : Language_(Language),
+      Suffix_(Suffix_For_Language(Language, Data, Tables)),
+      Object_Dir_Path_(Join_Path(Text_Or_Empty(Data.Object_Dir), "")),
+      Object_Dir_Length_(Object_Dir_Path_.size()) {}
+
+const std::string& Foreign_Source_Search::Object_Dir_Path(std::string_view Name) {
+  Object_Dir_Path_.resize(Object_Dir_Length_);
+  Object_Dir_Path_ += Name;
+  return Object_Dir_Path_;
+}
+
+void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
+                        const std::string& Path, Project_Ref Project, Project_Tables& Tables,
+                        Project_Record& Data, Text_Position Location,
+                        Foreign_Source_Search& Search, bool Naming_Exception,
+                        std::optional<Types::File_Stamp> Source_Stamp) {
+  if (!Naming_Exception && !Has_Source_Suffix(Folded_File, Search.Suffix())) return;
+  const Language_Index language = Search.Language();
   const Text_Position where = Location == Sinput::No_Location ? Data.Location : Location;
-  // The texts of the paths are kept beside their names, so that the stamps are read from
-  // them without fetching each name back.
-  const Name_Ref file_name = Namet::Intern(file);
-  const std::string path = Host::Normalize_Pathname(Path, {}, false, true);
-  const Name_Ref path_name = Namet::Intern(path);
-  const std::string base = Base_Of(file);
-  const std::string object_dir = Text_Or_Empty(Data.Object_Dir);
-  const std::string object_file = base + Object_Suffix();
+  const Name_Ref file_name = Namet::Intern(Folded_File);
+  const Name_Ref path_name = Namet::Intern(Path);
+  const std::string_view base = Base_Of(Folded_File);
+  std::string object_file(base);
+  object_file += Object_Suffix();
   const Name_Ref object_name = Namet::Intern(object_file);
-  const std::string dep_file = base + ".d";
+  std::string dep_file(base);
+  dep_file += ".d";
   const Name_Ref dep_name = Namet::Intern(dep_file);
 
   if (Object_Index.Project != Project) Index_Foreign_Sources(Project, Data, Tables);
@@ -221,7 +244,7 @@ void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Re
     if (other.File != file_name) {
       Report_Names("{ and { have the same object file {", where, Project, Tables, file_name,
                   other.File, object_name);
-    } else if (other.Language != Language) {
+    } else if (other.Language != language) {
       Report_Names("{ cannot be a source of several languages", where, Project, Tables, passed);
     } else if (other.Path == path_name) {
       if (!Naming_Exception) other.Source_Flag = false;
@@ -232,21 +255,17 @@ void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Re
   }
 
   Foreign_Source source;
-  source.Language = Language;
+  source.Language = language;
   source.File = file_name;
   source.Path = path_name;
-  source.Source_Stamp = Osint::Stamp_Of_Path(path);
+  source.Source_Stamp = Source_Stamp ? *Source_Stamp : Osint::Stamp_Of_Path(Path);
   source.Object_Name = object_name;
-  const std::string object_path = Join_Path(object_dir, object_file);
-  source.Object_Path = Namet::Intern(object_path);
-  source.Object_Stamp = Osint::Stamp_Of_Path(object_path);
+  In_Object_Dir(Search, object_file, source.Object_Path, source.Object_Stamp);
   source.Dep_Name = dep_name;
-  const std::string dep_path = Join_Path(object_dir, dep_file);
-  source.Dep_Path = Namet::Intern(dep_path);
-  source.Dep_Stamp = Osint::Stamp_Of_Path(dep_path);
+  In_Object_Dir(Search, dep_file, source.Dep_Path, source.Dep_Stamp);
   source.Source_Flag = Naming_Exception;
   if (Tracing()) {
-    Trace_With_Language("      found ", Language, " source " + Quoted(File));
+    Trace_With_Language("      found ", language, " source " + Quoted(File));
     Trace("      object path = " + Namet::Text_Of(source.Object_Path));
   }
 
@@ -260,7 +279,7 @@ void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Re
   Data.Last_Foreign_Source = added;
   Object_Index.By_Object.emplace(object_name, added);
   Data.Other_Sources_Present = true;
-  Set_Language_Flag(Language, true, Data, Tables);
+  Set_Language_Flag(language, true, Data, Tables);
 }
 
 void Initialize_Source_Search() {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -320,18 +321,45 @@ bool Is_Extended_By(Project_Ref Owner, const Project_Record& Data,
 std::string Suffix_For_Language(Language_Index Language, const Project_Record& Data,
                                 const Project_Tables& Tables);
 
-// Whether the file name File, folded to the host's case, ends with Suffix and has more
-// before it: the test of a source's name outside naming-exception mode.
-bool Has_Source_Suffix(std::string_view File, std::string_view Suffix);
+// Whether the file name Folded_File, folded to the host's case, ends with Suffix and has
+// more before it: the test of a source's name outside naming-exception mode.
+bool Has_Source_Suffix(std::string_view Folded_File, std::string_view Suffix);
 
-// Records File (found at Path) as a source of Language for Project, with its object and
-// dependency files, unless it lacks Suffix (outside naming-exception mode) or clashes with
-// a source already recorded for the project. Location is where messages go; No_Location
-// puts them at the project.
-void Add_Foreign_Source(std::string_view File, std::string_view Path, Project_Ref Project,
-                        Project_Tables& Tables, Project_Record& Data, Text_Position Location,
-                        Language_Index Language, std::string_view Suffix,
-                        bool Naming_Exception);
+// What recording the sources of one language other than Ada needs of the project, taken
+// once for a whole search of its source directories rather than once per source.
+class Foreign_Source_Search {
+ public:
+  // For Language in Data as it stands: the language's suffix and object directory.
+  Foreign_Source_Search(Language_Index Language, const Project_Record& Data,
+                        const Project_Tables& Tables);
+
+  Language_Index Language() const { return Language_; }
+  // The body suffix of the language (Suffix_For_Language).
+  const std::string& Suffix() const { return Suffix_; }
+  // The path of the file Name in the project's object directory, made in a buffer that
+  // the next call reuses: every source asks for two of them.
+  const std::string& Object_Dir_Path(std::string_view Name);
+
+ private:
+  Language_Index Language_;
+  std::string Suffix_;
+  std::string Object_Dir_Path_;  // the object directory with its separator, then a name
+  std::size_t Object_Dir_Length_;
+};
+
+// Records File as a source of the search's language for Project, with its object and
+// dependency files, unless it lacks the language's suffix (outside naming-exception mode)
+// or clashes with a source already recorded for the project. Folded_File is File folded to
+// the host's case. Path is where it was found, in normal form (without links resolved) and
+// folded: Host::Normalize_Pathname(..., false, true) gives it, and a caller whose path is in
+// normal form already only folds it. Location is where messages go; No_Location puts them
+// at the project. Source_Stamp is the stamp of Path when the caller has read it already;
+// otherwise it is read when the source is recorded.
+void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
+                        const std::string& Path, Project_Ref Project, Project_Tables& Tables,
+                        Project_Record& Data, Text_Position Location,
+                        Foreign_Source_Search& Search, bool Naming_Exception,
+                        std::optional<Types::File_Stamp> Source_Stamp = std::nullopt);
 
 // Looks for the entered source names of Language in the source directories, in
 // naming-exception mode or in listed-sources mode (which reports the names not found and

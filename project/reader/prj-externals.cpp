@@ -129,6 +129,8 @@ void Init_At_Start() {
 
 std::string Project_Path_Copy() { return Project_Path; }
 
+std::string_view Search_Path() { return Project_Path; }
+
 void Replace_Project_Path(std::string_view Text) { Project_Path = std::string(Text); }
 
 std::string Default_Project_Directory() {

@@ -47,6 +47,10 @@ void Init_At_Start();
 // A copy of the project search path, entries separated by Host::Path_Separator.
 std::string Project_Path_Copy();
 
+// The project search path itself, for a caller that only reads it (each project-file
+// search does): valid until the path is replaced or built again.
+std::string_view Search_Path();
+
 // Makes Text the project search path.
 void Replace_Project_Path(std::string_view Text);
 

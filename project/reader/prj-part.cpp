@@ -61,15 +61,12 @@ std::string Folded(std::string Path) {
 
 // The platform's search of a regular file along a path list: an absolute name stands for
 // itself; a name with a directory in it is first tried from the current directory; then
-// each non-empty element of the list is tried in order.
-std::optional<std::string> Locate_Regular_File(const std::string& Name,
-                                               std::string_view Search_Path) {
-  if (Host::Is_Absolute_Path(Name)) {
-    if (Host::Is_Regular_File(Name)) return Name;
-    return std::nullopt;
-  }
+// each non-empty element of the list is tried in order. On success Name holds the path of
+// the file found.
+bool Locate_Regular_File(std::string& Name, std::string_view Search_Path) {
+  if (Host::Is_Absolute_Path(Name)) return Host::Is_Regular_File(Name);
   if (Name.find(Host::Directory_Separator) != std::string::npos && Host::Is_Regular_File(Name)) {
-    return Name;
+    return true;
   }
   std::size_t start = 0;
   while (start <= Search_Path.size()) {
@@ -80,16 +77,28 @@ std::optional<std::string> Locate_Regular_File(const std::string& Name,
     if (candidate.empty()) continue;
     if (!Is_Dir_Break_Char(candidate.back())) candidate += Host::Directory_Separator;
     candidate += Name;
-    if (Host::Is_Regular_File(candidate)) return candidate;
+    if (Host::Is_Regular_File(candidate)) {
+      Name = std::move(candidate);
+      return true;
+    }
   }
-  return std::nullopt;
+  return false;
 }
 
 // One try of the project-file search, traced at the detailed level.
-std::optional<std::string> Try_Candidate(const std::string& Candidate,
-                                         std::string_view Search_Path) {
+bool Try_Candidate(std::string& Candidate, std::string_view Search_Path) {
   if (Tracing(Prj::Trace_Level::HIGH)) Console_Out::Put_Text_Line("   Trying " + Candidate);
   return Locate_Regular_File(Candidate, Search_Path);
+}
+
+// Base followed by the extension, then Base as it stands: the two tries of one place. Both
+// are built in Base, which holds the file found on success.
+bool Try_With_And_Without_Extension(std::string& Base, std::string_view Search_Path) {
+  const std::size_t length = Base.size();
+  Base += Project_File_Extension;
+  if (Try_Candidate(Base, Search_Path)) return true;
+  Base.resize(length);
+  return Try_Candidate(Base, Search_Path);
 }
 
 bool Is_Latin_1_Letter(unsigned char C) {
@@ -278,7 +287,10 @@ void Parse_Context_Clause(Syntax_Tree& Tree, File_State& State) {
 // PROJECT, the dotted name, and EXTENDS [ALL]: the N_PROJECT of the file.
 void Parse_Project_Header(Syntax_Tree& Tree, File_State& State) {
   State.Project = Append_Node(Tree, Tree_Node_Kind::N_PROJECT, Value_Kind::UNDEFINED);
-  Set_Project_Dir(State.Project, Tree, Namet::Intern(State.Directory));
+  // Only a file that is parsed needs its directory: a file met again is not read.
+  const Name_Ref directory = Directory_Part(State.Normalised_Path);
+  State.Directory = Text(directory);
+  Set_Project_Dir(State.Project, Tree, directory);
   Set_File_Path(State.Project, Tree, State.Normalised_Path);
   Set_Location(State.Project, Tree, Tokens::Token_Start);
   Project_Stack[Project_Stack.Last_Index()].Node = State.Project;
@@ -314,6 +326,17 @@ void Take_Project_Name(Syntax_Tree& Tree, File_State& State) {
   }
 }
 
+// The three forms of a file's path that its parse needs.
+struct File_Paths {
+  std::string_view Given;       // as the importer or the caller names the file
+  std::string_view Normalised;  // absolute, links not resolved, letter case kept
+  std::string_view Resolved;    // the normalised path with its links resolved
+};
+
+Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extended,
+                        Extension_Origin From_Extended, bool In_Limited,
+                        Packages_To_Check Packages);
+
 // The project that one with clause imports, parsed now unless a limited import finds it
 // among the files being parsed.
 Parse_Result Import(Syntax_Tree& Tree, const std::string& Imported_Path,
@@ -331,7 +354,10 @@ Parse_Result Import(Syntax_Tree& Tree, const std::string& Imported_Path,
       }
     }
   }
-  return Parse_One_File(Tree, Imported_Path, false, Origin, Limited, Packages);
+  // The path found for the import is in its normal form already and its links have just
+  // been resolved: the parse takes both as they are instead of working them out again.
+  return Parse_File(Tree, File_Paths{Imported_Path, Imported_Path, Resolved}, false, Origin,
+                    Limited, Packages);
 }
 
 // Each with clause of the file: its file found and parsed, the clause linked into the
@@ -594,47 +620,53 @@ std::string Project_Path_Name_Of(std::string_view Name, std::string_view Directo
     Console_Out::Put_Text_Line("Project_Path_Name_Of (\"" + std::string(Name) + "\", \"" +
                                std::string(Directory) + "\");");
   }
-  const std::string search_path = Prj::Externals::Project_Path_Copy();
-  const std::string name(Name);
-  const std::string extension(Project_File_Extension);
-  std::optional<std::string> found;
+  const std::string_view search_path = Prj::Externals::Search_Path();
+  std::string candidate;
+  bool found = false;
   if (!Host::Is_Absolute_Path(Name)) {
-    const std::string in_directory = std::string(Directory) + Host::Directory_Separator + name;
-    found = Try_Candidate(in_directory + extension, search_path);
-    if (!found) found = Try_Candidate(in_directory, search_path);
+    candidate.reserve(Directory.size() + 1 + Name.size() + Project_File_Extension.size());
+    candidate += Directory;
+    candidate += Host::Directory_Separator;
+    candidate += Name;
+    found = Try_With_And_Without_Extension(candidate, search_path);
   }
-  if (!found) found = Try_Candidate(name + extension, search_path);
-  if (!found) found = Try_Candidate(name, search_path);
+  if (!found) {
+    candidate = Name;
+    found = Try_With_And_Without_Extension(candidate, search_path);
+  }
   if (!found) return std::string();
-  return Normalised_Path(*found);
+  return Normalised_Path(candidate);
 }
 
 Name_Ref Project_Name_From(std::string_view Path) {
   if (Tracing(Prj::Trace_Level::HIGH)) {
     Console_Out::Put_Text_Line("Project_Name_From (\"" + std::string(Path) + "\")");
   }
-  const std::string path = Folded(std::string(Path));
-  if (path.empty() || path.back() == '.') return Namet::Null_Name_Ref;
-  const std::size_t dot = path.rfind('.');
+  if (Path.empty() || Path.back() == '.') return Namet::Null_Name_Ref;
+  const std::size_t dot = Path.rfind('.');
   if (dot == std::string::npos || dot == 0) return Namet::Null_Name_Ref;
-  if (std::string_view(path).substr(dot) != Folded(std::string(Project_File_Extension))) {
+  // Only the extension and the simple name are looked at, so only they are folded: the
+  // simple name by the lower-casing below, which folds what the file-name folding does.
+  if (Path.size() - dot != Project_File_Extension.size() ||
+      Folded(std::string(Path.substr(dot))) != Folded(std::string(Project_File_Extension))) {
     return Namet::Null_Name_Ref;
   }
   std::size_t start = 0;
   for (std::size_t i = dot; i > 0; --i) {
-    if (Is_Dir_Break_Char(path[i - 1])) {
+    if (Is_Dir_Break_Char(Path[i - 1])) {
       start = i;
       break;
     }
   }
-  std::string simple = path.substr(start, dot - start);
+  std::string simple(Path.substr(start, dot - start));
   for (char& c : simple) c = static_cast<char>(Latin_1_Lower(static_cast<unsigned char>(c)));
   if (!Is_Valid_Project_Simple_Name(simple)) return Namet::Null_Name_Ref;
   return Namet::Intern(simple);
 }
 
 Name_Ref Directory_Part(Name_Ref Path) {
-  const std::string path = Text(Path);
+  const std::string text = Text(Path);
+  const std::string_view path = text;
   for (std::size_t i = path.size(); i > 0; --i) {
     if (!Is_Dir_Break_Char(path[i - 1])) continue;
     if (i == 1) return Namet::Intern(path.substr(0, 1));
@@ -645,19 +677,20 @@ Name_Ref Directory_Part(Name_Ref Path) {
 
 // ---- Parsing ----
 
-Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Extended,
-                            Extension_Origin From_Extended, bool In_Limited,
-                            Packages_To_Check Packages) {
+namespace {
+
+// The parse of one file whose paths are known.
+Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extended,
+                        Extension_Origin From_Extended, bool In_Limited,
+                        Packages_To_Check Packages) {
   // A file is parsed inside the parse of the file that imports or extends it, so a chain
   // of files nests as deep as it is long; the stack the host allows bounds it, as it bounds
   // the nesting within a file.
   const Prj::Nesting_Guard level(File_Depth, Prj::Stack_Bound_Only);
   File_State state;
-  const std::string normalised = Normalised_Path(Path);
-  state.Normalised_Path = Namet::Intern(normalised);
-  state.Canonical_Path = Namet::Intern(Folded(Resolved_Path(normalised)));
-  state.Name_From_File = Project_Name_From(Path);
-  state.Directory = Text(Directory_Part(state.Normalised_Path));
+  state.Normalised_Path = Namet::Intern(Paths.Normalised);
+  state.Canonical_Path = Namet::Intern(Folded(std::string(Paths.Resolved)));
+  state.Name_From_File = Project_Name_From(Paths.Given);
 
   if (Is_Circular(state.Normalised_Path, state.Canonical_Path)) return Parse_Result{};
   Project_Stack.Push(
@@ -670,7 +703,7 @@ Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Exten
   }
 
   const Scan_Support::Source_Scan_Snapshot position = Scan_Support::Save_Position();
-  const Sinput::Source_Index source = Scan_Support::Load_Project_Source(Path);
+  const Sinput::Source_Index source = Scan_Support::Load_Project_Source(Paths.Given);
   const Comment_Snapshot comments = Take_Comment_Snapshot();
   if (source == Sinput::No_Source) {
     Project_Stack.Retreat();
@@ -683,13 +716,24 @@ Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Exten
   Advance_Token(Tree);
 
   const Parse_Result result =
-      Parse_Loaded_File(Tree, state, Path, Extended, From_Extended, In_Limited, Packages);
+      Parse_Loaded_File(Tree, state, Paths.Given, Extended, From_Extended, In_Limited, Packages);
 
   Scan_Support::Restore_Position(position);
   Project_Stack.Retreat();
   Set_Lost_Comments(result.Project, Tree, Comments_Were_Lost());
   Restore_Comment_Snapshot(comments);
   return result;
+}
+
+}  // namespace
+
+Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Extended,
+                            Extension_Origin From_Extended, bool In_Limited,
+                            Packages_To_Check Packages) {
+  const std::string normalised = Normalised_Path(Path);
+  const std::string resolved = Resolved_Path(normalised);
+  return Parse_File(Tree, File_Paths{Path, normalised, resolved}, Extended, From_Extended,
+                    In_Limited, Packages);
 }
 
 Tree_Node_Ref Parse_Root_Project(Syntax_Tree& Tree, std::string_view Name, bool Always_Report,

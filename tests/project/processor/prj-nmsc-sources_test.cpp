@@ -526,6 +526,77 @@ TEST_F(Source_Check, SourcesOfOtherLanguagesWithTheirObjects) {
   EXPECT_EQ(Messages(), std::vector<std::string>{});
 }
 
+// Names in mixed case, as a case-blind file system keeps them: each way of finding a source
+// records its file name and path folded, the object and dependency paths below the folded
+// object directory, and the stamps of the files that those folded paths reach. Beside them
+// a directory in lower case: a link to a source is a source at its own path; a directory or
+// a dangling link named like a source is none, in either directory, named plainly or
+// below "**" (which gives its directories with a final separator).
+TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
+  Tree.Write_File("Src/Main.C", "");
+  Tree.Write_File("Src/Util.c", "");
+  Tree.Write_File("Src/Gen.H", "");
+  Tree.Write_File("Src/Notes.TXT", "");
+  Tree.Make_Dir("Src/Sub.C");
+  std::filesystem::create_symlink("Missing.c", Tree.Path("Src/Gone.C"));
+  Tree.Make_Dir("low/sub.c");
+  std::filesystem::create_symlink("../Src/Util.c", Tree.Path("low/alias.c"));
+  std::filesystem::create_symlink("missing.c", Tree.Path("low/gone.c"));
+  Tree.Write_File("Obj/Util.O", "");
+  struct Case {
+    const char* name;
+    std::vector<std::string> dirs;
+    std::vector<std::string> listed;  // empty: Source_Files not declared
+    std::vector<std::string> exceptions;
+    std::vector<std::string> sources;  // "file path object dependency"
+  };
+  const std::vector<Case> cases = {
+      {"the suffix decides",
+       {"Src", "low"},
+       {},
+       {},
+       {"alias.c <root>/low/alias.c <root>/obj/alias.o <root>/obj/alias.d",
+        "main.c <root>/src/main.c <root>/obj/main.o <root>/obj/main.d",
+        "util.c <root>/src/util.c <root>/obj/util.o <root>/obj/util.d"}},
+      {"a list in another case",
+       {"Src", "low"},
+       {"MAIN.c"},
+       {},
+       {"main.c <root>/src/main.c <root>/obj/main.o <root>/obj/main.d"}},
+      {"a naming exception, directories below \"**\"",
+       {"Src/**", "low/**"},
+       {},
+       {"gen.h"},
+       {"alias.c <root>/low/alias.c <root>/obj/alias.o <root>/obj/alias.d",
+        "gen.h <root>/src/gen.h <root>/obj/gen.o <root>/obj/gen.d",
+        "main.c <root>/src/main.c <root>/obj/main.o <root>/obj/main.d",
+        "util.c <root>/src/util.c <root>/obj/util.o <root>/obj/util.d"}},
+  };
+  for (const Case& c : cases) {
+    Errutil::Clear_Messages();
+    const Project_Ref p = Add_Project("p");
+    Set(p, Snames::Name_Source_Dirs, List(c.dirs, 10));
+    Set(p, Snames::Name_Object_Dir, Single("Obj", 11));
+    Set(p, Snames::Name_Languages, List({"C"}, 12));
+    if (!c.exceptions.empty()) {
+      Set_Naming_Item(p, Snames::Name_Implementation_Exceptions, "c", List(c.exceptions, 30));
+    }
+    if (!c.listed.empty()) Set(p, Snames::Name_Source_Files, List(c.listed, 19));
+    Check(p);
+    std::vector<std::string> sources;
+    for (const Prj::Foreign_Source& f : Foreign_Sources(p)) {
+      sources.push_back(T(f.File) + " " + Relative(T(f.Path)) + " " +
+                        Relative(T(f.Object_Path)) + " " + Relative(T(f.Dep_Path)));
+      EXPECT_NE(f.Source_Stamp, Types::Blank_Stamp) << c.name << ": " << T(f.File);
+      EXPECT_EQ(f.Object_Stamp == Types::Blank_Stamp, T(f.File) != "util.c")
+          << c.name << ": " << T(f.File);
+      EXPECT_EQ(f.Dep_Stamp, Types::Blank_Stamp) << c.name << ": " << T(f.File);
+    }
+    EXPECT_EQ(Sorted(sources), c.sources) << c.name;
+    EXPECT_EQ(Messages(), std::vector<std::string>{}) << c.name;
+  }
+}
+
 TEST_F(Source_Check, ClashesBetweenNonAdaSources) {
   struct Case {
     const char* name;

@@ -231,6 +231,7 @@ TEST_F(Externals_Test, ReplacedPathIsWhatLaterCopiesGive) {
   Start_With("/a", std::nullopt);
   Replace_Project_Path(".;/elsewhere");
   EXPECT_EQ(Project_Path_Copy(), ".;/elsewhere");
+  EXPECT_EQ(Search_Path(), ".;/elsewhere");
 }
 
 }  // namespace

@@ -211,20 +211,33 @@ TEST_F(Case_Blind_Tree, ReadsWhatTheFilesNameInAnyCase) {
 // ---------------------------------------------------------------------------------------
 // The parse of a closure.
 
-class Closure : public Parser_Test {};
+class Closure : public Parser_Test {
+ protected:
+  // Parses root.vok with each file traced as it is parsed.
+  Parser_Test_Support::Parse_Outcome Parse_Traced() {
+    Prj::Current_Trace = Prj::Trace_Level::MEDIUM;
+    const auto outcome = Parse("root.vok");
+    Prj::Current_Trace = Prj::Trace_Level::DEFAULT;
+    return outcome;
+  }
+
+  // The trace of Outcome after its search path and root.vok's lines: the other files in the
+  // order they were parsed, the scratch directory written as "@".
+  std::string Parsed_After_Root(const Parser_Test_Support::Parse_Outcome& Outcome) const {
+    const std::string prelude = "ADA_PROJECT_PATH=\".\"\nParsing \"@/root.vok\"\n";
+    const std::string out = Without_Root(Outcome.Out);
+    return out.starts_with(prelude) ? out.substr(prelude.size()) : out;
+  }
+};
 
 TEST_F(Closure, FileImportedTwiceIsParsedOnce) {
   Write("root.vok", "with \"a\", \"b\";\nproject Root is end Root;\n");
   Write("a.vok", "with \"c\";\nproject A is end A;\n");
   Write("b.vok", "with \"./c.vok\";\nproject B is end B;\n");
   Write("c.vok", "project C is end C;\n");
-  Prj::Current_Trace = Prj::Trace_Level::MEDIUM;
-  const auto outcome = Parse("root.vok");
-  Prj::Current_Trace = Prj::Trace_Level::DEFAULT;
+  const auto outcome = Parse_Traced();
   ASSERT_NE(outcome.Project, No_Tree_Node);
-  EXPECT_EQ(Without_Root(outcome.Out),
-            "ADA_PROJECT_PATH=\".\"\n"
-            "Parsing \"@/root.vok\"\n"
+  EXPECT_EQ(Parsed_After_Root(outcome),
             "Parsing \"@/a.vok\"\n"
             "Parsing \"@/c.vok\"\n"
             "Parsing \"@/b.vok\"\n");
@@ -236,6 +249,29 @@ TEST_F(Closure, FileImportedTwiceIsParsedOnce) {
       Prj::Tree::Get_Referenced_Project(Prj::Tree::Get_With_List(b, tree_), tree_);
   EXPECT_NE(c_of_a, No_Tree_Node);
   EXPECT_EQ(c_of_a, c_of_b);
+}
+
+// The three forms of an imported file's path: the project keeps the path it was first found
+// at, each with clause the file with its links resolved and letter case kept, and the
+// parsed projects its canonical path, by which a file reached through a link is known again.
+TEST_F(Closure, FileReachedThroughALinkIsParsedOnce) {
+  Write("Lib/c.vok", "project C is end C;\n");
+  fs::create_directory_symlink(Root() + "/Lib", Root() + "/shortcut");
+  Write("root.vok", "with \"shortcut/c\", \"Lib/c\";\nproject Root is end Root;\n");
+  const auto outcome = Parse_Traced();
+  ASSERT_NE(outcome.Project, No_Tree_Node);
+  EXPECT_EQ(Parsed_After_Root(outcome), "Parsing \"@/shortcut/c.vok\"\n");
+  using namespace Prj::Tree;
+  const Tree_Node_Ref linked = Get_With_List(outcome.Project, tree_);
+  const Tree_Node_Ref direct = Get_Next_With(linked, tree_);
+  EXPECT_NE(Get_Referenced_Project(linked, tree_), No_Tree_Node);
+  EXPECT_EQ(Get_Referenced_Project(linked, tree_), Get_Referenced_Project(direct, tree_));
+  for (const Tree_Node_Ref with : {linked, direct}) {
+    EXPECT_EQ(Namet::Text_Of(Get_File_Path(with, tree_)), Root() + "/Lib/c.vok");
+  }
+  const Parsed_Project entry = tree_.Parsed_Projects.Get(Namet::Intern("c"));
+  EXPECT_EQ(Namet::Text_Of(Get_File_Path(entry.Project_Node, tree_)), Root() + "/shortcut/c.vok");
+  EXPECT_EQ(Namet::Text_Of(entry.Resolved_Path), Folded_Root() + "/lib/c.vok");
 }
 
 TEST_F(Closure, TheNodesOfAParsedFile) {
