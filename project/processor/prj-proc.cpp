@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "core/console_out.hpp"
@@ -53,26 +52,28 @@ struct Item_Key {
   std::int32_t Source_Index;
   friend bool operator==(const Item_Key&, const Item_Key&) = default;
 };
-struct Item_Key_Hash {
-  std::size_t operator()(const Item_Key& K) const {
-    return std::hash<std::uint64_t>()(Pair_Key(K.Array, K.Index_Name) * 31 +
-                                      static_cast<std::uint32_t>(K.Source_Index));
+struct Item_Key_Bits {
+  std::uint64_t operator()(const Item_Key& K) const {
+    return Pair_Key(K.Array, K.Index_Name) * 31 + static_cast<std::uint32_t>(K.Source_Index);
   }
+};
+struct Pair_Bits {
+  std::uint64_t operator()(std::uint64_t K) const { return K; }
 };
 
 struct Lookup_Index {
-  std::unordered_map<std::uint64_t, Variable_Ref> Variables;   // (owner, name)
-  std::unordered_map<std::uint64_t, Variable_Ref> Attributes;  // (owner, name)
-  std::unordered_map<std::uint64_t, Array_Ref> Arrays;         // (owner, name)
-  std::unordered_map<Item_Key, Array_Item_Ref, Item_Key_Hash> Items;
-  std::unordered_map<Package_Ref, Package_Ref> Shared_Lists;   // package to the lists' maker
+  Ref_Index<std::uint64_t, Pair_Bits> Variables;   // (owner, name)
+  Ref_Index<std::uint64_t, Pair_Bits> Attributes;  // (owner, name)
+  Ref_Index<std::uint64_t, Pair_Bits> Arrays;      // (owner, name)
+  Ref_Index<Item_Key, Item_Key_Bits> Items;
+  Ref_Index<std::uint64_t, Pair_Bits> Shared_Lists;  // package to the lists' maker
 
   void Clear() {
-    Variables.clear();
-    Attributes.clear();
-    Arrays.clear();
-    Items.clear();
-    Shared_Lists.clear();
+    Variables.Clear();
+    Attributes.Clear();
+    Arrays.Clear();
+    Items.Clear();
+    Shared_Lists.Clear();
   }
 };
 
@@ -100,18 +101,12 @@ void Set_Pending(Project_Ref Project, bool Value) {
 
 Owner_Key Owner_Of(Project_Ref Project, Package_Ref Pkg) {
   if (Pkg == No_Package) return Project;
-  const auto shared = Index.Shared_Lists.find(Pkg);
-  return -(shared == Index.Shared_Lists.end() ? Pkg : shared->second);
+  const Package_Ref maker = Index.Shared_Lists.Get(static_cast<std::uint64_t>(Pkg));
+  return -(maker == No_Package ? Pkg : maker);
 }
 
 Declaration_Lists& Decl_Of(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg) {
   return Pkg != No_Package ? Tables.Package_Table[Pkg].Decl : Tables.Project_Table[Project].Decl;
-}
-
-template <typename Map>
-typename Map::mapped_type Lookup(const Map& M, const typename Map::key_type& Key) {
-  const auto found = M.find(Key);
-  return found == M.end() ? typename Map::mapped_type{} : found->second;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -162,7 +157,7 @@ Variable_Ref Add_Attribute_Entry(Project_Tables& Tables, Project_Ref Project, Pa
                                  Name_Ref Name, const Project_Value& Value) {
   const Variable_Ref entry =
       Link_Entry(Tables, Decl_Of(Tables, Project, Pkg).Attributes, Name, Value);
-  Index.Attributes[Pair_Key(Owner_Of(Project, Pkg), Name)] = entry;
+  Index.Attributes.Set(Pair_Key(Owner_Of(Project, Pkg), Name), entry);
   return entry;
 }
 
@@ -266,9 +261,9 @@ Package_Ref Referenced_Package(Project_Ref Target, Project_Tables& Tables, Synta
 // else the first of that name in the list.
 Array_Item_Ref Find_Element(const Project_Tables& Tables, Owner_Key Owner, Name_Ref Name,
                             Name_Ref Index_Name) {
-  const Array_Ref array = Lookup(Index.Arrays, Pair_Key(Owner, Name));
+  const Array_Ref array = Index.Arrays.Get(Pair_Key(Owner, Name));
   if (array == No_Array) return No_Array_Item;
-  const Array_Item_Ref exact = Lookup(Index.Items, Item_Key{array, Index_Name, 0});
+  const Array_Item_Ref exact = Index.Items.Get(Item_Key{array, Index_Name, 0});
   if (exact != No_Array_Item) return exact;
   for (Array_Item_Ref i = Tables.Array_Table[array].First_Item; i != No_Array_Item;
        i = Tables.Array_Item_Table[i].Next) {
@@ -311,8 +306,8 @@ Project_Value Reference_Value(Project_Ref Project, Project_Tables& Tables,
 
   const auto& map = variable ? Index.Variables : Index.Attributes;
   Variable_Ref entry = No_Variable;
-  if (package != No_Package) entry = Lookup(map, Pair_Key(Owner_Of(target, package), name));
-  if (entry == No_Variable) entry = Lookup(map, Pair_Key(Owner_Of(target, No_Package), name));
+  if (package != No_Package) entry = map.Get(Pair_Key(Owner_Of(target, package), name));
+  if (entry == No_Variable) entry = map.Get(Pair_Key(Owner_Of(target, No_Package), name));
   if (entry == No_Variable) throw Types::Assert_Failure("variable or attribute not found");
   return Tables.Variable_Table[entry].Value;
 }
@@ -447,13 +442,13 @@ void Check_Typed_Value(Project_Ref Project, Project_Tables& Tables, Syntax_Tree&
 Array_Ref Obtain_Array(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg,
                        Name_Ref Name) {
   const std::uint64_t key = Pair_Key(Owner_Of(Project, Pkg), Name);
-  const Array_Ref known = Lookup(Index.Arrays, key);
+  const Array_Ref known = Index.Arrays.Get(key);
   if (known != No_Array) return known;
   Array_Ref& head = Decl_Of(Tables, Project, Pkg).Arrays;
   Tables.Array_Table.Append(Array_Entry{Name, No_Array_Item, head});
   const Array_Ref added = Tables.Array_Table.Last();
   Decl_Of(Tables, Project, Pkg).Arrays = added;
-  Index.Arrays[key] = added;
+  Index.Arrays.Set(key, added);
   return added;
 }
 
@@ -468,7 +463,7 @@ void Store_Element(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg,
   // Elements differ by their index name and by the source index after "at": "m.ada" at 1
   // and at 2 are two elements.
   const Item_Key key{array, index, source_index};
-  const Array_Item_Ref known = Lookup(Index.Items, key);
+  const Array_Item_Ref known = Index.Items.Get(key);
   if (known != No_Array_Item) {
     Tables.Array_Item_Table[known].Value = Value;
     return;
@@ -476,12 +471,12 @@ void Store_Element(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg,
   Tables.Array_Item_Table.Append(
       Array_Item{index, source_index, !ignores_case, Value, Tables.Array_Table[array].First_Item});
   Tables.Array_Table[array].First_Item = Tables.Array_Item_Table.Last();
-  Index.Items[key] = Tables.Array_Item_Table.Last();
+  Index.Items.Set(key, Tables.Array_Item_Table.Last());
 }
 
 void Store_Attribute(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg, Name_Ref Name,
                      const Project_Value& Value) {
-  const Variable_Ref entry = Lookup(Index.Attributes, Pair_Key(Owner_Of(Project, Pkg), Name));
+  const Variable_Ref entry = Index.Attributes.Get(Pair_Key(Owner_Of(Project, Pkg), Name));
   if (entry == No_Variable) throw Types::Assert_Failure("illegal attribute declaration");
   Tables.Variable_Table[entry].Value = Value;
 }
@@ -489,12 +484,13 @@ void Store_Attribute(Project_Tables& Tables, Project_Ref Project, Package_Ref Pk
 void Store_Variable(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg, Name_Ref Name,
                     const Project_Value& Value) {
   const std::uint64_t key = Pair_Key(Owner_Of(Project, Pkg), Name);
-  const Variable_Ref entry = Lookup(Index.Variables, key);
+  const Variable_Ref entry = Index.Variables.Get(key);
   if (entry != No_Variable) {
     Tables.Variable_Table[entry].Value = Value;
     return;
   }
-  Index.Variables[key] = Link_Entry(Tables, Decl_Of(Tables, Project, Pkg).Variables, Name, Value);
+  Index.Variables.Set(
+      key, Link_Entry(Tables, Decl_Of(Tables, Project, Pkg).Variables, Name, Value));
 }
 
 void Evaluate_Declaration(Project_Ref Project, Project_Tables& Tables,
@@ -555,7 +551,7 @@ void Copy_Whole_Array(Project_Ref Project, Project_Tables& Tables, Syntax_Tree& 
     source_package = Package_Of_Project(source, Tables, T::Get_Node_Name(named_package, Tree));
     if (source_package == No_Package) throw Types::Assert_Failure("original package not found");
   }
-  const Array_Ref source_array = Lookup(Index.Arrays, Pair_Key(Owner_Of(source, source_package), name));
+  const Array_Ref source_array = Index.Arrays.Get(Pair_Key(Owner_Of(source, source_package), name));
   const Array_Item_Ref first_source =
       source_array == No_Array ? No_Array_Item : Tables.Array_Table[source_array].First_Item;
   if (first_source == No_Array_Item) {
@@ -569,7 +565,7 @@ void Copy_Whole_Array(Project_Ref Project, Project_Tables& Tables, Syntax_Tree& 
   for (Array_Item_Ref d = Tables.Array_Table[destination].First_Item; d != No_Array_Item;
        d = Tables.Array_Item_Table[d].Next) {
     const Array_Item& item = Tables.Array_Item_Table[d];
-    Index.Items.erase(Item_Key{destination, item.Index_Name, item.Index});
+    Index.Items.Forget(Item_Key{destination, item.Index_Name, item.Index});
   }
   Array_Item_Ref reuse = Tables.Array_Table[destination].First_Item;
   Array_Item_Ref previous = No_Array_Item;
@@ -590,7 +586,7 @@ void Copy_Whole_Array(Project_Ref Project, Project_Tables& Tables, Syntax_Tree& 
     } else {
       Tables.Array_Item_Table[previous].Next = target;
     }
-    Index.Items[Item_Key{destination, copy.Index_Name, copy.Index}] = target;
+    Index.Items.Set(Item_Key{destination, copy.Index_Name, copy.Index}, target);
     previous = target;
   }
 }
@@ -606,10 +602,10 @@ Name_Ref Case_Value(Project_Ref Project, Project_Tables& Tables, Tree_Node_Ref F
   const Name_Ref name = T::Get_Node_Name(Selector, Tree);
   Variable_Ref entry = No_Variable;
   if (package != No_Package) {
-    entry = Lookup(Index.Variables, Pair_Key(Owner_Of(target, package), name));
+    entry = Index.Variables.Get(Pair_Key(Owner_Of(target, package), name));
   }
   if (entry == No_Variable && T::Get_Referenced_Package(Selector, Tree) == No_Tree_Node) {
-    entry = Lookup(Index.Variables, Pair_Key(Owner_Of(target, No_Package), name));
+    entry = Index.Variables.Get(Pair_Key(Owner_Of(target, No_Package), name));
   }
   if (entry == No_Variable) Program_Error_After("variable \"" + Namet::Text_Of(name) + "\" not found");
   const Project_Value& value = Tables.Variable_Table[entry].Value;
@@ -660,7 +656,7 @@ void Evaluate_Package(Project_Ref Project, Project_Tables& Tables, Tree_Node_Ref
     if (!Is_Pending(renamed)) {
       const Package_Ref original = Package_Of_Project(renamed, Tables, name);
       Tables.Package_Table[added].Decl = Tables.Package_Table[original].Decl;
-      Index.Shared_Lists[added] = -Owner_Of(renamed, original);
+      Index.Shared_Lists.Set(static_cast<std::uint64_t>(added), -Owner_Of(renamed, original));
       return;
     }
     Report_Not_Yet_Evaluated(renamed, T::Get_Location(Declaration, Tree), Project, Tables);
@@ -761,16 +757,16 @@ void Inherit_Packages(Project_Tables& Tables, Project_Ref Project, Project_Ref E
                                               Tables.Project_Table[Project].Decl.Packages});
     const Package_Ref added = Tables.Package_Table.Last();
     Tables.Project_Table[Project].Decl.Packages = added;
-    Index.Shared_Lists[added] = -Owner_Of(Extended, p);
+    Index.Shared_Lists.Set(static_cast<std::uint64_t>(added), -Owner_Of(Extended, p));
   }
 }
 
 void Inherit_Languages(Project_Tables& Tables, Project_Ref Project, Project_Ref Extended) {
   const Name_Ref languages = Snames::Name_Languages;
-  const Variable_Ref inherited = Lookup(Index.Attributes, Pair_Key(Extended, languages));
+  const Variable_Ref inherited = Index.Attributes.Get(Pair_Key(Extended, languages));
   if (inherited == No_Variable || Tables.Variable_Table[inherited].Value.Default) return;
   const Project_Value value = Tables.Variable_Table[inherited].Value;
-  const Variable_Ref own = Lookup(Index.Attributes, Pair_Key(Project, languages));
+  const Variable_Ref own = Index.Attributes.Get(Pair_Key(Project, languages));
   if (own == No_Variable) {
     Add_Attribute_Entry(Tables, Project, No_Package, languages, value);
   } else if (Tables.Variable_Table[own].Value.Default) {

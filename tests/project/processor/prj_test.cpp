@@ -426,6 +426,33 @@ TEST_F(Project_Units, HashTablesReplaceRemoveAndResetAndKeepKeysOfOneBucketApart
   EXPECT_EQ(table.Get(ba), 4);
 }
 
+// Keys whose bits are alike crowd into the same few slots and must be probed past.
+struct Crowded_Bits {
+  std::uint64_t operator()(std::uint64_t K) const { return K % 3; }
+};
+
+TEST_F(Project_Units, RefIndexKeepsCrowdedKeysApartThroughGrowthForgettingAndClearing) {
+  Prj::Ref_Index<std::uint64_t, Crowded_Bits> index;
+  EXPECT_EQ(index.Get(7), 0);  // nothing before the first set
+  index.Forget(7);
+  for (std::uint64_t k = 1; k <= 300; ++k) index.Set(k, static_cast<std::int32_t>(k) + 1000);
+  index.Set(9, 9);  // replaces
+  index.Forget(3);  // 6, 9, ... lie beyond 3 on the same probe path
+  index.Forget(301);
+  for (std::uint64_t k = 1; k <= 300; ++k) {
+    const std::int32_t expected =
+        k == 3 ? 0 : k == 9 ? 9 : static_cast<std::int32_t>(k) + 1000;
+    EXPECT_EQ(index.Get(k), expected) << k;
+  }
+  index.Set(3, 33);
+  EXPECT_EQ(index.Get(3), 33);
+  index.Clear();
+  EXPECT_EQ(index.Get(3), 0);
+  EXPECT_EQ(index.Get(300), 0);
+  index.Set(300, 1);
+  EXPECT_EQ(index.Get(300), 1);
+}
+
 TEST_F(Project_Units, AHashKeyThatIsNoNameIsAnInternalError) {
   Prj::Name_Hash_Table<std::int32_t> table;
   EXPECT_THROW(table.Get(Null_Name_Ref), Types::Assert_Failure);
