@@ -25,17 +25,18 @@ namespace {
 // keeps the clash test of each new source constant in time however many the project has.
 struct Foreign_Source_Index {
   Project_Ref Project = No_Project;
-  std::unordered_map<Name_Ref, Foreign_Source_Ref> By_Object;
+  Ref_Index<std::uint64_t> By_Object;
 };
 Foreign_Source_Index Object_Index;
 
 void Index_Foreign_Sources(Project_Ref Project, const Project_Record& Data,
                            const Project_Tables& Tables) {
   Object_Index.Project = Project;
-  Object_Index.By_Object.clear();
+  Object_Index.By_Object.Clear();
   for (Foreign_Source_Ref s = Data.First_Foreign_Source; s != No_Foreign_Source;
        s = Tables.Foreign_Source_Table[s].Next) {
-    Object_Index.By_Object.emplace(Tables.Foreign_Source_Table[s].Object_Name, s);
+    const auto key = static_cast<std::uint64_t>(Tables.Foreign_Source_Table[s].Object_Name);
+    if (Object_Index.By_Object.Get(key) == No_Foreign_Source) Object_Index.By_Object.Set(key, s);
   }
 }
 
@@ -96,10 +97,8 @@ void Drop_Unconfirmed_Exception_Files(Language_Index Language, Project_Tables& T
       Tables.Foreign_Source_Table[previous].Next = source.Next;
     }
     if (Data.Last_Foreign_Source == s) Data.Last_Foreign_Source = previous;
-    const auto indexed = Object_Index.By_Object.find(source.Object_Name);
-    if (indexed != Object_Index.By_Object.end() && indexed->second == s) {
-      Object_Index.By_Object.erase(indexed);
-    }
+    const auto key = static_cast<std::uint64_t>(source.Object_Name);
+    if (Object_Index.By_Object.Get(key) == s) Object_Index.By_Object.Forget(key);
     s = source.Next;
   }
   Set_Language_Flag(Language, language_left, Data, Tables);
@@ -237,9 +236,10 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
   const Name_Ref dep_name = Namet::Intern(dep_file);
 
   if (Object_Index.Project != Project) Index_Foreign_Sources(Project, Data, Tables);
-  const auto clash = Object_Index.By_Object.find(object_name);
-  if (clash != Object_Index.By_Object.end()) {
-    Foreign_Source& other = Tables.Foreign_Source_Table[clash->second];
+  const Foreign_Source_Ref clash =
+      Object_Index.By_Object.Get(static_cast<std::uint64_t>(object_name));
+  if (clash != No_Foreign_Source) {
+    Foreign_Source& other = Tables.Foreign_Source_Table[clash];
     const Name_Ref passed = Namet::Intern(File);
     if (other.File != file_name) {
       Report_Names("{ and { have the same object file {", where, Project, Tables, file_name,
@@ -277,7 +277,7 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
     Tables.Foreign_Source_Table[Data.Last_Foreign_Source].Next = added;
   }
   Data.Last_Foreign_Source = added;
-  Object_Index.By_Object.emplace(object_name, added);
+  Object_Index.By_Object.Set(static_cast<std::uint64_t>(object_name), added);
   Data.Other_Sources_Present = true;
   Set_Language_Flag(language, true, Data, Tables);
 }

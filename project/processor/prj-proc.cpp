@@ -57,16 +57,13 @@ struct Item_Key_Bits {
     return Pair_Key(K.Array, K.Index_Name) * 31 + static_cast<std::uint32_t>(K.Source_Index);
   }
 };
-struct Pair_Bits {
-  std::uint64_t operator()(std::uint64_t K) const { return K; }
-};
 
 struct Lookup_Index {
-  Ref_Index<std::uint64_t, Pair_Bits> Variables;   // (owner, name)
-  Ref_Index<std::uint64_t, Pair_Bits> Attributes;  // (owner, name)
-  Ref_Index<std::uint64_t, Pair_Bits> Arrays;      // (owner, name)
+  Ref_Index<std::uint64_t> Variables;   // (owner, name)
+  Ref_Index<std::uint64_t> Attributes;  // (owner, name)
+  Ref_Index<std::uint64_t> Arrays;      // (owner, name)
   Ref_Index<Item_Key, Item_Key_Bits> Items;
-  Ref_Index<std::uint64_t, Pair_Bits> Shared_Lists;  // package to the lists' maker
+  Ref_Index<std::uint64_t> Shared_Lists;  // package to the lists' maker
 
   void Clear() {
     Variables.Clear();

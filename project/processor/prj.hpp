@@ -470,7 +470,12 @@ class Store_Array {
 // from the slot that the key's bits choose, so that an entry costs no allocation, emptying
 // it costs no frees, and a lookup reads one place in memory rather than chasing a node.
 // Key_Bits gives 64 bits of a key (equal keys, equal bits); the table mixes them itself.
-template <typename Key, typename Key_Bits>
+// The bits of a key that is already a number.
+struct Plain_Key_Bits {
+  std::uint64_t operator()(std::uint64_t K) const { return K; }
+};
+
+template <typename Key, typename Key_Bits = Plain_Key_Bits>
 class Ref_Index {
  public:
   // The reference recorded under K, or 0.
@@ -514,10 +519,17 @@ class Ref_Index {
     }
   }
 
-  // Forgets every key; the slots stay for the next reading.
+  // Forgets every key. The slots stay for the next filling, unless fewer than an eighth of
+  // them were used: one large filling then does not make every later emptying cost its
+  // size.
   void Clear() {
     if (used_ == 0) return;
-    std::fill(slots_.begin(), slots_.end(), Slot{});
+    if (used_ * 8 < slots_.size()) {
+      std::vector<Slot>().swap(slots_);
+      shift_ = 64;
+    } else {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+    }
     used_ = 0;
   }
 

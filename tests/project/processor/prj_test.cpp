@@ -451,6 +451,10 @@ TEST_F(Project_Units, RefIndexKeepsCrowdedKeysApartThroughGrowthForgettingAndCle
   EXPECT_EQ(index.Get(300), 0);
   index.Set(300, 1);
   EXPECT_EQ(index.Get(300), 1);
+  index.Clear();  // a few keys in many slots: the slots are given back
+  EXPECT_EQ(index.Get(300), 0);
+  index.Set(300, 2);
+  EXPECT_EQ(index.Get(300), 2);
 }
 
 TEST_F(Project_Units, AHashKeyThatIsNoNameIsAnInternalError) {
