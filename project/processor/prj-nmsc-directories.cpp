@@ -1,6 +1,5 @@
 // The object, exec and source directories of a project.
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "core/host.hpp"
@@ -21,8 +20,12 @@ struct Directory_Step {
   Project_Tables& Tables;
   Project_Record& Data;
   String_Item_Ref Last_Item = No_String_Item;
-  std::unordered_set<Name_Ref> Listed;
+  Ref_Index<std::uint64_t>& Listed;
 };
+
+// The set behind Directory_Step::Listed (1 for a listed directory), kept between projects
+// so that its slots are not allocated afresh for each.
+Ref_Index<std::uint64_t> Listed_Source_Dirs;
 
 bool Is_Separator(char C) { return C == '/' || C == Host::Directory_Separator; }
 
@@ -65,7 +68,7 @@ void Append_Source_Dir(Directory_Step& Step, Name_Ref Canonical, Name_Ref Displa
     Step.Tables.String_Item_Table[Step.Last_Item].Next = added;
   }
   Step.Last_Item = added;
-  Step.Listed.insert(Canonical);
+  Step.Listed.Set(static_cast<std::uint64_t>(Canonical), 1);
 }
 
 void Report_Directory(std::string_view Text, Name_Ref Directory, Text_Position Location,
@@ -94,7 +97,7 @@ bool Enter_Walked_Directory(Directory_Step& Step, std::string_view Directory,
   if (Walked_Directories.Get(canonical)) return false;
   Walked_Directories.Set(canonical, true);
 
-  if (!Step.Listed.contains(canonical)) {
+  if (Step.Listed.Get(static_cast<std::uint64_t>(canonical)) == 0) {
     Trace("   " + display);
     Append_Source_Dir(Step, canonical, Namet::Intern(display));
   }
@@ -221,7 +224,12 @@ void Find_Source_Directories(Directory_Step& Step) {
   if (value.Kind == Value_Kind::SINGLE) throw Types::Assert_Failure("Source_Dirs is not a list");
   Trace("Starting to look for source directories");
   if (!Declared(value)) {
-    Append_Source_Dir(Step, data.Directory, data.Display_Directory);
+    // The one list entry that may not be folded yet: every directory found below comes
+    // folded from the search, so the list is in canonical case once this one is.
+    const Name_Ref directory =
+        data.Directory == Null_Name_Ref ? data.Directory
+                                        : Folded_Name(Namet::Text_Of(data.Directory));
+    Append_Source_Dir(Step, directory, data.Display_Directory);
     Trace("Single source directory:");
     if (Tracing()) Trace("    " + Quoted(Namet::Text_Of(data.Display_Directory)));
   } else if (value.Values != No_String_Item) {
@@ -239,11 +247,6 @@ void Find_Source_Directories(Directory_Step& Step) {
   }
 
   Trace("Putting source directories in canonical cases");
-  for (String_Item_Ref item = data.Source_Dirs; item != No_String_Item;
-       item = tables.String_Item_Table[item].Next) {
-    String_Item& dir = tables.String_Item_Table[item];
-    if (dir.Value != Null_Name_Ref) dir.Value = Folded_Name(Namet::Text_Of(dir.Value));
-  }
 }
 
 }  // namespace
@@ -258,7 +261,8 @@ Directory_Names Locate_Directory(Name_Ref Name, Name_Ref Parent) {
 }
 
 void Find_Directories(Project_Ref Project, Project_Tables& Tables, Project_Record& Data) {
-  Directory_Step step{Project, Tables, Data, No_String_Item, {}};
+  Listed_Source_Dirs.Clear();
+  Directory_Step step{Project, Tables, Data, No_String_Item, Listed_Source_Dirs};
   Trace("Starting to look for directories");
   Find_Object_Dir(step);
   Find_Exec_Dir(step);

@@ -524,7 +524,7 @@ class Ref_Index {
   // size.
   void Clear() {
     if (used_ == 0) return;
-    if (used_ * 8 < slots_.size()) {
+    if (slots_.size() > Fewest_Slots && used_ * 8 < slots_.size()) {
       std::vector<Slot>().swap(slots_);
       shift_ = 64;
     } else {
@@ -534,6 +534,8 @@ class Ref_Index {
   }
 
  private:
+  static constexpr std::size_t Fewest_Slots = 64;
+
   struct Slot {
     Key K{};
     std::int32_t Value = 0;
@@ -547,7 +549,7 @@ class Ref_Index {
   }
 
   void Grow() {
-    std::vector<Slot> old(slots_.size() < 64 ? 64 : slots_.size() * 2);
+    std::vector<Slot> old(slots_.empty() ? Fewest_Slots : slots_.size() * 2);
     old.swap(slots_);
     shift_ = 64 - std::countr_zero(slots_.size());
     used_ = 0;
