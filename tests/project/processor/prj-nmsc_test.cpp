@@ -68,6 +68,17 @@ TEST_F(Project_Check, SourceDirsDefaultsToTheProjectDirectory) {
   EXPECT_TRUE(Record(p).Ada_Sources_Present);
 }
 
+TEST_F(Project_Check, TheDefaultSourceDirectoryIsListedInCanonicalCase) {
+  const Project_Ref p = Add_Project("p", "Mixed");
+  Tables.Project_Table[p].Directory = Record(p).Display_Directory;  // not folded yet
+  Check(p);
+  ASSERT_NE(Record(p).Source_Dirs, Prj::No_String_Item);
+  const Prj::String_Item& dir = Tables.String_Item_Table[Record(p).Source_Dirs];
+  EXPECT_EQ(T(dir.Value), Nmsc::Folded(T(Record(p).Display_Directory)));
+  EXPECT_EQ(dir.Display_Value, Record(p).Display_Directory);
+  EXPECT_NE(T(dir.Value), T(Record(p).Display_Directory));
+}
+
 TEST_F(Project_Check, EmptySourceDirsMeansNoSourcesAndNoObjectDirectory) {
   const Project_Ref p = Add_Project("p");
   Set(p, Snames::Name_Source_Dirs, List({}, 10));
