@@ -150,12 +150,10 @@ Variable_Ref Link_Entry(Project_Tables& Tables, Variable_Ref& Head, Name_Ref Nam
   return Head;
 }
 
-Variable_Ref Add_Attribute_Entry(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg,
-                                 Name_Ref Name, const Project_Value& Value) {
-  const Variable_Ref entry =
-      Link_Entry(Tables, Decl_Of(Tables, Project, Pkg).Attributes, Name, Value);
-  Index.Attributes.Set(Pair_Key(Owner_Of(Project, Pkg), Name), entry);
-  return entry;
+// Links an attribute entry at the head of the attributes of Owner, whose list Head is.
+void Add_Attribute_Entry(Project_Tables& Tables, Variable_Ref& Head, Owner_Key Owner,
+                         Name_Ref Name, const Project_Value& Value) {
+  Index.Attributes.Set(Pair_Key(Owner, Name), Link_Entry(Tables, Head, Name, Value));
 }
 
 // The default value of an attribute of Kind: the empty string or the empty list.
@@ -171,6 +169,10 @@ Project_Value Default_Value(Project_Ref Project, Value_Kind Kind) {
 
 void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Tables,
                      Attribute_Def_Ref First, bool Unlisted) {
+  // The lists and their owner are the same for every default: found once. The head stays
+  // where it is while the variable table grows, since it lies in a project or package.
+  Variable_Ref& head = Decl_Of(Tables, Project, Pkg).Attributes;
+  const Owner_Key owner = Owner_Of(Project, Pkg);
   for (Attribute_Def_Ref a = First; a != No_Attribute_Def; a = Prj::Attr::Get_Next_Attribute(a)) {
     if (Prj::Attr::Get_Index_Kind(a) != Attribute_Index_Kind::SINGLE) continue;
     const Value_Kind kind = Prj::Attr::Get_Value_Kind(a);
@@ -180,7 +182,7 @@ void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Table
       if (Unlisted) continue;
       throw Types::Assert_Failure("attribute with an undefined kind");
     }
-    Add_Attribute_Entry(Tables, Project, Pkg, Prj::Attr::Get_Attribute_Name(a),
+    Add_Attribute_Entry(Tables, head, owner, Prj::Attr::Get_Attribute_Name(a),
                         Default_Value(Project, kind));
   }
 }
@@ -765,7 +767,8 @@ void Inherit_Languages(Project_Tables& Tables, Project_Ref Project, Project_Ref 
   const Project_Value value = Tables.Variable_Table[inherited].Value;
   const Variable_Ref own = Index.Attributes.Get(Pair_Key(Project, languages));
   if (own == No_Variable) {
-    Add_Attribute_Entry(Tables, Project, No_Package, languages, value);
+    Add_Attribute_Entry(Tables, Tables.Project_Table[Project].Decl.Attributes,
+                        Owner_Of(Project, No_Package), languages, value);
   } else if (Tables.Variable_Table[own].Value.Default) {
     Tables.Variable_Table[own].Value = value;
   }
