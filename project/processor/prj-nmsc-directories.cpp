@@ -252,10 +252,16 @@ void Find_Source_Directories(Directory_Step& Step) {
 }  // namespace
 
 Directory_Names Locate_Directory(Name_Ref Name, Name_Ref Parent) {
-  const std::string name = Namet::Text_Of(Name);
-  const std::string parent = Namet::Text_Of(Parent) + Host::Directory_Separator;
-  if (Tracing()) Trace("Locate_Directory (" + Quoted(name) + ", " + Quoted(parent) + ")");
-  const std::string path = Host::Is_Absolute_Path(name) ? name : Up_To_Last_Index(parent) + name;
+  std::string path = Namet::Text_Of(Name);
+  if (Tracing()) {
+    Trace("Locate_Directory (" + Quoted(path) + ", " +
+          Quoted(Namet::Text_Of(Parent) + Host::Directory_Separator) + ")");
+  }
+  if (!Host::Is_Absolute_Path(path)) {
+    // The parent with one separator after it, then the name, made in one piece.
+    const std::string parent = Namet::Text_Of(Parent);
+    path = parent.empty() ? Host::Directory_Separator + path : Join_Path(parent, path);
+  }
   if (!Host::Is_Directory(path)) return {};
   return Both_Forms(path);
 }
