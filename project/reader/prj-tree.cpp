@@ -261,14 +261,14 @@ void Parsed_Projects_Table::Set(Name_Ref Key, const Parsed_Project& Value) {
       Parsed_Project& value = elements_[static_cast<std::size_t>(found - 1)].Value;
       if (value.Resolved_Path != Value.Resolved_Path) {
         Forget_Path(value.Resolved_Path, found);
-        by_path_[Value.Resolved_Path].push_back(found);
+        Add_Path(Value.Resolved_Path, found);
       }
       value = Value;
       return;
     }
     if (heads_.empty()) heads_.assign(Parsed_Projects_Bucket_Count, 0);
     elements_.push_back(Element{Key, Value, heads_[bucket]});
-    by_path_[Value.Resolved_Path].push_back(static_cast<std::int32_t>(elements_.size()));
+    Add_Path(Value.Resolved_Path, static_cast<std::int32_t>(elements_.size()));
   } catch (const std::bad_alloc&) {
     throw Prj::Storage_Error("no memory for the table of parsed projects");
   }
@@ -276,16 +276,13 @@ void Parsed_Projects_Table::Set(Name_Ref Key, const Parsed_Project& Value) {
 }
 
 Parsed_Project Parsed_Projects_Table::Find_By_Path(Name_Ref Path) const {
-  const auto found = by_path_.find(Path);
-  if (found == by_path_.end() || found->second.empty()) return No_Parsed_Project;
+  const std::int32_t head = by_path_.Get(static_cast<std::uint64_t>(Path));
+  if (head == 0) return No_Parsed_Project;
   // Iteration takes the buckets in ascending order and each chain from its head, where the
   // element entered last stands.
-  std::int32_t first = 0;
-  for (const std::int32_t e : found->second) {
-    if (first == 0) {
-      first = e;
-      continue;
-    }
+  std::int32_t first = head;
+  for (std::int32_t e = elements_[static_cast<std::size_t>(head - 1)].Next_Same_Path; e != 0;
+       e = elements_[static_cast<std::size_t>(e - 1)].Next_Same_Path) {
     const Name_Hash_Bucket bucket = Prj::Name_Hash(elements_[static_cast<std::size_t>(e - 1)].Key);
     const Name_Hash_Bucket first_bucket =
         Prj::Name_Hash(elements_[static_cast<std::size_t>(first - 1)].Key);
@@ -294,11 +291,28 @@ Parsed_Project Parsed_Projects_Table::Find_By_Path(Name_Ref Path) const {
   return elements_[static_cast<std::size_t>(first - 1)].Value;
 }
 
+void Parsed_Projects_Table::Add_Path(Name_Ref Path, std::int32_t Element_Number) {
+  const auto key = static_cast<std::uint64_t>(Path);
+  elements_[static_cast<std::size_t>(Element_Number - 1)].Next_Same_Path = by_path_.Get(key);
+  by_path_.Set(key, Element_Number);
+}
+
 void Parsed_Projects_Table::Forget_Path(Name_Ref Path, std::int32_t Element_Number) {
-  const auto found = by_path_.find(Path);
-  if (found == by_path_.end()) return;
-  std::erase(found->second, Element_Number);
-  if (found->second.empty()) by_path_.erase(found);
+  const auto key = static_cast<std::uint64_t>(Path);
+  const std::int32_t after = elements_[static_cast<std::size_t>(Element_Number - 1)].Next_Same_Path;
+  std::int32_t e = by_path_.Get(key);
+  if (e == Element_Number) {
+    by_path_.Set(key, after);
+    return;
+  }
+  while (e != 0) {
+    Element& element = elements_[static_cast<std::size_t>(e - 1)];
+    if (element.Next_Same_Path == Element_Number) {
+      element.Next_Same_Path = after;
+      return;
+    }
+    e = element.Next_Same_Path;
+  }
 }
 
 Parsed_Project Parsed_Projects_Table::Get(Name_Ref Key) const {
@@ -332,7 +346,7 @@ Parsed_Project Parsed_Projects_Table::Get_Next() {
 void Parsed_Projects_Table::Reset() {
   std::vector<std::int32_t>().swap(heads_);
   std::vector<Element>().swap(elements_);
-  by_path_.clear();
+  by_path_.Clear();
   iter_bucket_ = 0;
   iter_element_ = 0;
 }

@@ -126,16 +126,19 @@ class Parsed_Projects_Table {
     Name_Ref Key;
     Parsed_Project Value;
     std::int32_t Next;  // index into elements_ + 1; 0 ends the chain
+    std::int32_t Next_Same_Path = 0;  // the next element of the same resolved path, alike
   };
   std::int32_t Find(Name_Ref Key) const;  // elements_ index + 1, 0 when absent
   Parsed_Project Iteration_From(std::int32_t Bucket, std::int32_t Element_Number);
 
+  void Add_Path(Name_Ref Path, std::int32_t Element_Number);
   void Forget_Path(Name_Ref Path, std::int32_t Element_Number);
 
   std::vector<std::int32_t> heads_;  // per bucket: elements_ index + 1, 0 empty
   std::vector<Element> elements_;
-  // Resolved path to the elements (elements_ index + 1) that hold it.
-  std::unordered_map<Name_Ref, std::vector<std::int32_t>> by_path_;
+  // Resolved path to the first of the elements (elements_ index + 1) that hold it, the
+  // others chained through Next_Same_Path: no allocation per project.
+  Prj::Ref_Index<std::uint64_t> by_path_;
   std::int32_t iter_bucket_ = 0;
   std::int32_t iter_element_ = 0;  // the element given last, 0 when the iteration ended
 };
