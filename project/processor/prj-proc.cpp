@@ -828,6 +828,10 @@ Evaluation_Result Evaluate_Tree(Project_Tables& Tables, Tree_Node_Ref Root, Synt
   Processed_Projects.Reset();
   Pending.clear();
   Index.Clear();
+  // Every project and package gets its default attributes, a few dozen, and a tree has
+  // some nodes for each: room for one entry per node spares the index growing step by
+  // step through the tree, moving every entry each time.
+  Index.Attributes.Reserve(static_cast<std::size_t>(Tree.Last));
 
   Evaluation_Result result;
   result.Project = Evaluate_Project(Tables, Root, Tree, No_Project);

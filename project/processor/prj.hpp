@@ -519,6 +519,13 @@ class Ref_Index {
     }
   }
 
+  // Makes room for Count keys, so that entering them moves no key already there.
+  void Reserve(std::size_t Count) {
+    std::size_t size = slots_.empty() ? Fewest_Slots : slots_.size();
+    while (size < Count * 2) size *= 2;
+    if (size > slots_.size()) Resize(size);
+  }
+
   // Forgets every key. The slots stay for the next filling, unless fewer than an eighth of
   // them were used: one large filling then does not make every later emptying cost its
   // size.
@@ -548,8 +555,10 @@ class Ref_Index {
     return static_cast<std::size_t>((Key_Bits{}(K) * 0x9E3779B97F4A7C15ull) >> shift_);
   }
 
-  void Grow() {
-    std::vector<Slot> old(slots_.empty() ? Fewest_Slots : slots_.size() * 2);
+  void Grow() { Resize(slots_.empty() ? Fewest_Slots : slots_.size() * 2); }
+
+  void Resize(std::size_t Size) {
+    std::vector<Slot> old(Size);
     old.swap(slots_);
     shift_ = 64 - std::countr_zero(slots_.size());
     used_ = 0;

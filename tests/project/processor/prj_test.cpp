@@ -431,11 +431,14 @@ struct Crowded_Bits {
   std::uint64_t operator()(std::uint64_t K) const { return K % 3; }
 };
 
-TEST_F(Project_Units, RefIndexKeepsCrowdedKeysApartThroughGrowthForgettingAndClearing) {
+TEST_F(Project_Units, RefIndexKeepsCrowdedKeysApartThroughGrowthReservingForgettingAndClearing) {
   Prj::Ref_Index<std::uint64_t, Crowded_Bits> index;
   EXPECT_EQ(index.Get(7), 0);  // nothing before the first set
   index.Forget(7);
-  for (std::uint64_t k = 1; k <= 300; ++k) index.Set(k, static_cast<std::int32_t>(k) + 1000);
+  for (std::uint64_t k = 1; k <= 300; ++k) {
+    if (k == 150) index.Reserve(1000);  // the keys entered so far move to the new slots
+    index.Set(k, static_cast<std::int32_t>(k) + 1000);
+  }
   index.Set(9, 9);  // replaces
   index.Forget(3);  // 6, 9, ... lie beyond 3 on the same probe path
   index.Forget(301);
