@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text_hash.hpp"
+
 namespace Host {
 
 namespace {
@@ -75,15 +77,14 @@ struct Directory_State {
 };
 
 // Maps keyed by a path's text that are looked up with a view of it, so that a look-up
-// makes no copy of the text it asks about.
-struct Text_Hash {
+// makes no copy of the text it asks about. They hash a path as the names table does, at
+// about half the cost of the library's hash of bytes.
+struct Path_Hash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view Text) const {
-    return std::hash<std::string_view>{}(Text);
-  }
+  std::size_t operator()(std::string_view Text) const { return Text_Hash::Of(Text); }
 };
 template <typename Value>
-using Text_Map = std::unordered_map<std::string, Value, Text_Hash, std::equal_to<>>;
+using Text_Map = std::unordered_map<std::string, Value, Path_Hash, std::equal_to<>>;
 
 bool Same_Time(const timespec& A, const timespec& B) {
   return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
