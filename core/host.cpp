@@ -76,6 +76,21 @@ struct Directory_State {
   timespec Changed{};
 };
 
+// What the callers of a status look-up read of an entry: its kind and its state, of which
+// every entry's modification time is read, and the rest of a directory's only.
+enum class Entry_Kind : std::uint8_t { REGULAR, DIRECTORY, OTHER };
+struct Entry_Status {
+  Directory_State State;
+  Entry_Kind Kind = Entry_Kind::OTHER;
+};
+
+Entry_Status Status_Of(const struct stat& Info) {
+  const Entry_Kind kind = S_ISREG(Info.st_mode)   ? Entry_Kind::REGULAR
+                          : S_ISDIR(Info.st_mode) ? Entry_Kind::DIRECTORY
+                                                  : Entry_Kind::OTHER;
+  return {{Info.st_dev, Info.st_ino, Info.st_mtim, Info.st_ctim}, kind};
+}
+
 // Maps keyed by a path's text that are looked up with a view of it, so that a look-up
 // makes no copy of the text it asks about. They hash a path as the names table does, at
 // about half the cost of the library's hash of bytes.
@@ -86,6 +101,84 @@ struct Path_Hash {
 template <typename Value>
 using Text_Map = std::unordered_map<std::string, Value, Path_Hash, std::equal_to<>>;
 
+// Values kept by a path's text while the tree is steady. The texts lie one after another in
+// one block of characters and the values in one array, found through an open-addressed
+// index of the texts' hashes that is kept at most half full. A value kept costs no
+// allocation of its own, and all of them go in a few frees when the tree is no longer
+// steady, where a map of nodes frees a node and most often a text for each. Each caller
+// hashes a path once (Text_Hash::Of) for both the look-up and the keeping.
+template <typename Value>
+class Path_Table {
+ public:
+  // The value kept for Path, whose hash is Hash; null when there is none. Valid until the
+  // next Keep.
+  const Value* Find(std::string_view Path, std::uint64_t Hash) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[Slot_For(Path, Hash)];
+    return slot.Entry == Free_Slot ? nullptr : &entries_[slot.Entry - 1].Kept;
+  }
+
+  // Keeps Kept for Path, whose hash is Hash, unless a value is kept for it already.
+  void Keep(std::string_view Path, std::uint64_t Hash, const Value& Kept) {
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    Slot& slot = slots_[Slot_For(Path, Hash)];
+    if (slot.Entry != Free_Slot) return;
+    entries_.push_back(Entry{chars_.size(), Path.size(), Kept});
+    chars_ += Path;
+    slot = {static_cast<std::uint32_t>(Hash), static_cast<std::uint32_t>(entries_.size())};
+  }
+
+  // Forgets every value and gives the memory back.
+  void Clear() {
+    slots_ = {};
+    entries_ = {};
+    chars_ = {};
+  }
+
+ private:
+  static constexpr std::uint32_t Free_Slot = 0;  // the entries are numbered from 1
+  static constexpr std::size_t Initial_Slots = 1024;  // a power of two
+
+  struct Slot {
+    std::uint32_t Hash = 0;  // the low half of the text's hash
+    std::uint32_t Entry = Free_Slot;
+  };
+  struct Entry {
+    std::size_t Offset;  // of the text in chars_
+    std::size_t Length;
+    Value Kept;
+  };
+
+  // The slot that holds Path, or the free one where it would go.
+  std::size_t Slot_For(std::string_view Path, std::uint64_t Hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    const auto hash = static_cast<std::uint32_t>(Hash);
+    for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
+      const Slot& slot = slots_[k];
+      if (slot.Entry == Free_Slot) return k;
+      if (slot.Hash != hash) continue;
+      const Entry& entry = entries_[slot.Entry - 1];
+      if (std::string_view(chars_).substr(entry.Offset, entry.Length) == Path) return k;
+    }
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.empty() ? Initial_Slots : 2 * slots_.size());
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.Entry == Free_Slot) continue;
+      std::size_t k = slot.Hash & mask;
+      while (slots_[k].Entry != Free_Slot) k = (k + 1) & mask;
+      slots_[k] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<Entry> entries_;
+  std::string chars_;
+};
+
 bool Same_Time(const timespec& A, const timespec& B) {
   return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
 }
@@ -94,7 +187,7 @@ bool Same_Time(const timespec& A, const timespec& B) {
 int Steady_Depth = 0;
 
 // The states of the directories read while the tree is steady, by their text.
-Text_Map<Directory_State> Steady_Directory_States;
+Path_Table<Directory_State> Steady_Directory_States;
 
 // An open directory, closed when it goes.
 using Directory_Handle = std::unique_ptr<DIR, int (*)(DIR*)>;
@@ -111,10 +204,10 @@ Directory_Handle Open_Directory(const std::string& Directory) {
 // a second look-up of its path. Opened is left empty where the directory is not opened.
 bool Read_Directory_State(const std::string& Directory, Directory_State& State,
                           Directory_Handle* Opened = nullptr) {
+  const std::uint64_t hash = Steady_Depth > 0 ? Text_Hash::Of(Directory) : 0;
   if (Steady_Depth > 0) {
-    const auto known = Steady_Directory_States.find(Directory);
-    if (known != Steady_Directory_States.end()) {
-      State = known->second;
+    if (const Directory_State* known = Steady_Directory_States.Find(Directory, hash)) {
+      State = *known;
       return true;
     }
   }
@@ -126,8 +219,8 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
     return false;
   }
   if (Opened != nullptr) *Opened = std::move(handle);
-  State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
-  if (Steady_Depth > 0) Steady_Directory_States.emplace(Directory, State);
+  State = Status_Of(info).State;
+  if (Steady_Depth > 0) Steady_Directory_States.Keep(Directory, hash, State);
   return true;
 }
 
@@ -358,12 +451,12 @@ auto On_Disk(const std::string& Path, System_Call Call) {
 
 // What one status look-up said of a path, kept while the tree is steady.
 struct Kept_Status {
+  Entry_Status Status;  // when found
+  int Error = 0;        // when not found
   bool Found = false;
-  int Error = 0;
-  struct stat Info {};
   bool No_Link = false;  // the entry was found to be no link: its real path is its directory's
 };
-Text_Map<Kept_Status> Steady_Statuses;
+Path_Table<Kept_Status> Steady_Statuses;
 
 // The state of Directory (ending in its separator) as known while the tree is steady: read
 // for it, or else kept from a status look-up of the same path without the separator, which
@@ -373,18 +466,16 @@ Text_Map<Kept_Status> Steady_Statuses;
 // among those read: they stand for the directory as written, which a path reached
 // case-blind does not name.
 bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
-  const auto read = Steady_Directory_States.find(Directory);
-  if (read != Steady_Directory_States.end()) {
-    State = read->second;
+  if (const Directory_State* read =
+          Steady_Directory_States.Find(Directory, Text_Hash::Of(Directory))) {
+    State = *read;
     return true;
   }
   if (Directory.size() < 2) return false;
-  const auto kept = Steady_Statuses.find(Directory.substr(0, Directory.size() - 1));
-  if (kept == Steady_Statuses.end() || !kept->second.Found || !S_ISDIR(kept->second.Info.st_mode)) {
-    return false;
-  }
-  const struct stat& info = kept->second.Info;
-  State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  const std::string_view entry = Directory.substr(0, Directory.size() - 1);
+  const Kept_Status* kept = Steady_Statuses.Find(entry, Text_Hash::Of(entry));
+  if (kept == nullptr || !kept->Found || kept->Status.Kind != Entry_Kind::DIRECTORY) return false;
+  State = kept->Status.State;
   return true;
 }
 
@@ -474,46 +565,51 @@ bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
   return true;
 }
 
-bool Stat_Path(const std::string& Written, struct stat& Info) {
+bool Stat_Path(const std::string& Written, Entry_Status& Status) {
   std::string collapsed;
   const std::string& Path =
       Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed) ? collapsed : Written;
+  struct stat info;
   if (Steady_Depth == 0) {
-    return On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
+    if (On_Disk(Path, [&info](const char* P) { return ::stat(P, &info); }) != 0) return false;
+    Status = Status_Of(info);
+    return true;
   }
   // A path that a listing shows absent has no kept status that says otherwise, both
   // standing for the same steady tree. Asking the listing first leaves one look-up by the
-  // path's text (a long one to hash), which finds the kept status or makes its place; the
-  // place is filled in below, and nothing on the way asks for it.
+  // path's text (a long one to hash), whose hash serves the keeping below as well.
   if (Known_Absent(Path)) {
     errno = ENOENT;
     return false;
   }
-  const auto [place, fresh] = Steady_Statuses.try_emplace(Path);
-  Kept_Status& kept = place->second;
-  if (!fresh) {
-    Info = kept.Info;
-    errno = kept.Error;
-    return kept.Found;
+  const std::uint64_t hash = Text_Hash::Of(Path);
+  if (const Kept_Status* kept = Steady_Statuses.Find(Path, hash)) {
+    Status = kept->Status;
+    errno = kept->Error;
+    return kept->Found;
   }
   // While the tree is steady the entry itself is looked at first: one that is no link has
   // the status that following links gives, and the resolution of links later needs no
   // look of its own at it. A link is followed; a missing entry is looked for case-blind.
   bool found = false;
   bool no_link = false;
-  if (::lstat(Path.c_str(), &Info) == 0) {
-    no_link = !S_ISLNK(Info.st_mode);
-    found = no_link || On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
+  if (::lstat(Path.c_str(), &info) == 0) {
+    no_link = !S_ISLNK(info.st_mode);
+    found = no_link || On_Disk(Path, [&info](const char* P) { return ::stat(P, &info); }) == 0;
   } else if (errno == ENOENT || errno == ENOTDIR) {
     const int error = errno;
     const Resolution disk = Resolve(Path, true);
     if (disk.Exists && disk.Path != Path) {
-      found = ::stat(disk.Path.c_str(), &Info) == 0;
+      found = ::stat(disk.Path.c_str(), &info) == 0;
     } else {
       errno = error;
     }
   }
-  kept = Kept_Status{found, found ? 0 : errno, Info, no_link};
+  const int error = found ? 0 : errno;
+  if (found) Status = Status_Of(info);
+  Steady_Statuses.Keep(Path, hash,
+                       Kept_Status{found ? Status : Entry_Status{}, error, found, no_link});
+  errno = error;
   return found;
 }
 
@@ -654,11 +750,12 @@ std::optional<std::string> Machine_Real_Path(const std::string& Path) {
 // status look-up of it, or looked at now. An entry that is no link has the status that a
 // look-up following links would give, so it answers the later look-ups of the same path.
 bool Is_No_Link(const std::string& Path) {
-  const auto kept = Steady_Statuses.find(Path);
-  if (kept != Steady_Statuses.end() && kept->second.No_Link) return true;
+  const std::uint64_t hash = Text_Hash::Of(Path);
+  const Kept_Status* kept = Steady_Statuses.Find(Path, hash);
+  if (kept != nullptr && kept->No_Link) return true;
   struct stat info;
   if (::lstat(Path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
-  Steady_Statuses.try_emplace(Path, Kept_Status{true, 0, info, true});
+  Steady_Statuses.Keep(Path, hash, Kept_Status{Status_Of(info), 0, true, true});
   return true;
 }
 
@@ -704,8 +801,8 @@ std::string With_Links_Resolved(const std::string& Absolute) {
     std::size_t stop = Absolute.find('/', start);
     if (stop == std::string::npos) stop = Absolute.size();
     if (stop > start) {
-      struct stat info;
-      if (!Stat_Path(Absolute.substr(0, stop), info)) break;
+      Entry_Status status;
+      if (!Stat_Path(Absolute.substr(0, stop), status)) break;
       existing = stop;
     }
     start = stop + 1;
@@ -727,17 +824,18 @@ struct Split_Time {
 };
 Split_Time Last_Split;
 
-// The modification time in Info, in local time; false when it cannot be split.
-bool Local_Time_Of(const struct stat& Info, Calendar_Time& Time) {
-  if (Steady_Depth > 0 && Last_Split.Valid && Last_Split.Seconds == Info.st_mtime) {
+// The modification time in Status, in local time; false when it cannot be split.
+bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {
+  const time_t seconds = Status.State.Modified.tv_sec;
+  if (Steady_Depth > 0 && Last_Split.Valid && Last_Split.Seconds == seconds) {
     Time = Last_Split.Time;
     return true;
   }
   struct tm local;
-  if (::localtime_r(&Info.st_mtime, &local) == nullptr) return false;
+  if (::localtime_r(&seconds, &local) == nullptr) return false;
   Time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
           local.tm_hour,        local.tm_min,     local.tm_sec};
-  if (Steady_Depth > 0) Last_Split = {true, Info.st_mtime, Time};
+  if (Steady_Depth > 0) Last_Split = {true, seconds, Time};
   return true;
 }
 
@@ -825,13 +923,13 @@ std::string Argument(int N) {
 }
 
 bool Is_Regular_File(const std::string& Path) {
-  struct stat info;
-  return Stat_Path(Path, info) && S_ISREG(info.st_mode);
+  Entry_Status status;
+  return Stat_Path(Path, status) && status.Kind == Entry_Kind::REGULAR;
 }
 
 bool Is_Directory(const std::string& Path) {
-  struct stat info;
-  return Stat_Path(Path, info) && S_ISDIR(info.st_mode);
+  Entry_Status status;
+  return Stat_Path(Path, status) && status.Kind == Entry_Kind::DIRECTORY;
 }
 
 Directory_Reader::Directory_Reader(const std::string& Path)
@@ -855,13 +953,14 @@ bool Can_Search_Directory(const std::string& Path) {
 }
 
 bool Modification_Time(const std::string& Path, Calendar_Time& Time) {
-  struct stat info;
-  return Stat_Path(Path, info) && Local_Time_Of(info, Time);
+  Entry_Status status;
+  return Stat_Path(Path, status) && Local_Time_Of(status, Time);
 }
 
 bool Regular_File_Time(const std::string& Path, Calendar_Time& Time) {
-  struct stat info;
-  return Stat_Path(Path, info) && S_ISREG(info.st_mode) && Local_Time_Of(info, Time);
+  Entry_Status status;
+  return Stat_Path(Path, status) && status.Kind == Entry_Kind::REGULAR &&
+         Local_Time_Of(status, Time);
 }
 
 int Open_Input_File(const std::string& Path) {
@@ -968,8 +1067,8 @@ bool Make_Read_Only(const std::string& Path) {
 void Initialize() {
   Listings.clear();
   Steady_Real_Paths.clear();
-  Steady_Statuses.clear();
-  Steady_Directory_States.clear();
+  Steady_Statuses.Clear();
+  Steady_Directory_States.Clear();
   Last_Split = {};
   Last_Absent_Directory = {};
   Last_Unlisted_Directory.clear();
@@ -980,8 +1079,8 @@ Steady_Tree::Steady_Tree() { ++Steady_Depth; }
 Steady_Tree::~Steady_Tree() {
   if (--Steady_Depth == 0) {
     Steady_Real_Paths.clear();
-    Steady_Statuses.clear();
-    Steady_Directory_States.clear();
+    Steady_Statuses.Clear();
+    Steady_Directory_States.Clear();
     Last_Split = {};
     Last_Absent_Directory = {};
     Last_Unlisted_Directory.clear();
