@@ -91,22 +91,19 @@ Entry_Status Status_Of(const struct stat& Info) {
   return {{Info.st_dev, Info.st_ino, Info.st_mtim, Info.st_ctim}, kind};
 }
 
-// Maps keyed by a path's text that are looked up with a view of it, so that a look-up
-// makes no copy of the text it asks about. They hash a path as the names table does, at
-// about half the cost of the library's hash of bytes.
-struct Path_Hash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view Text) const { return Text_Hash::Of(Text); }
-};
-template <typename Value>
-using Text_Map = std::unordered_map<std::string, Value, Path_Hash, std::equal_to<>>;
-
 // Values kept by a path's text while the tree is steady. The texts lie one after another in
 // one block of characters and the values in one array, found through an open-addressed
 // index of the texts' hashes that is kept at most half full. A value kept costs no
 // allocation of its own, and all of them go in a few frees when the tree is no longer
-// steady, where a map of nodes frees a node and most often a text for each. Each caller
-// hashes a path once (Text_Hash::Of) for both the look-up and the keeping.
+// steady, where a map of nodes frees a node and most often a text for each. The paths are
+// hashed as the names table hashes its names, at about half the cost of the library's hash
+// of bytes, and each caller hashes a path once for both the look-up and the keeping.
+// A text kept in a Path_Table besides the paths.
+struct Text_Span {
+  std::size_t Offset = 0;
+  std::size_t Length = 0;
+};
+
 template <typename Value>
 class Path_Table {
  public:
@@ -123,9 +120,18 @@ class Path_Table {
     if (2 * (entries_.size() + 1) > slots_.size()) Grow();
     Slot& slot = slots_[Slot_For(Path, Hash)];
     if (slot.Entry != Free_Slot) return;
-    entries_.push_back(Entry{chars_.size(), Path.size(), Kept});
-    chars_ += Path;
+    entries_.push_back(Entry{Keep_Text(Path), Kept});
     slot = {static_cast<std::uint32_t>(Hash), static_cast<std::uint32_t>(entries_.size())};
+  }
+
+  // Keeps Text among the table's texts, for a value to name.
+  Text_Span Keep_Text(std::string_view Text) {
+    const Text_Span span{chars_.size(), Text.size()};
+    chars_ += Text;
+    return span;
+  }
+  std::string_view Text_Of(const Text_Span& Span) const {
+    return std::string_view(chars_).substr(Span.Offset, Span.Length);
   }
 
   // Forgets every value and gives the memory back.
@@ -144,8 +150,7 @@ class Path_Table {
     std::uint32_t Entry = Free_Slot;
   };
   struct Entry {
-    std::size_t Offset;  // of the text in chars_
-    std::size_t Length;
+    Text_Span Path;
     Value Kept;
   };
 
@@ -157,8 +162,7 @@ class Path_Table {
       const Slot& slot = slots_[k];
       if (slot.Entry == Free_Slot) return k;
       if (slot.Hash != hash) continue;
-      const Entry& entry = entries_[slot.Entry - 1];
-      if (std::string_view(chars_).substr(entry.Offset, entry.Length) == Path) return k;
+      if (Text_Of(entries_[slot.Entry - 1].Path) == Path) return k;
     }
   }
 
@@ -519,8 +523,19 @@ bool Known_Absent(std::string_view Path) {
 
 // The real paths met while the tree is steady, by their text (no trailing separator): those
 // of directories, which the paths below them ask for again, and those of the other
-// entries, such as a project file that is named again on each of its imports.
-Text_Map<std::string> Steady_Real_Paths;
+// entries, such as a project file that is named again on each of its imports. Most are
+// the paths themselves, which then keep no text of their own.
+struct Kept_Real_Path {
+  bool Same_As_Path = true;
+  Text_Span Text;  // when not the same
+};
+Path_Table<Kept_Real_Path> Steady_Real_Paths;
+
+void Keep_Real_Path(std::string_view Path, std::uint64_t Hash, std::string_view Real) {
+  const bool same = Real == Path;
+  Steady_Real_Paths.Keep(Path, Hash,
+                         {same, same ? Text_Span{} : Steady_Real_Paths.Keep_Text(Real)});
+}
 
 // Path with each "D/.." taken out where D is known, while the tree is steady, to be its own
 // real path: no component of D is a link, so D's parent is the text before it. The same
@@ -543,8 +558,8 @@ bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
     if (stop == std::string::npos) stop = Path.size();
     const std::string_view component(Path.data() + start, stop - start);
     if (component == ".." && stop < Path.size() && !Collapsed.empty()) {
-      const auto known = Steady_Real_Paths.find(Collapsed);
-      if (known == Steady_Real_Paths.end() || known->second != Collapsed) break;
+      const Kept_Real_Path* known = Steady_Real_Paths.Find(Collapsed, Text_Hash::Of(Collapsed));
+      if (known == nullptr || !known->Same_As_Path) break;
       Collapsed.resize(Collapsed.rfind('/'));
       changed = true;
     } else if (component == ".." || component.empty() || component == ".") {
@@ -742,40 +757,46 @@ std::optional<std::string> Machine_Real_Path(const std::string& Path) {
 }
 
 
-// The real path of Path (absolute, no trailing separator). While the tree is steady, that
-// of a path whose last component is an entry other than a link is its directory's real
-// path and that component; the directory's comes from the kept ones, and each real path
-// found is kept.
-// Whether Path names an entry that is no link, while the tree is steady: known from a
-// status look-up of it, or looked at now. An entry that is no link has the status that a
-// look-up following links would give, so it answers the later look-ups of the same path.
-bool Is_No_Link(const std::string& Path) {
-  const std::uint64_t hash = Text_Hash::Of(Path);
-  const Kept_Status* kept = Steady_Statuses.Find(Path, hash);
+// Whether Path, whose hash is Hash, names an entry that is no link, while the tree is
+// steady: known from a status look-up of it, or looked at now. An entry that is no link has
+// the status that a look-up following links would give, so it answers the later look-ups
+// of the same path.
+bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
+  const Kept_Status* kept = Steady_Statuses.Find(Path, Hash);
   if (kept != nullptr && kept->No_Link) return true;
   struct stat info;
   if (::lstat(Path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
-  Steady_Statuses.Keep(Path, hash, Kept_Status{Status_Of(info), 0, true, true});
+  Steady_Statuses.Keep(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
   return true;
 }
 
-std::optional<std::string> Real_Path(const std::string& Path) {
-  if (Steady_Depth == 0) return Machine_Real_Path(Path);
-  const auto known = Steady_Real_Paths.find(Path);
-  if (known != Steady_Real_Paths.end()) return known->second;
-  std::size_t slash = Path.rfind('/');
-  const std::string name = slash == std::string::npos ? std::string() : Path.substr(slash + 1);
-  std::size_t parent_end = slash == std::string::npos ? 0 : slash;
+// The real path of Path (absolute, no trailing separator). While the tree is steady, that
+// of a path whose last component is an entry other than a link is its directory's real
+// path and that component; the directory's comes from the kept ones, and each real path
+// found is kept. The path is hashed once for all the tables it is looked up in, and its
+// own text is made only where the machine is asked.
+std::optional<std::string> Real_Path(std::string_view Path) {
+  if (Steady_Depth == 0) return Machine_Real_Path(std::string(Path));
+  const std::uint64_t hash = Text_Hash::Of(Path);
+  if (const Kept_Real_Path* known = Steady_Real_Paths.Find(Path, hash)) {
+    return std::string(known->Same_As_Path ? Path : Steady_Real_Paths.Text_Of(known->Text));
+  }
+  const std::size_t slash = Path.rfind('/');
+  const std::string_view name =
+      slash == std::string_view::npos ? std::string_view() : Path.substr(slash + 1);
+  std::size_t parent_end = slash == std::string_view::npos ? 0 : slash;
   while (parent_end > 1 && Path[parent_end - 1] == '/') --parent_end;
-  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(Path)) {
-    if (std::optional<std::string> parent = Real_Path(Path.substr(0, parent_end))) {
-      std::string result = *parent == "/" ? "/" + name : *parent + '/' + name;
-      Steady_Real_Paths.emplace(Path, result);
-      return result;
+  const std::string path(Path);
+  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(path, hash)) {
+    if (std::optional<std::string> real = Real_Path(Path.substr(0, parent_end))) {
+      if (*real != "/") *real += '/';
+      *real += name;
+      Keep_Real_Path(Path, hash, *real);
+      return real;
     }
   }
-  std::optional<std::string> result = Machine_Real_Path(Path);
-  if (result) Steady_Real_Paths.emplace(Path, *result);
+  std::optional<std::string> result = Machine_Real_Path(path);
+  if (result) Keep_Real_Path(Path, hash, *result);
   return result;
 }
 
@@ -785,7 +806,7 @@ std::optional<std::string> Real_Path_Of_Whole(const std::string& Absolute) {
   // Most paths end without a separator: they are looked up, and their real paths handed
   // back, without a copy.
   if (end == Absolute.size()) return Real_Path(Absolute);
-  std::optional<std::string> real = Real_Path(Absolute.substr(0, end));
+  std::optional<std::string> real = Real_Path(std::string_view(Absolute).substr(0, end));
   if (!real) return std::nullopt;
   return *real + Absolute.substr(end);
 }
@@ -1066,7 +1087,7 @@ bool Make_Read_Only(const std::string& Path) {
 
 void Initialize() {
   Listings.clear();
-  Steady_Real_Paths.clear();
+  Steady_Real_Paths.Clear();
   Steady_Statuses.Clear();
   Steady_Directory_States.Clear();
   Last_Split = {};
@@ -1078,7 +1099,7 @@ Steady_Tree::Steady_Tree() { ++Steady_Depth; }
 
 Steady_Tree::~Steady_Tree() {
   if (--Steady_Depth == 0) {
-    Steady_Real_Paths.clear();
+    Steady_Real_Paths.Clear();
     Steady_Statuses.Clear();
     Steady_Directory_States.Clear();
     Last_Split = {};
