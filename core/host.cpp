@@ -48,6 +48,21 @@ bool Is_Drive_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <
 
 char Ascii_Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
 
+// Ascii_Lower of each of the eight bytes of Word at once. A byte's seven low bits plus 0x80
+// less 'A' reach the high bit exactly when they are 'A' or above, and plus 0x80 less 'Z'
+// less 1 exactly when they are above 'Z'; neither sum carries into the next byte. Where the
+// first reaches it, the second does not, and the byte itself is below 128, the byte is a
+// capital, and its bit 0x20 (the high bit moved down two places) makes it lower case.
+std::uint64_t Ascii_Lower_Word(std::uint64_t Word) {
+  constexpr std::uint64_t Each_Byte = 0x0101010101010101;
+  constexpr std::uint64_t High_Bits = 0x80 * Each_Byte;
+  const std::uint64_t low_bits = Word & ~High_Bits;
+  const std::uint64_t from_a = low_bits + (0x80 - 'A') * Each_Byte;
+  const std::uint64_t beyond_z = low_bits + (0x80 - 'Z' - 1) * Each_Byte;
+  const std::uint64_t capitals = from_a & ~beyond_z & ~Word & High_Bits;
+  return Word | capitals >> 2;
+}
+
 // Orders names by their length first and then as their folded forms would be ordered, as
 // unsigned bytes, without folding a copy of either. Folding keeps a name's length, so names
 // that fold alike stay together, and most names are told apart by their lengths alone.
@@ -1188,8 +1203,21 @@ std::optional<std::string> Locate_Executable(std::string_view Name) {
 
 void Fold_File_Name_Case(std::span<char> Name) {
   if constexpr (!File_Names_Case_Sensitive) {
-    for (char& c : Name) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Eight characters at a time: most names folded are paths of a few dozen characters.
+    // The last few are read into a word of zero bytes, which folding leaves as they are.
+    constexpr std::size_t Word = sizeof(std::uint64_t);
+    std::size_t k = 0;
+    for (; k + Word <= Name.size(); k += Word) {
+      std::uint64_t word;
+      std::memcpy(&word, Name.data() + k, Word);
+      word = Ascii_Lower_Word(word);
+      std::memcpy(Name.data() + k, &word, Word);
+    }
+    if (k < Name.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, Name.data() + k, Name.size() - k);
+      word = Ascii_Lower_Word(word);
+      std::memcpy(Name.data() + k, &word, Name.size() - k);
     }
   }
 }

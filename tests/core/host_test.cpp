@@ -379,6 +379,28 @@ TEST(Host_Case, FoldingLowersOnlyAsciiCapitals) {
   EXPECT_EQ(name, "ab_z@[`{09\xC0");
 }
 
+// Every byte value, at every place of names of every length up to a few words, among bytes
+// that stay (above 127) or change (capitals), folds as it does alone: only 'A'..'Z' change.
+TEST(Host_Case, EveryByteFoldsAloneWhereverItStands) {
+  const auto fold_one = [](char C) {
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+  };
+  for (const char filler : {'\xDA', 'Q'}) {
+    for (int code = 0; code < 256; ++code) {
+      for (std::size_t length = 1; length <= 19; ++length) {
+        for (std::size_t place = 0; place < length; ++place) {
+          std::string name(length, filler);
+          name[place] = static_cast<char>(code);
+          std::string expected = name;
+          for (char& c : expected) c = fold_one(c);
+          Host::Fold_File_Name_Case(name);
+          ASSERT_EQ(name, expected) << "code " << code << " at " << place << " of " << length;
+        }
+      }
+    }
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The target's case-blind file system
 
