@@ -74,11 +74,14 @@ class Archive_Runs : public ::testing::Test {
   // A tool script in bin that logs its arguments as a line of bin/Name.log, then exits
   // with Status, or runs the machine's tool of that name when Status is negative.
   // Before that, when its first argument is Kill_On ("*" for any), it kills the program
-  // that ran it, as a user's interrupt or a crash would stop the run.
+  // that ran it, as a user's interrupt or a crash would stop the run, and ends without
+  // doing its work: a tool left running after the run has gone would still be writing the
+  // archive while the next run examines it.
   void Tool(const std::string& Name, int Status, const std::string& Kill_On = "") {
     std::string script = "#!/bin/sh\necho \"$@\" >> " + tree_.Path("bin/" + Name + ".log") + "\n";
     if (!Kill_On.empty()) {
-      script += (Kill_On == "*" ? "" : "[ \"$1\" = " + Kill_On + " ] && ") + "kill -KILL $PPID\n";
+      const std::string kill = "{ kill -KILL $PPID; exit 1; }";
+      script += (Kill_On == "*" ? kill : "[ \"$1\" = " + Kill_On + " ] && " + kill) + "\n";
     }
     script += Status < 0 ? "exec " + Machine_Tool(Name) + " \"$@\"\n"
                          : "exit " + std::to_string(Status) + "\n";
