@@ -20,6 +20,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/text_hash.hpp"
+
 namespace Host {
 
 namespace {
@@ -45,6 +47,21 @@ bool Is_Drive_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <
 // folded (Fold_File_Name_Case), so that every folded name reaches the entry it stands for.
 
 char Ascii_Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// Ascii_Lower of each of the eight bytes of Word at once. A byte's seven low bits plus 0x80
+// less 'A' reach the high bit exactly when they are 'A' or above, and plus 0x80 less 'Z'
+// less 1 exactly when they are above 'Z'; neither sum carries into the next byte. Where the
+// first reaches it, the second does not, and the byte itself is below 128, the byte is a
+// capital, and its bit 0x20 (the high bit moved down two places) makes it lower case.
+std::uint64_t Ascii_Lower_Word(std::uint64_t Word) {
+  constexpr std::uint64_t Each_Byte = 0x0101010101010101;
+  constexpr std::uint64_t High_Bits = 0x80 * Each_Byte;
+  const std::uint64_t low_bits = Word & ~High_Bits;
+  const std::uint64_t from_a = low_bits + (0x80 - 'A') * Each_Byte;
+  const std::uint64_t beyond_z = low_bits + (0x80 - 'Z' - 1) * Each_Byte;
+  const std::uint64_t capitals = from_a & ~beyond_z & ~Word & High_Bits;
+  return Word | capitals >> 2;
+}
 
 // Orders names by their length first and then as their folded forms would be ordered, as
 // unsigned bytes, without folding a copy of either. Folding keeps a name's length, so names
@@ -74,16 +91,112 @@ struct Directory_State {
   timespec Changed{};
 };
 
-// Maps keyed by a path's text that are looked up with a view of it, so that a look-up
-// makes no copy of the text it asks about.
-struct Text_Hash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view Text) const {
-    return std::hash<std::string_view>{}(Text);
-  }
+// What the callers of a status look-up read of an entry: its kind and its state, of which
+// every entry's modification time is read, and the rest of a directory's only.
+enum class Entry_Kind : std::uint8_t { REGULAR, DIRECTORY, OTHER };
+struct Entry_Status {
+  Directory_State State;
+  Entry_Kind Kind = Entry_Kind::OTHER;
 };
+
+Entry_Status Status_Of(const struct stat& Info) {
+  const Entry_Kind kind = S_ISREG(Info.st_mode)   ? Entry_Kind::REGULAR
+                          : S_ISDIR(Info.st_mode) ? Entry_Kind::DIRECTORY
+                                                  : Entry_Kind::OTHER;
+  return {{Info.st_dev, Info.st_ino, Info.st_mtim, Info.st_ctim}, kind};
+}
+
+// Values kept by a path's text while the tree is steady. The texts lie one after another in
+// one block of characters and the values in one array, found through an open-addressed
+// index of the texts' hashes that is kept at most half full. A value kept costs no
+// allocation of its own, and all of them go in a few frees when the tree is no longer
+// steady, where a map of nodes frees a node and most often a text for each. The paths are
+// hashed as the names table hashes its names, at about half the cost of the library's hash
+// of bytes, and each caller hashes a path once for both the look-up and the keeping.
+// A text kept in a Path_Table besides the paths.
+struct Text_Span {
+  std::size_t Offset = 0;
+  std::size_t Length = 0;
+};
+
 template <typename Value>
-using Text_Map = std::unordered_map<std::string, Value, Text_Hash, std::equal_to<>>;
+class Path_Table {
+ public:
+  // The value kept for Path, whose hash is Hash; null when there is none. Valid until the
+  // next Keep.
+  const Value* Find(std::string_view Path, std::uint64_t Hash) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[Slot_For(Path, Hash)];
+    return slot.Entry == Free_Slot ? nullptr : &entries_[slot.Entry - 1].Kept;
+  }
+
+  // Keeps Kept for Path, whose hash is Hash, unless a value is kept for it already.
+  void Keep(std::string_view Path, std::uint64_t Hash, const Value& Kept) {
+    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+    Slot& slot = slots_[Slot_For(Path, Hash)];
+    if (slot.Entry != Free_Slot) return;
+    entries_.push_back(Entry{Keep_Text(Path), Kept});
+    slot = {static_cast<std::uint32_t>(Hash), static_cast<std::uint32_t>(entries_.size())};
+  }
+
+  // Keeps Text among the table's texts, for a value to name.
+  Text_Span Keep_Text(std::string_view Text) {
+    const Text_Span span{chars_.size(), Text.size()};
+    chars_ += Text;
+    return span;
+  }
+  std::string_view Text_Of(const Text_Span& Span) const {
+    return std::string_view(chars_).substr(Span.Offset, Span.Length);
+  }
+
+  // Forgets every value and gives the memory back.
+  void Clear() {
+    slots_ = {};
+    entries_ = {};
+    chars_ = {};
+  }
+
+ private:
+  static constexpr std::uint32_t Free_Slot = 0;  // the entries are numbered from 1
+  static constexpr std::size_t Initial_Slots = 1024;  // a power of two
+
+  struct Slot {
+    std::uint32_t Hash = 0;  // the low half of the text's hash
+    std::uint32_t Entry = Free_Slot;
+  };
+  struct Entry {
+    Text_Span Path;
+    Value Kept;
+  };
+
+  // The slot that holds Path, or the free one where it would go.
+  std::size_t Slot_For(std::string_view Path, std::uint64_t Hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    const auto hash = static_cast<std::uint32_t>(Hash);
+    for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
+      const Slot& slot = slots_[k];
+      if (slot.Entry == Free_Slot) return k;
+      if (slot.Hash != hash) continue;
+      if (Text_Of(entries_[slot.Entry - 1].Path) == Path) return k;
+    }
+  }
+
+  void Grow() {
+    std::vector<Slot> old(slots_.empty() ? Initial_Slots : 2 * slots_.size());
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+      if (slot.Entry == Free_Slot) continue;
+      std::size_t k = slot.Hash & mask;
+      while (slots_[k].Entry != Free_Slot) k = (k + 1) & mask;
+      slots_[k] = slot;
+    }
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<Entry> entries_;
+  std::string chars_;
+};
 
 bool Same_Time(const timespec& A, const timespec& B) {
   return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
@@ -93,7 +206,7 @@ bool Same_Time(const timespec& A, const timespec& B) {
 int Steady_Depth = 0;
 
 // The states of the directories read while the tree is steady, by their text.
-Text_Map<Directory_State> Steady_Directory_States;
+Path_Table<Directory_State> Steady_Directory_States;
 
 // An open directory, closed when it goes.
 using Directory_Handle = std::unique_ptr<DIR, int (*)(DIR*)>;
@@ -110,10 +223,10 @@ Directory_Handle Open_Directory(const std::string& Directory) {
 // a second look-up of its path. Opened is left empty where the directory is not opened.
 bool Read_Directory_State(const std::string& Directory, Directory_State& State,
                           Directory_Handle* Opened = nullptr) {
+  const std::uint64_t hash = Steady_Depth > 0 ? Text_Hash::Of(Directory) : 0;
   if (Steady_Depth > 0) {
-    const auto known = Steady_Directory_States.find(Directory);
-    if (known != Steady_Directory_States.end()) {
-      State = known->second;
+    if (const Directory_State* known = Steady_Directory_States.Find(Directory, hash)) {
+      State = *known;
       return true;
     }
   }
@@ -125,8 +238,8 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
     return false;
   }
   if (Opened != nullptr) *Opened = std::move(handle);
-  State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
-  if (Steady_Depth > 0) Steady_Directory_States.emplace(Directory, State);
+  State = Status_Of(info).State;
+  if (Steady_Depth > 0) Steady_Directory_States.Keep(Directory, hash, State);
   return true;
 }
 
@@ -357,12 +470,12 @@ auto On_Disk(const std::string& Path, System_Call Call) {
 
 // What one status look-up said of a path, kept while the tree is steady.
 struct Kept_Status {
+  Entry_Status Status;  // when found
+  int Error = 0;        // when not found
   bool Found = false;
-  int Error = 0;
-  struct stat Info {};
   bool No_Link = false;  // the entry was found to be no link: its real path is its directory's
 };
-Text_Map<Kept_Status> Steady_Statuses;
+Path_Table<Kept_Status> Steady_Statuses;
 
 // The state of Directory (ending in its separator) as known while the tree is steady: read
 // for it, or else kept from a status look-up of the same path without the separator, which
@@ -372,18 +485,16 @@ Text_Map<Kept_Status> Steady_Statuses;
 // among those read: they stand for the directory as written, which a path reached
 // case-blind does not name.
 bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
-  const auto read = Steady_Directory_States.find(Directory);
-  if (read != Steady_Directory_States.end()) {
-    State = read->second;
+  if (const Directory_State* read =
+          Steady_Directory_States.Find(Directory, Text_Hash::Of(Directory))) {
+    State = *read;
     return true;
   }
   if (Directory.size() < 2) return false;
-  const auto kept = Steady_Statuses.find(Directory.substr(0, Directory.size() - 1));
-  if (kept == Steady_Statuses.end() || !kept->second.Found || !S_ISDIR(kept->second.Info.st_mode)) {
-    return false;
-  }
-  const struct stat& info = kept->second.Info;
-  State = {info.st_dev, info.st_ino, info.st_mtim, info.st_ctim};
+  const std::string_view entry = Directory.substr(0, Directory.size() - 1);
+  const Kept_Status* kept = Steady_Statuses.Find(entry, Text_Hash::Of(entry));
+  if (kept == nullptr || !kept->Found || kept->Status.Kind != Entry_Kind::DIRECTORY) return false;
+  State = kept->Status.State;
   return true;
 }
 
@@ -427,8 +538,19 @@ bool Known_Absent(std::string_view Path) {
 
 // The real paths met while the tree is steady, by their text (no trailing separator): those
 // of directories, which the paths below them ask for again, and those of the other
-// entries, such as a project file that is named again on each of its imports.
-Text_Map<std::string> Steady_Real_Paths;
+// entries, such as a project file that is named again on each of its imports. Most are
+// the paths themselves, which then keep no text of their own.
+struct Kept_Real_Path {
+  bool Same_As_Path = true;
+  Text_Span Text;  // when not the same
+};
+Path_Table<Kept_Real_Path> Steady_Real_Paths;
+
+void Keep_Real_Path(std::string_view Path, std::uint64_t Hash, std::string_view Real) {
+  const bool same = Real == Path;
+  Steady_Real_Paths.Keep(Path, Hash,
+                         {same, same ? Text_Span{} : Steady_Real_Paths.Keep_Text(Real)});
+}
 
 // Path with each "D/.." taken out where D is known, while the tree is steady, to be its own
 // real path: no component of D is a link, so D's parent is the text before it. The same
@@ -451,8 +573,8 @@ bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
     if (stop == std::string::npos) stop = Path.size();
     const std::string_view component(Path.data() + start, stop - start);
     if (component == ".." && stop < Path.size() && !Collapsed.empty()) {
-      const auto known = Steady_Real_Paths.find(Collapsed);
-      if (known == Steady_Real_Paths.end() || known->second != Collapsed) break;
+      const Kept_Real_Path* known = Steady_Real_Paths.Find(Collapsed, Text_Hash::Of(Collapsed));
+      if (known == nullptr || !known->Same_As_Path) break;
       Collapsed.resize(Collapsed.rfind('/'));
       changed = true;
     } else if (component == ".." || component.empty() || component == ".") {
@@ -473,46 +595,51 @@ bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
   return true;
 }
 
-bool Stat_Path(const std::string& Written, struct stat& Info) {
+bool Stat_Path(const std::string& Written, Entry_Status& Status) {
   std::string collapsed;
   const std::string& Path =
       Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed) ? collapsed : Written;
+  struct stat info;
   if (Steady_Depth == 0) {
-    return On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
+    if (On_Disk(Path, [&info](const char* P) { return ::stat(P, &info); }) != 0) return false;
+    Status = Status_Of(info);
+    return true;
   }
   // A path that a listing shows absent has no kept status that says otherwise, both
   // standing for the same steady tree. Asking the listing first leaves one look-up by the
-  // path's text (a long one to hash), which finds the kept status or makes its place; the
-  // place is filled in below, and nothing on the way asks for it.
+  // path's text (a long one to hash), whose hash serves the keeping below as well.
   if (Known_Absent(Path)) {
     errno = ENOENT;
     return false;
   }
-  const auto [place, fresh] = Steady_Statuses.try_emplace(Path);
-  Kept_Status& kept = place->second;
-  if (!fresh) {
-    Info = kept.Info;
-    errno = kept.Error;
-    return kept.Found;
+  const std::uint64_t hash = Text_Hash::Of(Path);
+  if (const Kept_Status* kept = Steady_Statuses.Find(Path, hash)) {
+    Status = kept->Status;
+    errno = kept->Error;
+    return kept->Found;
   }
   // While the tree is steady the entry itself is looked at first: one that is no link has
   // the status that following links gives, and the resolution of links later needs no
   // look of its own at it. A link is followed; a missing entry is looked for case-blind.
   bool found = false;
   bool no_link = false;
-  if (::lstat(Path.c_str(), &Info) == 0) {
-    no_link = !S_ISLNK(Info.st_mode);
-    found = no_link || On_Disk(Path, [&Info](const char* P) { return ::stat(P, &Info); }) == 0;
+  if (::lstat(Path.c_str(), &info) == 0) {
+    no_link = !S_ISLNK(info.st_mode);
+    found = no_link || On_Disk(Path, [&info](const char* P) { return ::stat(P, &info); }) == 0;
   } else if (errno == ENOENT || errno == ENOTDIR) {
     const int error = errno;
     const Resolution disk = Resolve(Path, true);
     if (disk.Exists && disk.Path != Path) {
-      found = ::stat(disk.Path.c_str(), &Info) == 0;
+      found = ::stat(disk.Path.c_str(), &info) == 0;
     } else {
       errno = error;
     }
   }
-  kept = Kept_Status{found, found ? 0 : errno, Info, no_link};
+  const int error = found ? 0 : errno;
+  if (found) Status = Status_Of(info);
+  Steady_Statuses.Keep(Path, hash,
+                       Kept_Status{found ? Status : Entry_Status{}, error, found, no_link});
+  errno = error;
   return found;
 }
 
@@ -645,39 +772,46 @@ std::optional<std::string> Machine_Real_Path(const std::string& Path) {
 }
 
 
-// The real path of Path (absolute, no trailing separator). While the tree is steady, that
-// of a path whose last component is an entry other than a link is its directory's real
-// path and that component; the directory's comes from the kept ones, and each real path
-// found is kept.
-// Whether Path names an entry that is no link, while the tree is steady: known from a
-// status look-up of it, or looked at now. An entry that is no link has the status that a
-// look-up following links would give, so it answers the later look-ups of the same path.
-bool Is_No_Link(const std::string& Path) {
-  const auto kept = Steady_Statuses.find(Path);
-  if (kept != Steady_Statuses.end() && kept->second.No_Link) return true;
+// Whether Path, whose hash is Hash, names an entry that is no link, while the tree is
+// steady: known from a status look-up of it, or looked at now. An entry that is no link has
+// the status that a look-up following links would give, so it answers the later look-ups
+// of the same path.
+bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
+  const Kept_Status* kept = Steady_Statuses.Find(Path, Hash);
+  if (kept != nullptr && kept->No_Link) return true;
   struct stat info;
   if (::lstat(Path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
-  Steady_Statuses.try_emplace(Path, Kept_Status{true, 0, info, true});
+  Steady_Statuses.Keep(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
   return true;
 }
 
-std::optional<std::string> Real_Path(const std::string& Path) {
-  if (Steady_Depth == 0) return Machine_Real_Path(Path);
-  const auto known = Steady_Real_Paths.find(Path);
-  if (known != Steady_Real_Paths.end()) return known->second;
-  std::size_t slash = Path.rfind('/');
-  const std::string name = slash == std::string::npos ? std::string() : Path.substr(slash + 1);
-  std::size_t parent_end = slash == std::string::npos ? 0 : slash;
+// The real path of Path (absolute, no trailing separator). While the tree is steady, that
+// of a path whose last component is an entry other than a link is its directory's real
+// path and that component; the directory's comes from the kept ones, and each real path
+// found is kept. The path is hashed once for all the tables it is looked up in, and its
+// own text is made only where the machine is asked.
+std::optional<std::string> Real_Path(std::string_view Path) {
+  if (Steady_Depth == 0) return Machine_Real_Path(std::string(Path));
+  const std::uint64_t hash = Text_Hash::Of(Path);
+  if (const Kept_Real_Path* known = Steady_Real_Paths.Find(Path, hash)) {
+    return std::string(known->Same_As_Path ? Path : Steady_Real_Paths.Text_Of(known->Text));
+  }
+  const std::size_t slash = Path.rfind('/');
+  const std::string_view name =
+      slash == std::string_view::npos ? std::string_view() : Path.substr(slash + 1);
+  std::size_t parent_end = slash == std::string_view::npos ? 0 : slash;
   while (parent_end > 1 && Path[parent_end - 1] == '/') --parent_end;
-  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(Path)) {
-    if (std::optional<std::string> parent = Real_Path(Path.substr(0, parent_end))) {
-      std::string result = *parent == "/" ? "/" + name : *parent + '/' + name;
-      Steady_Real_Paths.emplace(Path, result);
-      return result;
+  const std::string path(Path);
+  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(path, hash)) {
+    if (std::optional<std::string> real = Real_Path(Path.substr(0, parent_end))) {
+      if (*real != "/") *real += '/';
+      *real += name;
+      Keep_Real_Path(Path, hash, *real);
+      return real;
     }
   }
-  std::optional<std::string> result = Machine_Real_Path(Path);
-  if (result) Steady_Real_Paths.emplace(Path, *result);
+  std::optional<std::string> result = Machine_Real_Path(path);
+  if (result) Keep_Real_Path(Path, hash, *result);
   return result;
 }
 
@@ -687,7 +821,7 @@ std::optional<std::string> Real_Path_Of_Whole(const std::string& Absolute) {
   // Most paths end without a separator: they are looked up, and their real paths handed
   // back, without a copy.
   if (end == Absolute.size()) return Real_Path(Absolute);
-  std::optional<std::string> real = Real_Path(Absolute.substr(0, end));
+  std::optional<std::string> real = Real_Path(std::string_view(Absolute).substr(0, end));
   if (!real) return std::nullopt;
   return *real + Absolute.substr(end);
 }
@@ -703,8 +837,8 @@ std::string With_Links_Resolved(const std::string& Absolute) {
     std::size_t stop = Absolute.find('/', start);
     if (stop == std::string::npos) stop = Absolute.size();
     if (stop > start) {
-      struct stat info;
-      if (!Stat_Path(Absolute.substr(0, stop), info)) break;
+      Entry_Status status;
+      if (!Stat_Path(Absolute.substr(0, stop), status)) break;
       existing = stop;
     }
     start = stop + 1;
@@ -726,17 +860,18 @@ struct Split_Time {
 };
 Split_Time Last_Split;
 
-// The modification time in Info, in local time; false when it cannot be split.
-bool Local_Time_Of(const struct stat& Info, Calendar_Time& Time) {
-  if (Steady_Depth > 0 && Last_Split.Valid && Last_Split.Seconds == Info.st_mtime) {
+// The modification time in Status, in local time; false when it cannot be split.
+bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {
+  const time_t seconds = Status.State.Modified.tv_sec;
+  if (Steady_Depth > 0 && Last_Split.Valid && Last_Split.Seconds == seconds) {
     Time = Last_Split.Time;
     return true;
   }
   struct tm local;
-  if (::localtime_r(&Info.st_mtime, &local) == nullptr) return false;
+  if (::localtime_r(&seconds, &local) == nullptr) return false;
   Time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
           local.tm_hour,        local.tm_min,     local.tm_sec};
-  if (Steady_Depth > 0) Last_Split = {true, Info.st_mtime, Time};
+  if (Steady_Depth > 0) Last_Split = {true, seconds, Time};
   return true;
 }
 
@@ -824,13 +959,13 @@ std::string Argument(int N) {
 }
 
 bool Is_Regular_File(const std::string& Path) {
-  struct stat info;
-  return Stat_Path(Path, info) && S_ISREG(info.st_mode);
+  Entry_Status status;
+  return Stat_Path(Path, status) && status.Kind == Entry_Kind::REGULAR;
 }
 
 bool Is_Directory(const std::string& Path) {
-  struct stat info;
-  return Stat_Path(Path, info) && S_ISDIR(info.st_mode);
+  Entry_Status status;
+  return Stat_Path(Path, status) && status.Kind == Entry_Kind::DIRECTORY;
 }
 
 Directory_Reader::Directory_Reader(const std::string& Path)
@@ -854,13 +989,14 @@ bool Can_Search_Directory(const std::string& Path) {
 }
 
 bool Modification_Time(const std::string& Path, Calendar_Time& Time) {
-  struct stat info;
-  return Stat_Path(Path, info) && Local_Time_Of(info, Time);
+  Entry_Status status;
+  return Stat_Path(Path, status) && Local_Time_Of(status, Time);
 }
 
 bool Regular_File_Time(const std::string& Path, Calendar_Time& Time) {
-  struct stat info;
-  return Stat_Path(Path, info) && S_ISREG(info.st_mode) && Local_Time_Of(info, Time);
+  Entry_Status status;
+  return Stat_Path(Path, status) && status.Kind == Entry_Kind::REGULAR &&
+         Local_Time_Of(status, Time);
 }
 
 int Open_Input_File(const std::string& Path) {
@@ -966,9 +1102,9 @@ bool Make_Read_Only(const std::string& Path) {
 
 void Initialize() {
   Listings.clear();
-  Steady_Real_Paths.clear();
-  Steady_Statuses.clear();
-  Steady_Directory_States.clear();
+  Steady_Real_Paths.Clear();
+  Steady_Statuses.Clear();
+  Steady_Directory_States.Clear();
   Last_Split = {};
   Last_Absent_Directory = {};
   Last_Unlisted_Directory.clear();
@@ -978,9 +1114,9 @@ Steady_Tree::Steady_Tree() { ++Steady_Depth; }
 
 Steady_Tree::~Steady_Tree() {
   if (--Steady_Depth == 0) {
-    Steady_Real_Paths.clear();
-    Steady_Statuses.clear();
-    Steady_Directory_States.clear();
+    Steady_Real_Paths.Clear();
+    Steady_Statuses.Clear();
+    Steady_Directory_States.Clear();
     Last_Split = {};
     Last_Absent_Directory = {};
     Last_Unlisted_Directory.clear();
@@ -1067,8 +1203,21 @@ std::optional<std::string> Locate_Executable(std::string_view Name) {
 
 void Fold_File_Name_Case(std::span<char> Name) {
   if constexpr (!File_Names_Case_Sensitive) {
-    for (char& c : Name) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    // Eight characters at a time: most names folded are paths of a few dozen characters.
+    // The last few are read into a word of zero bytes, which folding leaves as they are.
+    constexpr std::size_t Word = sizeof(std::uint64_t);
+    std::size_t k = 0;
+    for (; k + Word <= Name.size(); k += Word) {
+      std::uint64_t word;
+      std::memcpy(&word, Name.data() + k, Word);
+      word = Ascii_Lower_Word(word);
+      std::memcpy(Name.data() + k, &word, Word);
+    }
+    if (k < Name.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, Name.data() + k, Name.size() - k);
+      word = Ascii_Lower_Word(word);
+      std::memcpy(Name.data() + k, &word, Name.size() - k);
     }
   }
 }

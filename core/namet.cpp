@@ -8,6 +8,7 @@
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
 #include "core/options.hpp"
+#include "core/text_hash.hpp"
 #include "core/tree_io.hpp"
 #include "core/wide_char_io.hpp"
 
@@ -130,34 +131,9 @@ std::size_t Index_Used = 0;
 // The last entry of each chain, so that a new entry is linked without a walk.
 std::array<Name_Ref, Hash_Bucket_Count> Chain_Tails;
 
-// The hash of the whole text, read eight characters at a time: most names are paths of a
-// few dozen characters, which the library's hash of bytes takes longer over. The last
-// characters are read as one word too: the last eight of the text, which overlap the
-// words before, or for a shorter text all of it. Each step multiplies by an odd constant,
-// which carries every bit of the step upwards, and the end mixes the high bits back down,
-// so that the low bits that choose a slot depend on every character.
+// The whole text's hash, as the host's kept answers hash their paths too.
 Index_Hash Exact_Hash(std::string_view Text) {
-  constexpr std::size_t Word = sizeof(std::uint64_t);
-  constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15;  // odd: 2^64 over the golden ratio
-  auto step = [](std::uint64_t Hash, std::uint64_t Input) { return (Hash ^ Input) * Multiplier; };
-  std::uint64_t hash = Text.size();
-  std::uint64_t word = 0;
-  if (Text.size() < Word) {
-    if (!Text.empty()) std::memcpy(&word, Text.data(), Text.size());
-    hash = step(hash, word);
-  } else {
-    for (std::size_t k = 0; k + Word < Text.size(); k += Word) {
-      std::memcpy(&word, Text.data() + k, Word);
-      hash = step(hash, word);
-    }
-    std::memcpy(&word, Text.data() + Text.size() - Word, Word);
-    hash = step(hash, word);
-  }
-  // The final mixing of a well-known 64-bit hash.
-  hash ^= hash >> 33;
-  hash *= 0xFF51AFD7ED558CCD;
-  hash ^= hash >> 33;
-  return static_cast<Index_Hash>(hash);
+  return static_cast<Index_Hash>(Text_Hash::Of(Text));
 }
 
 void Reset_Index() {

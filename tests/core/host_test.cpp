@@ -180,6 +180,45 @@ TEST_F(Normal_Form, ASteadyTreeKeepsEachFilesOwnRealPathAndTime) {
   }
 }
 
+// A steady tree keeps the answers for many more paths than it starts with room for, each
+// path's own: a directory, its files (each with its own time) and the names missing beside
+// them, where one path is the start of another, give what the disk gives, the second time
+// too.
+TEST_F(Normal_Form, ASteadyTreeKeepsManyPathsEachWithItsOwnAnswer) {
+  constexpr int Files = 1200;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::vector<std::string> files;
+  for (int f = 0; f < Files; ++f) {
+    files.push_back(tree_.Path("real/sub/f" + std::to_string(f) + ".c"));
+    tree_.Write_File("real/sub/f" + std::to_string(f) + ".c", "");
+    std::filesystem::last_write_time(files.back(), now - std::chrono::hours(f % 24));
+  }
+  const auto fields = [](const Host::Calendar_Time& T) {
+    return std::array<int, 6>{T.Year, T.Month, T.Day, T.Hour, T.Minute, T.Second};
+  };
+  std::vector<std::array<int, 6>> expected;
+  for (const std::string& file : files) {
+    Host::Calendar_Time time{};
+    ASSERT_TRUE(Host::Modification_Time(file, time));
+    expected.push_back(fields(time));
+  }
+  const Host::Steady_Tree steady;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first look" : "kept");
+    for (int f = 0; f < Files; ++f) {
+      Host::Calendar_Time time{};
+      ASSERT_TRUE(Host::Regular_File_Time(files[f], time)) << files[f];
+      EXPECT_EQ(fields(time), expected[f]) << files[f];
+      EXPECT_FALSE(Host::Is_Directory(files[f])) << files[f];
+      EXPECT_FALSE(Host::Is_Regular_File(files[f] + ".o")) << files[f];
+      EXPECT_FALSE(Host::Is_Regular_File(files[f].substr(0, files[f].size() - 2))) << files[f];
+    }
+    EXPECT_TRUE(Host::Is_Directory(tree_.Path("real/sub")));
+    EXPECT_FALSE(Host::Is_Regular_File(tree_.Path("real/sub")));
+    EXPECT_TRUE(Host::Is_Directory(tree_.Path("real")));
+  }
+}
+
 // What the resolution of links learns while the tree is steady (the status of each entry
 // that is no link) answers the later look-ups of the same paths: a link keeps the status
 // of what it names, a dangling one names nothing, and a directory first met there answers
@@ -338,6 +377,28 @@ TEST(Host_Case, FoldingLowersOnlyAsciiCapitals) {
   std::string name = "Ab_Z@[`{09\xC0";
   Host::Fold_File_Name_Case(name);
   EXPECT_EQ(name, "ab_z@[`{09\xC0");
+}
+
+// Every byte value, at every place of names of every length up to a few words, among bytes
+// that stay (above 127) or change (capitals), folds as it does alone: only 'A'..'Z' change.
+TEST(Host_Case, EveryByteFoldsAloneWhereverItStands) {
+  const auto fold_one = [](char C) {
+    return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C;
+  };
+  for (const char filler : {'\xDA', 'Q'}) {
+    for (int code = 0; code < 256; ++code) {
+      for (std::size_t length = 1; length <= 19; ++length) {
+        for (std::size_t place = 0; place < length; ++place) {
+          std::string name(length, filler);
+          name[place] = static_cast<char>(code);
+          std::string expected = name;
+          for (char& c : expected) c = fold_one(c);
+          Host::Fold_File_Name_Case(name);
+          ASSERT_EQ(name, expected) << "code " << code << " at " << place << " of " << length;
+        }
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------------------
