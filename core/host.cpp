@@ -1099,8 +1099,11 @@ bool Make_Read_Only(const std::string& Path) {
   return ::chmod(target.c_str(), info.st_mode & 07777 & ~static_cast<mode_t>(0222)) == 0;
 }
 
-void Initialize() {
-  Listings.clear();
+namespace {
+
+// Forgets what was kept while the tree was steady; the listings, which are checked against
+// their directory's state before they answer, stay.
+void Forget_Steady_Answers() {
   Steady_Real_Paths.Clear();
   Steady_Statuses.Clear();
   Steady_Directory_States.Clear();
@@ -1109,17 +1112,17 @@ void Initialize() {
   Last_Unlisted_Directory.clear();
 }
 
+}  // namespace
+
+void Initialize() {
+  Listings.clear();
+  Forget_Steady_Answers();
+}
+
 Steady_Tree::Steady_Tree() { ++Steady_Depth; }
 
 Steady_Tree::~Steady_Tree() {
-  if (--Steady_Depth == 0) {
-    Steady_Real_Paths.Clear();
-    Steady_Statuses.Clear();
-    Steady_Directory_States.Clear();
-    Last_Split = {};
-    Last_Absent_Directory = {};
-    Last_Unlisted_Directory.clear();
-  }
+  if (--Steady_Depth == 0) Forget_Steady_Answers();
 }
 
 std::string Spelling_On_Disk(const std::string& Path) { return Resolve(Path).Path; }
