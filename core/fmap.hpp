@@ -5,8 +5,7 @@
 // other tools that share it.
 //
 // A mapping file is a text of entries of three lines each and nothing else: the unit name
-// followed by "%s" (declaration part) or "%b" (body), the simple name of the source file,
-// and its path.
+// followed by "%s" (spec) or "%b" (body), the simple name of the source file, and its path.
 // Lines are separated by any run of CR, LF and character 26, so empty lines do not count.
 #pragma once
 

@@ -331,7 +331,7 @@ void Put_Unit_Pragma(Config_Writer& Out, const Unit_Record& Unit, Unit_Part Part
   const Unit_File& file = Unit.File_Of(Part);
   if (!file.Needs_Pragma) return;
   std::string line = "pragma Source_File_Name_Project (" + Text_Or_Empty(Unit.Name) +
-                     (Part == Unit_Part::DECLARATION_PART ? ", Spec_File_Name =>"
+                     (Part == Unit_Part::SPECIFICATION ? ", Spec_File_Name =>"
                                                        : ", Body_File_Name =>") +
                      " \"" + Text_Or_Empty(file.Name) + "\"";
   if (file.Index != 0) line += ", Index => " + std::to_string(file.Index);
@@ -385,10 +385,10 @@ std::optional<Unit_Reference> Unit_Source_Of(std::string_view Name, Project_Ref 
         File_Matches(body.Name, name, body_name)) {
       return Unit_Reference{u, Unit_Part::BODY_PART};
     }
-    const Unit_File& spec = unit.File_Of(Unit_Part::DECLARATION_PART);
+    const Unit_File& spec = unit.File_Of(Unit_Part::SPECIFICATION);
     if (spec.Name != Null_Name_Ref && spec.Project == Project &&
         File_Matches(spec.Name, name, spec_name)) {
-      return Unit_Reference{u, Unit_Part::DECLARATION_PART};
+      return Unit_Reference{u, Unit_Part::SPECIFICATION};
     }
   }
   return std::nullopt;
@@ -545,7 +545,7 @@ void Write_Config_Pragmas_File(Project_Ref Project, Project_Tables& Tables) {
   Put_Closure_Namings(out, Project, Tables);
   for (Unit_Ref u = 1; u <= Tables.Unit_Table.Last(); ++u) {
     const Unit_Record unit = Tables.Unit_Table[u];
-    Put_Unit_Pragma(out, unit, Unit_Part::DECLARATION_PART);
+    Put_Unit_Pragma(out, unit, Unit_Part::SPECIFICATION);
     Put_Unit_Pragma(out, unit, Unit_Part::BODY_PART);
   }
   if (!out.Started()) {
@@ -575,7 +575,7 @@ Name_Ref Write_Mapping_File(Project_Ref Project, Project_Tables& Tables) {
     for (Unit_Ref u = 1; u <= Tables.Unit_Table.Last(); ++u) {
       const Unit_Record& unit = Tables.Unit_Table[u];
       if (unit.Name == Null_Name_Ref) continue;
-      for (const Unit_Part part : {Unit_Part::DECLARATION_PART, Unit_Part::BODY_PART}) {
+      for (const Unit_Part part : {Unit_Part::SPECIFICATION, Unit_Part::BODY_PART}) {
         const Unit_File& f = unit.File_Of(part);
         // An entry is three lines; one without its path would shift every later entry.
         if (f.Name == Null_Name_Ref || f.Path == Null_Name_Ref) continue;
@@ -583,7 +583,7 @@ Name_Ref Write_Mapping_File(Project_Ref Project, Project_Tables& Tables) {
           continue;
         }
         file->Put_Line(Namet::Text_Of(unit.Name) +
-                       (part == Unit_Part::DECLARATION_PART ? "%s" : "%b"));
+                       (part == Unit_Part::SPECIFICATION ? "%s" : "%b"));
         file->Put_Line(Namet::Text_Of(f.Name));
         file->Put_Line(Namet::Text_Of(f.Path));
       }
@@ -598,7 +598,7 @@ void List_Sources(const Project_Tables& Tables) {
   for (Unit_Ref u = 1; u <= Tables.Unit_Table.Last(); ++u) {
     const Unit_Record& unit = Tables.Unit_Table[u];
     Console_Out::Put_Text_Line("   " + Text_Or_Empty(unit.Name));
-    for (const Unit_Part part : {Unit_Part::DECLARATION_PART, Unit_Part::BODY_PART}) {
+    for (const Unit_Part part : {Unit_Part::SPECIFICATION, Unit_Part::BODY_PART}) {
       const Unit_File& f = unit.File_Of(part);
       if (f.Name == Null_Name_Ref) continue;
       if (f.Project == No_Project) {
@@ -608,7 +608,7 @@ void List_Sources(const Project_Tables& Tables) {
                                    Text_Or_Empty(Tables.Project_Table[f.Project].Canonical_Path));
       }
       Console_Out::Put_Text_Line(
-          (part == Unit_Part::DECLARATION_PART ? "      spec: " : "      body: ") +
+          (part == Unit_Part::SPECIFICATION ? "      spec: " : "      body: ") +
           Namet::Text_Of(f.Name));
     }
   }
@@ -625,11 +625,11 @@ std::optional<Unit_Reference> Reference_Of(std::string_view File_Name,
   const std::string name = Folded(File_Name);
   for (Unit_Ref u = 1; u <= Tables.Unit_Table.Last(); ++u) {
     const Unit_Record& unit = Tables.Unit_Table[u];
-    for (const Unit_Part part : {Unit_Part::DECLARATION_PART, Unit_Part::BODY_PART}) {
+    for (const Unit_Part part : {Unit_Part::SPECIFICATION, Unit_Part::BODY_PART}) {
       const Name_Ref file = unit.File_Of(part).Name;
       if (file == Null_Name_Ref || Namet::Text_Of(file) != name) continue;
       if (traced) {
-        Console_Out::Put_Text_Line(part == Unit_Part::DECLARATION_PART ? "Done: Declaration part."
+        Console_Out::Put_Text_Line(part == Unit_Part::SPECIFICATION ? "Done: Specification."
                                                                     : "Done: Body.");
       }
       return Unit_Reference{u, part};
@@ -657,8 +657,8 @@ Project_Ref Project_Of(std::string_view Name, Project_Ref Main_Project,
     if (matches(unit, Unit_Part::BODY_PART, body_name)) {
       return Ultimate_Extension_Of(unit.File_Of(Unit_Part::BODY_PART).Project, Tables);
     }
-    if (matches(unit, Unit_Part::DECLARATION_PART, spec_name)) {
-      return Ultimate_Extension_Of(unit.File_Of(Unit_Part::DECLARATION_PART).Project, Tables);
+    if (matches(unit, Unit_Part::SPECIFICATION, spec_name)) {
+      return Ultimate_Extension_Of(unit.File_Of(Unit_Part::SPECIFICATION).Project, Tables);
     }
   }
   return No_Project;
@@ -681,7 +681,7 @@ std::string Unit_Source_File(std::string_view Name, Project_Ref Project,
 }
 
 std::string Spec_Path_Of(Unit_Ref Unit, Project_Tables& Tables) {
-  return Path_Of(Unit, Unit_Part::DECLARATION_PART, Tables);
+  return Path_Of(Unit, Unit_Part::SPECIFICATION, Tables);
 }
 
 std::string Body_Path_Of(Unit_Ref Unit, Project_Tables& Tables) {

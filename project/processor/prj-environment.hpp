@@ -87,14 +87,14 @@ void Delete_All_Path_Files(Project_Tables& Tables);
 // block when there is nothing to say. Its name goes to the project's Config_File_Name.
 void Write_Config_Pragmas_File(Project_Ref Project, Project_Tables& Tables);
 
-// A new temporary mapping file of the closure of Project: for each unit, the declaration
-// part and the body whose project is in the closure, as entries of three lines (the unit
-// name with "%s" or "%b", the file name, the path); no entry while the mapping fill is off.
-// Returns the file's name; Null_Name_Ref when it could not be made and the hook returned.
+// A new temporary mapping file of the closure of Project: for each unit, the spec and the
+// body whose project is in the closure, as entries of three lines (the unit name with "%s"
+// or "%b", the file name, the path); no entry while the mapping fill is off. Returns the
+// file's name; Null_Name_Ref when it could not be made and the hook returned.
 Namet::Name_Ref Write_Mapping_File(Project_Ref Project, Project_Tables& Tables);
 
-// Writes the unit table on the console: each unit with its declaration and body files and
-// their projects.
+// Writes the unit table on the console: each unit with its spec and body files and their
+// projects.
 void List_Sources(const Project_Tables& Tables);
 
 // ---------------------------------------------------------------------------------------
@@ -103,30 +103,30 @@ void List_Sources(const Project_Tables& Tables);
 // A unit and the half of it that a file holds.
 struct Unit_Reference {
   Unit_Ref Unit = No_Unit;
-  Unit_Part Part = Unit_Part::DECLARATION_PART;
+  Unit_Part Part = Unit_Part::SPECIFICATION;
 };
 
 // The unit and half whose source file is File_Name (compared in the host's file-name case),
-// the declaration part before the body, the first unit first; none when no unit has that file.
+// the spec before the body, the first unit first; none when no unit has that file.
 std::optional<Unit_Reference> Reference_Of(std::string_view File_Name,
                                            const Project_Tables& Tables);
 
 // The project of the unit that Name names (by unit name, file name, or unit name with the
 // main project's Ada suffix), ultimately extended; the last unit of the table first, a body
-// before a declaration part; No_Project when no unit matches.
+// before a spec; No_Project when no unit matches.
 Project_Ref Project_Of(std::string_view Name, Project_Ref Main_Project,
                        const Project_Tables& Tables);
 
 // The path, and the file name, of the source in Project of the unit that Name names (as a
-// file name, or as a unit name with the project's Ada suffix), a body before a declaration
-// part; empty when there is none.
+// file name, or as a unit name with the project's Ada suffix), a body before a spec; empty
+// when there is none.
 std::string Unit_Source_Path(std::string_view Name, Project_Ref Project, Project_Tables& Tables);
 std::string Unit_Source_File(std::string_view Name, Project_Ref Project,
                              const Project_Tables& Tables);
 
-// The recorded path of a unit's declaration part or body. When none is recorded, the file
-// is looked for in the source directories of its project and the path found is recorded;
-// empty when it is found nowhere.
+// The recorded path of a unit's spec or body. When none is recorded, the file is looked for
+// in the source directories of its project and the path found is recorded; empty when it
+// is found nowhere.
 std::string Spec_Path_Of(Unit_Ref Unit, Project_Tables& Tables);
 std::string Body_Path_Of(Unit_Ref Unit, Project_Tables& Tables);
 

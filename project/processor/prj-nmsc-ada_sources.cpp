@@ -69,7 +69,7 @@ bool Split_Suffix(std::string_view File, const Naming_Scheme& Naming, Unit_Part&
     const char* Trace_Label;
   };
   const Suffix_Rule rules[] = {
-      {Naming.Ada_Spec_Suffix, Unit_Part::DECLARATION_PART, "   Declaration part: "},
+      {Naming.Ada_Spec_Suffix, Unit_Part::SPECIFICATION, "   Specification: "},
       {Naming.Ada_Body_Suffix, Unit_Part::BODY_PART, "   Body: "},
       {Naming.Separate_Suffix, Unit_Part::BODY_PART, "   Separate: "},
   };
@@ -311,7 +311,7 @@ using Unit_Files_By_Name = std::unordered_map<Name_Ref, std::vector<std::pair<Un
 Unit_Files_By_Name Index_Unit_Files(const Project_Tables& Tables) {
   Unit_Files_By_Name index;
   for (Unit_Ref unit = 1; unit <= Tables.Unit_Table.Last(); ++unit) {
-    for (const Unit_Part part : {Unit_Part::DECLARATION_PART, Unit_Part::BODY_PART}) {
+    for (const Unit_Part part : {Unit_Part::SPECIFICATION, Unit_Part::BODY_PART}) {
       const Name_Ref name = Tables.Unit_Table[unit].File_Of(part).Name;
       if (name != Null_Name_Ref) index[name].emplace_back(unit, part);
     }
@@ -665,9 +665,9 @@ bool Is_Extended_By(Project_Ref Owner, const Project_Record& Data,
 // ---- Units of the naming exceptions -------------------------------------------------------
 
 void Check_Exception_Units(Project_Ref Project, Project_Tables& Tables,
-                           const Project_Record& Data, Array_Item_Ref List,
-                           bool Is_Declaration, bool Extending) {
-  const Unit_Part part = Is_Declaration ? Unit_Part::DECLARATION_PART : Unit_Part::BODY_PART;
+                           const Project_Record& Data, Array_Item_Ref List, bool Is_Spec,
+                           bool Extending) {
+  const Unit_Part part = Is_Spec ? Unit_Part::SPECIFICATION : Unit_Part::BODY_PART;
   for (Array_Item_Ref item = List; item != No_Array_Item;
        item = Tables.Array_Item_Table[item].Next) {
     const Array_Item exception = Tables.Array_Item_Table[item];
@@ -681,8 +681,8 @@ void Check_Exception_Units(Project_Ref Project, Project_Tables& Tables,
     }
     const Project_Ref owner = Tables.Unit_Table[unit].File_Of(part).Project;
     if (owner == Project || (Extending && Is_Extended_By(owner, Data, Tables))) continue;
-    Report_Names(Is_Declaration ? "?unit{ has no spec in this project"
-                                : "?unit{ has no body in this project",
+    Report_Names(Is_Spec ? "?unit{ has no spec in this project"
+                         : "?unit{ has no body in this project",
                  where, Project, Tables, exception.Index_Name);
   }
 }

@@ -215,7 +215,7 @@ void Add_Interface_Unit(Name_Ref Unit_Name, Text_Position Location, Project_Ref 
     return;
   }
   const Unit_Record record = Tables.Unit_Table[unit];
-  const Unit_File& spec = record.File_Of(Unit_Part::DECLARATION_PART);
+  const Unit_File& spec = record.File_Of(Unit_Part::SPECIFICATION);
   const Unit_File& body = record.File_Of(Unit_Part::BODY_PART);
   const Name_Ref removed = Separator_Name();
 

@@ -104,7 +104,7 @@ void Check_Project(Project_Ref Project, Project_Tables& Tables, Error_Procedure 
   Check_Suffixes(Project, Tables, Data);
   Check_Ada_Naming(Project, Tables, Data);
   Load_Naming_Exceptions(Data.Naming.Body_Exceptions, Tables, Unit_Part::BODY_PART);
-  Load_Naming_Exceptions(Data.Naming.Spec_Exceptions, Tables, Unit_Part::DECLARATION_PART);
+  Load_Naming_Exceptions(Data.Naming.Spec_Exceptions, Tables, Unit_Part::SPECIFICATION);
 
   if (Data.Source_Dirs != No_String_Item) Collect_Sources(Project, Tables, Data, Follow_Links);
 

@@ -78,7 +78,7 @@ extern Name_Hash_Table<bool> Walked_Directories;
 // file entered before this one, 0 for none, so the entries of one file make a chain,
 // newest first.
 struct Naming_Exception_Entry {
-  Unit_Part Part = Unit_Part::DECLARATION_PART;
+  Unit_Part Part = Unit_Part::SPECIFICATION;
   Name_Ref Unit = Null_Name_Ref;
   std::int32_t Next = 0;
 };
@@ -94,7 +94,7 @@ struct Unit_Exception {
 };
 
 struct Unit_Exception_Key {
-  Unit_Part Part = Unit_Part::DECLARATION_PART;
+  Unit_Part Part = Unit_Part::SPECIFICATION;
   Name_Ref Unit = Null_Name_Ref;
 
   friend bool operator==(const Unit_Exception_Key&, const Unit_Exception_Key&) = default;
@@ -178,13 +178,13 @@ void Collect_Ada_Sources(Project_Ref Project, Project_Tables& Tables, Project_Re
 // and dependency files (prj-nmsc-other_sources.cpp).
 void Collect_Other_Sources(Project_Ref Project, Project_Tables& Tables, Project_Record& Data);
 
-// The units named by the exceptions List (Data.Naming.Body_Exceptions with Is_Declaration
-// false, then Spec_Exceptions with Is_Declaration true) must have that part in this
-// project, or when Extending in a project that it extends (prj-nmsc-ada_sources.cpp). Run
-// only when Data.Ada_Sources_Present is set.
+// The units named by the exceptions List (Data.Naming.Body_Exceptions with Is_Spec false,
+// then Spec_Exceptions with Is_Spec true) must have that part in this project, or when
+// Extending in a project that it extends (prj-nmsc-ada_sources.cpp). Run only when
+// Data.Ada_Sources_Present is set.
 void Check_Exception_Units(Project_Ref Project, Project_Tables& Tables,
-                           const Project_Record& Data, Array_Item_Ref List,
-                           bool Is_Declaration, bool Extending);
+                           const Project_Record& Data, Array_Item_Ref List, bool Is_Spec,
+                           bool Extending);
 
 // The library interface and the attributes of a stand-alone library; run only when
 // Data.Library is set (prj-nmsc-library.cpp).
@@ -251,7 +251,7 @@ std::string Ali_File_Name(std::string_view File);
 struct File_Unit {
   std::int32_t Exception = 0;
   Name_Ref Unit = Null_Name_Ref;
-  Unit_Part Part = Unit_Part::DECLARATION_PART;
+  Unit_Part Part = Unit_Part::SPECIFICATION;
   bool From_Exception = false;
 };
 File_Unit File_To_Unit(Name_Ref Canonical_File_Name, const Naming_Scheme& Naming);

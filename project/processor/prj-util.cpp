@@ -116,7 +116,7 @@ std::string Folded_File_Name(std::string Text) {
 }
 
 // Main without the project's Ada body suffix when it ends with it, else without its Ada
-// declaration suffix when it ends with that; Main itself otherwise.
+// spec suffix when it ends with that; Main itself otherwise.
 Name_Ref Without_Ada_Suffix(Name_Ref Main, const Project_Record& Project) {
   const std::string main = Namet::Text_Of(Main);
   for (Name_Ref suffix : {Project.Naming.Ada_Body_Suffix, Project.Naming.Ada_Spec_Suffix}) {

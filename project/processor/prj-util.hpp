@@ -90,7 +90,7 @@ Project_Value Find_Package_Value(Name_Ref Name, Name_Ref Index, std::int32_t Src
                                  Package_Ref Package, const Project_Tables& Tables);
 
 // The executable file name of the main Main of Project: the builder package's Executable
-// for it (for an Ada main also under its name without the Ada body or declaration suffix) with the
+// for it (for an Ada main also under its name without the Ada body or spec suffix) with the
 // host's executable suffix when the value lacks it; else the main's base name with the
 // builder's Executable_Suffix when declared, or the host's executable suffix. Project 0 is
 // an internal error.

@@ -199,9 +199,9 @@ struct Project_Link {
   Project_Link_Ref Next = No_Project_Link;
 };
 
-// The two files an Ada unit may have: its declaration part (what other units see) and its
-// body.
-enum class Unit_Part : std::uint8_t { DECLARATION_PART, BODY_PART };
+// The two files an Ada unit may have: its spec (the declarations that other units see) and
+// its body.
+enum class Unit_Part : std::uint8_t { SPECIFICATION, BODY_PART };
 
 struct Unit_File {
   Name_Ref Name = Null_Name_Ref;  // the file's simple name
@@ -215,7 +215,7 @@ struct Unit_File {
 
 struct Unit_Record {
   Name_Ref Name = Null_Name_Ref;
-  std::array<Unit_File, 2> File_Names;  // the declaration part's file, then the body's
+  std::array<Unit_File, 2> File_Names;  // the spec's file, then the body's
 
   Unit_File& File_Of(Unit_Part Part) { return File_Names[static_cast<std::size_t>(Part)]; }
   const Unit_File& File_Of(Unit_Part Part) const {
@@ -686,7 +686,7 @@ Project_Record Blank_Project_For(const Project_Tables& Tables);
 void Init_Project_Records(std::span<Project_Record> Records);
 void Init_Unit_Records(std::span<Unit_Record> Records);
 
-// True when the dot replacement, casing, Ada declaration and body suffixes and separate suffix are
+// True when the dot replacement, casing, Ada spec and body suffixes and separate suffix are
 // equal; the suffix and exception lists are not compared.
 bool Naming_Equal(const Naming_Scheme& A, const Naming_Scheme& B);
 
@@ -729,7 +729,7 @@ void Set_Language_Tools(const Language_Tools& Tools, Language_Index Language,
 Language_Tools Language_Tools_Of(Language_Index Language, const Project_Record& Project,
                                  const Project_Tables& Tables);
 
-// Enters a language's default declaration and body suffixes into the store's Tree_Naming, as the
+// Enters a language's default spec and body suffixes into the store's Tree_Naming, as the
 // items of its Spec_Suffixes and Body_Suffixes lists indexed by the lower-case language
 // name; an item already there gets the new value.
 void Add_Default_Suffixes(Name_Ref Language_Name, Name_Ref Spec_Suffix, Name_Ref Body_Suffix,

@@ -90,7 +90,7 @@ bool Put_Special_Name(Namet::Name_Ref Name) {
 }
 
 // Drops the marker suffixes that the names table adds to some names: a "%b" or "%s" of a
-// body or declaration-part name, and a final capital letter of an internal name.
+// body or spec name, and a final capital letter of an internal name.
 void Strip_Name_Suffixes() {
   auto& buffer = Namet::Name_Work_Buffer;
   if (buffer.Length > 2 && buffer.Chars[buffer.Length - 1] == '%' &&

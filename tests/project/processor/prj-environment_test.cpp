@@ -73,7 +73,7 @@ class Environment_Files : public Parser_Test_Support::Parser_Test {
           "   for Source_Dirs use (\"s1\", \"s2\");\n"
           "   for Object_Dir use \"obj\";\n"
           "   package Naming is\n"
-          "      for Spec (\"Main_Unit\") use \"maindecl.ada\";\n"
+          "      for Spec (\"Main_Unit\") use \"mainspec.ada\";\n"
           "      for Body (\"Main_Unit\") use \"multi.ada\" at 2;\n"
           "   end Naming;\n"
           "end Root;\n");
@@ -104,7 +104,7 @@ class Environment_Files : public Parser_Test_Support::Parser_Test {
     Write("o1/part.c", "int part;\n");
     Write("s1/pkg.ads", "package Pkg is end Pkg;\n");
     Write("s1/pkg.adb", "package body Pkg is end Pkg;\n");
-    Write("s2/maindecl.ada", "package Main_Unit is end Main_Unit;\n");
+    Write("s2/mainspec.ada", "package Main_Unit is end Main_Unit;\n");
     Write("s2/multi.ada",
           "package Other is end Other;\npackage body Main_Unit is end Main_Unit;\n");
     Write("l1/Util.1.ada", "package Util is end Util;\n");
@@ -199,7 +199,7 @@ TEST_F(Environment_Files, ConfigPragmasStateTheOtherNamingsAndEveryNamingExcepti
             "  (Subunit_File_Name  => \"*.sep.ada\",\n"
             "   Casing          => MixedCase,\n"
             "   Dot_Replacement => \"__\");\n"
-            "pragma Source_File_Name_Project (main_unit, Spec_File_Name => \"maindecl.ada\");\n"
+            "pragma Source_File_Name_Project (main_unit, Spec_File_Name => \"mainspec.ada\");\n"
             "pragma Source_File_Name_Project (main_unit, Body_File_Name => \"multi.ada\", "
             "Index => 2);\n");
 
@@ -252,7 +252,7 @@ TEST_F(Environment_Files, MappingFileListsTheUnitsOfTheClosure) {
             "util.child%s\nutil__child.1.ada\n@/l2/util__child.1.ada\n"
             "pkg%s\npkg.ads\n@/s1/pkg.ads\n"
             "pkg%b\npkg.adb\n@/s1/pkg.adb\n"
-            "main_unit%s\nmaindecl.ada\n@/s2/maindecl.ada\n"
+            "main_unit%s\nmainspec.ada\n@/s2/mainspec.ada\n"
             "main_unit%b\nmulti.ada\n@/s2/multi.ada\n");
   // Base's closure is base alone.
   EXPECT_EQ(Contents(Env::Write_Mapping_File(Base_Project, tables_)),
@@ -543,7 +543,7 @@ TEST_F(Environment_Files, StartUpPutsTheScratchFilesBack) {
 
 TEST_F(Environment_Files, ListSourcesWritesEveryUnitWithItsProjects) {
   Read();
-  tables_.Unit_Table[1].File_Of(Prj::Unit_Part::DECLARATION_PART).Project = Prj::No_Project;
+  tables_.Unit_Table[1].File_Of(Prj::Unit_Part::SPECIFICATION).Project = Prj::No_Project;
   EXPECT_EQ(Output_Of([&] { Env::List_Sources(tables_); }),
             "List of Sources:\n"
             "   base_unit\n"
@@ -564,7 +564,7 @@ TEST_F(Environment_Files, ListSourcesWritesEveryUnitWithItsProjects) {
             "      body: pkg.adb\n"
             "   main_unit\n"
             "   Project: @/root.vok\n"
-            "      spec: maindecl.ada\n"
+            "      spec: mainspec.ada\n"
             "   Project: @/root.vok\n"
             "      body: multi.ada\n"
             "end of List of Sources.\n");
@@ -581,9 +581,9 @@ TEST_F(Environment_Files, ReferenceOfFindsTheUnitAndHalfOfAFile) {
   using enum Prj::Unit_Part;
   const Case cases[] = {
       {"PKG.ADB", "pkg", BODY_PART, "Done: Body."},
-      {"maindecl.ada", "main_unit", DECLARATION_PART, "Done: Declaration part."},
-      {"Util__Child.1.ada", "util.child", DECLARATION_PART, "Done: Declaration part."},
-      {"pkg", "", DECLARATION_PART, "Cannot be found."},
+      {"mainspec.ada", "main_unit", SPECIFICATION, "Done: Specification."},
+      {"Util__Child.1.ada", "util.child", SPECIFICATION, "Done: Specification."},
+      {"pkg", "", SPECIFICATION, "Cannot be found."},
   };
   for (const Case& c : cases) {
     Prj::Current_Trace = Prj::Trace_Level::MEDIUM;
@@ -634,7 +634,7 @@ TEST_F(Environment_Files, UnitSourcesOfAProject) {
       {"PKG.ADS", Root_Project, "pkg.ads"},
       {"util", Lib_Project, "util.2.ada"},
       {"util__child", Lib_Project, "util__child.1.ada"},
-      {"maindecl.ada", Root_Project, "maindecl.ada"},
+      {"mainspec.ada", Root_Project, "mainspec.ada"},
       {"pkg", Lib_Project, ""},
       {"base_unit", Lib_Project, ""},
   };
@@ -675,11 +675,11 @@ TEST_F(Environment_Files, UnitSourceLookupsTraceTheirComparisons) {
 TEST_F(Environment_Files, PathOfAUnitWithoutOneIsSearchedAndRecorded) {
   Read();
   const Prj::Unit_Ref pkg = tables_.Unit_Index.Get(Namet::Intern("pkg"));
-  Prj::Unit_File& spec = tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::DECLARATION_PART);
+  Prj::Unit_File& spec = tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::SPECIFICATION);
   spec.Path = Null_Name_Ref;
   EXPECT_EQ(Without_Root(Env::Spec_Path_Of(pkg, tables_)), "@/s1/pkg.ads");
   EXPECT_EQ(Without_Root(Namet::Text_Of(
-                tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::DECLARATION_PART).Path)),
+                tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::SPECIFICATION).Path)),
             "@/s1/pkg.ads");
   // A file that is in none of its project's directories has no path.
   std::filesystem::remove("s1/pkg.adb");

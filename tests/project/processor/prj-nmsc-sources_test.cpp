@@ -131,18 +131,18 @@ TEST_F(Source_Check, FileNamesMapToUnitsUnderTheNamingScheme) {
   };
   using C = Prj::Letter_Casing;
   const std::vector<Case> cases = {
-      {"a-b.ads", "-", C::ALL_LOWER_CASE, "a.b", Unit_Part::DECLARATION_PART},
+      {"a-b.ads", "-", C::ALL_LOWER_CASE, "a.b", Unit_Part::SPECIFICATION},
       {"foo.adb", "-", C::ALL_LOWER_CASE, "foo", Unit_Part::BODY_PART},
-      {"foo.1.ads", "-", C::ALL_LOWER_CASE, nullptr, Unit_Part::DECLARATION_PART},
-      {".ads", "-", C::ALL_LOWER_CASE, nullptr, Unit_Part::DECLARATION_PART},
-      {"foo.c", "-", C::ALL_LOWER_CASE, nullptr, Unit_Part::DECLARATION_PART},
+      {"foo.1.ads", "-", C::ALL_LOWER_CASE, nullptr, Unit_Part::SPECIFICATION},
+      {".ads", "-", C::ALL_LOWER_CASE, nullptr, Unit_Part::SPECIFICATION},
+      {"foo.c", "-", C::ALL_LOWER_CASE, nullptr, Unit_Part::SPECIFICATION},
       {"a__b__c.adb", "__", C::ALL_LOWER_CASE, "a.b.c", Unit_Part::BODY_PART},
       {"a___b.adb", "__", C::ALL_LOWER_CASE, nullptr, Unit_Part::BODY_PART},
-      {"foo.ads", "-", C::MIXED_CASE, "foo", Unit_Part::DECLARATION_PART},
-      {"foo.ads", "-", C::ALL_UPPER_CASE, nullptr, Unit_Part::DECLARATION_PART},
-      {"p.q.ads", ".", C::ALL_LOWER_CASE, "p.q", Unit_Part::DECLARATION_PART},
+      {"foo.ads", "-", C::MIXED_CASE, "foo", Unit_Part::SPECIFICATION},
+      {"foo.ads", "-", C::ALL_UPPER_CASE, nullptr, Unit_Part::SPECIFICATION},
+      {"p.q.ads", ".", C::ALL_LOWER_CASE, "p.q", Unit_Part::SPECIFICATION},
       {"body.adb", "-", C::ALL_LOWER_CASE, nullptr, Unit_Part::BODY_PART},
-      {"a~b.ads", "-", C::ALL_LOWER_CASE, "a.b", Unit_Part::DECLARATION_PART},
+      {"a~b.ads", "-", C::ALL_LOWER_CASE, "a.b", Unit_Part::SPECIFICATION},
   };
   for (const Case& c : cases) {
     Prj::Naming_Scheme naming = Prj::Ada_Naming_Defaults(&Tables);
@@ -184,12 +184,12 @@ TEST_F(Source_Check, EveryRegularFileOfTheSourceDirectoriesIsTried) {
   Check(p);
   EXPECT_EQ(Ada_Sources(p),
             (std::vector<std::string>{"Pkg-Child.ads", "a.adb", "a.ads", "link.adb"}));
-  EXPECT_EQ(Unit_File_Of("a", Unit_Part::DECLARATION_PART), "a.ads (p)");
-  EXPECT_EQ(Unit_File_Of("pkg.child", Unit_Part::DECLARATION_PART), "pkg-child.ads (p)");
-  EXPECT_EQ(Unit_File_Of("x", Unit_Part::DECLARATION_PART), "?");
-  EXPECT_EQ(Relative(T(File_Record("pkg.child", Unit_Part::DECLARATION_PART).Path)),
+  EXPECT_EQ(Unit_File_Of("a", Unit_Part::SPECIFICATION), "a.ads (p)");
+  EXPECT_EQ(Unit_File_Of("pkg.child", Unit_Part::SPECIFICATION), "pkg-child.ads (p)");
+  EXPECT_EQ(Unit_File_Of("x", Unit_Part::SPECIFICATION), "?");
+  EXPECT_EQ(Relative(T(File_Record("pkg.child", Unit_Part::SPECIFICATION).Path)),
             "<root>/src/pkg-child.ads");
-  EXPECT_EQ(Relative(T(File_Record("pkg.child", Unit_Part::DECLARATION_PART).Display_Path)),
+  EXPECT_EQ(Relative(T(File_Record("pkg.child", Unit_Part::SPECIFICATION).Display_Path)),
             "<root>/src/Pkg-Child.ads");
   EXPECT_TRUE(Tables.String_Item_Table[Record(p).Source_Dirs].Flag);
   EXPECT_TRUE(Record(p).Ada_Sources_Present);
@@ -255,13 +255,13 @@ TEST_F(Source_Check, UnitsOfOtherProjectsAndOfExtendedProjects) {
                             "1: duplicate source \"foo\"",
                             "1:    project file \"a\", \"" + Tree.Root() + "/a/foo.ads\"",
                             "1:    project file \"b\", \"" + Tree.Root() + "/b/foo.ads\""}));
-  EXPECT_EQ(Unit_File_Of("foo", Unit_Part::DECLARATION_PART), "foo.ads (a)");
+  EXPECT_EQ(Unit_File_Of("foo", Unit_Part::SPECIFICATION), "foo.ads (a)");
 
   Errutil::Clear_Messages();
   const Project_Ref c = Extending("c", a, "c");
   Check(c);
   EXPECT_EQ(Messages(), std::vector<std::string>{});
-  EXPECT_EQ(Unit_File_Of("foo", Unit_Part::DECLARATION_PART), "foo.ads (c)");
+  EXPECT_EQ(Unit_File_Of("foo", Unit_Part::SPECIFICATION), "foo.ads (c)");
 }
 
 // A file that another project holds under another unit: the message of the directory
@@ -295,10 +295,10 @@ TEST_F(Source_Check, NamingExceptionsGiveUnitsToTheirFiles) {
   Body_Exception(p, "plain", "plain.adb", 24);
   Check(p);
   EXPECT_EQ(Unit_File_Of("plain", Unit_Part::BODY_PART), "plain.adb (p)");
-  EXPECT_EQ(Unit_File_Of("pack", Unit_Part::DECLARATION_PART), "both.ada (p)");
+  EXPECT_EQ(Unit_File_Of("pack", Unit_Part::SPECIFICATION), "both.ada (p)");
   EXPECT_EQ(Unit_File_Of("pack", Unit_Part::BODY_PART), "both.ada (p)");
   EXPECT_EQ(File_Record("pack", Unit_Part::BODY_PART).Index, 2);
-  EXPECT_EQ(Unit_File_Of("other", Unit_Part::DECLARATION_PART), "both.ada (p)");
+  EXPECT_EQ(Unit_File_Of("other", Unit_Part::SPECIFICATION), "both.ada (p)");
   // Found in src and again in src/ (the walk of src/**): one item per file, the other files'
   // items untouched.
   EXPECT_EQ(Ada_Sources(p), (std::vector<std::string>{"both.ada", "plain.adb"}));
@@ -317,7 +317,7 @@ TEST_F(Source_Check, AFileIsDroppedOnlyWhenEveryUnitOfItWasSeenAgain) {
   Spec_Exception(b, "p", "multi.ada", 20, 1);
   Body_Exception(b, "q", "multi.ada", 21, 2);
   Check(b);
-  EXPECT_EQ(Unit_File_Of("p", Unit_Part::DECLARATION_PART), "multi.ada (b)");
+  EXPECT_EQ(Unit_File_Of("p", Unit_Part::SPECIFICATION), "multi.ada (b)");
   EXPECT_EQ(Unit_File_Of("q", Unit_Part::BODY_PART), "q.adb (a)");
   EXPECT_EQ(Ada_Sources(b), (std::vector<std::string>{"multi.ada", "multi.ada"}));
   EXPECT_EQ(Messages().front(), "1: duplicate source \"q\"");
@@ -481,7 +481,7 @@ TEST_F(Source_Check, TracesOfTheAdaSearch) {
   ASSERT_NE(file, entries.end());
   ASSERT_GE(entries.end() - file, 4);
   EXPECT_EQ(std::vector<std::string>(file + 1, file + 4),
-            (std::vector<std::string>{"   Declaration part: a", "      a",
+            (std::vector<std::string>{"   Specification: a", "      a",
                                       "Putting a in the unit list."}));
   std::vector<std::string> checked;
   for (const std::string& line : entries) {

@@ -499,7 +499,7 @@ TEST_F(Project_Check, NamingExceptionsChainTheUnitsOfAFile) {
     Tables.Array_Item_Table.Append({N(unit), 0, false, v, list});
     list = Tables.Array_Item_Table.Last();
   }
-  Nmsc::Load_Naming_Exceptions(list, Tables, Prj::Unit_Part::DECLARATION_PART);
+  Nmsc::Load_Naming_Exceptions(list, Tables, Prj::Unit_Part::SPECIFICATION);
   const std::int32_t newest = Nmsc::Exception_By_File.Get(N("ab.ada"));
   ASSERT_NE(newest, 0);
   EXPECT_EQ(T(Nmsc::Ada_Naming_Exception_Table[newest].Unit), "a");  // listed last
@@ -507,14 +507,14 @@ TEST_F(Project_Check, NamingExceptionsChainTheUnitsOfAFile) {
   ASSERT_NE(older, 0);
   EXPECT_EQ(T(Nmsc::Ada_Naming_Exception_Table[older].Unit), "b");
   EXPECT_EQ(Nmsc::Ada_Naming_Exception_Table[older].Next, 0);
-  EXPECT_EQ(Nmsc::Exception_Of_Unit(Prj::Unit_Part::DECLARATION_PART, N("b")).Index, 2);
+  EXPECT_EQ(Nmsc::Exception_Of_Unit(Prj::Unit_Part::SPECIFICATION, N("b")).Index, 2);
   EXPECT_EQ(Nmsc::Exception_Of_Unit(Prj::Unit_Part::BODY_PART, N("b")).File, Null_Name_Ref);
 
   // The check of a project leaves none of them to the next one.
   Check(Add_Project("p"));
   EXPECT_EQ(Nmsc::Exception_By_File.Get(N("ab.ada")), 0);
   EXPECT_EQ(Nmsc::Ada_Naming_Exception_Table.Last_Index(), 0);
-  EXPECT_EQ(Nmsc::Exception_Of_Unit(Prj::Unit_Part::DECLARATION_PART, N("b")).File, Null_Name_Ref);
+  EXPECT_EQ(Nmsc::Exception_Of_Unit(Prj::Unit_Part::SPECIFICATION, N("b")).File, Null_Name_Ref);
 }
 
 TEST_F(Project_Check, SuffixLegality) {
@@ -623,7 +623,7 @@ TEST_F(Library_Check, TheInterfaceOfAStandAloneLibrary) {
   const auto add_unit = [&](const char* unit, const char* spec, Project_Ref owner) {
     Prj::Unit_Record record;
     record.Name = N(unit);
-    Prj::Unit_File& file = record.File_Of(Prj::Unit_Part::DECLARATION_PART);
+    Prj::Unit_File& file = record.File_Of(Prj::Unit_Part::SPECIFICATION);
     file.Name = N(spec);
     file.Path = N(Tree.Root() + "/src/" + spec);
     file.Project = owner;

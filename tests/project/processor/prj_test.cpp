@@ -207,7 +207,7 @@ TEST_F(Project_Units, BlankProjectValueHasTheAdaNamingOnlyAfterTheSetUp) {
 TEST_F(Project_Units, DefaultRecordsOfTheSmallerKindsAreBlank) {
   const Prj::Unit_Record unit;
   EXPECT_EQ(unit.Name, Null_Name_Ref);
-  for (Prj::Unit_Part part : {Prj::Unit_Part::DECLARATION_PART, Prj::Unit_Part::BODY_PART}) {
+  for (Prj::Unit_Part part : {Prj::Unit_Part::SPECIFICATION, Prj::Unit_Part::BODY_PART}) {
     const Prj::Unit_File& f = unit.File_Of(part);
     EXPECT_EQ(f.Name, Null_Name_Ref);
     EXPECT_EQ(f.Index, 0);
