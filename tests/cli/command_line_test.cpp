@@ -196,6 +196,22 @@ TEST(Project_Traces, EachLevelSaysMoreOfTheReading) {
   }
 }
 
+// The highest trace level names the part of each Ada file as it is found: a file with the
+// spec suffix is a unit's Specification, one with the body suffix its Body.
+TEST(Project_Traces, TheHighestLevelNamesThePartOfEachAdaFile) {
+  Cli_Tree tree;
+  tree.Write_Files({{"adat.vok", "project Adat is\n   for Object_Dir use \"obj\";\nend Adat;\n"},
+                    {"obj/.keep", ""},
+                    {"greet.ads", "package Greet is\nend Greet;\n"},
+                    {"greet.adb", "package body Greet is\nend Greet;\n"}});
+  const Run_Result result = tree.Run({"-vP2", "-Padat.vok", "-c"});
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  EXPECT_NE(result.Out.find("   Checking greet.ads\n   Specification: greet\n"), std::string::npos)
+      << result.Out;
+  EXPECT_NE(result.Out.find("   Checking greet.adb\n   Body: greet\n"), std::string::npos)
+      << result.Out;
+}
+
 TEST(Modes, CompileOnlyWithNamesCompilesThoseAlone) {
   Cli_Tree tree;
   Write_C_Tree(tree, {"a.c", "b.c"});
