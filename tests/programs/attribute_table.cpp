@@ -1,10 +1,9 @@
 // A test-only program that writes the registry of packages and attributes, as a run loads
 // it, as the rows of the attribute table of the user's guide (docs/USERS-GUIDE.md): one row
 // per attribute, the project-level attributes first and then each package, in registry
-// order. A test compares its output with the guide's table, so that an attribute added to
-// the registry without a line in the guide fails the suite; running it rewrites the table:
-//
-//   attribute_table > table.txt
+// order. Each line is a row of the guide's table without its last cell, the guide's own
+// words on what the attribute does in a build. A test compares the two, so that an
+// attribute added to the registry without a row in the guide fails the suite.
 #include <cstdio>
 #include <string>
 #include <string_view>
