@@ -1,0 +1,2 @@
+/* Read by C and by the assembler's preprocessor alike. */
+#define SHELF_VERSION "1.3"
