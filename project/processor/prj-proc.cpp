@@ -137,7 +137,7 @@ void Report_Not_Yet_Evaluated(Project_Ref Referenced, Text_Position Location, Pr
 // something that the evaluation does not find.
 [[noreturn]] void Program_Error_After(const std::string& Line) {
   Console_Out::Put_Text_Line(Line);
-  throw Program_Error(Line);
+  throw Types::Program_Error(Line);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -59,16 +59,9 @@ class Constraint_Error : public Types::Named_Exception {
       : Named_Exception("CONSTRAINT_ERROR", std::move(Message)) {}
 };
 
-// A store array or the text buffer that could not get its storage.
-class Storage_Error : public Types::Named_Exception {
- public:
-  explicit Storage_Error(std::string Message)
-      : Named_Exception("STORAGE_ERROR", std::move(Message)) {}
-};
-
 // The parser descends recursively into nested constructs, and input alone can nest them
 // without end (a file of opening parentheses). Past Max_Nesting levels of one kind, or once
-// the descent has used half of the stack that the host allows, it stops with Storage_Error,
+// the descent has used half of the stack that the host allows, it stops with Types::Storage_Error,
 // as running out of stack would, instead of overflowing the stack; no project nests anything
 // nearly as deep. The stack bound matters where frames are large (instrumented builds).
 inline constexpr int Max_Nesting = 2000;
@@ -452,9 +445,9 @@ class Store_Array {
     try {
       elements_.resize(static_cast<std::size_t>(Length));
     } catch (const std::bad_alloc&) {
-      throw Storage_Error("store array could not grow");
+      throw Types::Storage_Error("store array could not grow");
     } catch (const std::length_error&) {
-      throw Storage_Error("store array could not grow");
+      throw Types::Storage_Error("store array could not grow");
     }
   }
 

@@ -200,7 +200,7 @@ void Init_Tree(Syntax_Tree& Tree);
 // Appends a node of Kind and Value with every other field at its default and gives its
 // index, which is always the new Last. When comments are pending they go to the new node's
 // comment zone (only with comments kept). The array doubles its length when full; running
-// out of memory raises Prj::Storage_Error.
+// out of memory raises Types::Storage_Error.
 Tree_Node_Ref Append_Node(Syntax_Tree& Tree, Tree_Node_Kind Kind, Prj::Value_Kind Value);
 
 // Whether Node is a node of Tree (1 .. Last).
