@@ -8,6 +8,7 @@
 #include "core/snames.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
+#include "project/processor/prj.hpp"
 #include "project/reader/err_vars.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"

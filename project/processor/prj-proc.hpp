@@ -18,7 +18,7 @@
 #include "core/namet.hpp"
 #include "core/types.hpp"
 #include "project/processor/prj-nmsc.hpp"
-#include "project/processor/prj.hpp"
+#include "project/processor/prj-store.hpp"
 #include "project/reader/prj-tree.hpp"
 
 namespace Prj::Proc {

@@ -17,7 +17,9 @@
 
 #include "core/namet.hpp"
 #include "core/table.hpp"
-#include "project/processor/prj.hpp"
+#include "project/processor/prj-name_hash.hpp"
+#include "project/processor/prj-ref_index.hpp"
+#include "project/processor/prj-store.hpp"
 #include "project/reader/prj-attr.hpp"
 #include "project/reader/sinput.hpp"
 
