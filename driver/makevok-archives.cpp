@@ -27,6 +27,7 @@
 #include "core/types.hpp"
 #include "driver/lib_build.hpp"
 #include "driver/lib_target.hpp"
+#include "driver/makevok-testing.hpp"
 #include "driver/makevok.hpp"
 #include "project/processor/prj-util.hpp"
 
