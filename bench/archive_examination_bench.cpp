@@ -13,6 +13,7 @@
 #include "core/console_out.hpp"
 #include "core/namet.hpp"
 #include "core/types.hpp"
+#include "driver/makevok-testing.hpp"
 #include "driver/makevok.hpp"
 #include "driver/start_up.hpp"
 #include "project/processor/prj.hpp"

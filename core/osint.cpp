@@ -3,7 +3,6 @@
 #include <array>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -339,14 +338,9 @@ int Run_Main_Program(void (*Body)()) {
   try {
     Body();
     return Success_Status;
-  } catch (const Types::Named_Exception& e) {
-    Report_Unhandled_Exception(e.Name(), e.Message());
-  } catch (const std::bad_alloc&) {
-    Report_Unhandled_Exception("STORAGE_ERROR", "heap exhausted");
-  } catch (const std::exception& e) {
-    Report_Unhandled_Exception("PROGRAM_ERROR", e.what());
   } catch (...) {
-    Report_Unhandled_Exception("PROGRAM_ERROR", "unknown exception");
+    const Types::Named_Exception e = Types::Caught_Exception();
+    Report_Unhandled_Exception(e.Name(), e.Message());
   }
   return Unhandled_Exception_Status;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <new>
 
 namespace Types {
 
@@ -106,6 +107,20 @@ char Checked_Char_Of_Code(Code_Point C) {
 char16_t Checked_Wide_Char_Of_Code(Code_Point C) {
   Internal_Check(Is_Two_Byte_Code(C), "character code above 65535 where a wide character was expected");
   return static_cast<char16_t>(C);
+}
+
+Named_Exception Caught_Exception() {
+  try {
+    throw;
+  } catch (const Named_Exception& e) {
+    return e;
+  } catch (const std::bad_alloc&) {
+    return Storage_Error("heap exhausted");
+  } catch (const std::exception& e) {
+    return Program_Error(e.what());
+  } catch (...) {
+    return Program_Error("unknown exception");
+  }
 }
 
 }  // namespace Types

@@ -38,6 +38,28 @@ class Unrecoverable_Error : public Named_Exception {
       : Named_Exception("TYPES.UNRECOVERABLE_ERROR", std::move(Message)) {}
 };
 
+// The two exceptions that every layer raises under the same names, so that one handler
+// catches each wherever it comes from. Program_Error: the program met a state that its own
+// logic excludes (a position in no loaded file, a syntax tree naming what the evaluation
+// does not find). Storage_Error: storage that could not be had (a table, buffer or array
+// that could not grow, a descent nested past what the stack allows).
+class Program_Error : public Named_Exception {
+ public:
+  explicit Program_Error(std::string Message)
+      : Named_Exception("PROGRAM_ERROR", std::move(Message)) {}
+};
+class Storage_Error : public Named_Exception {
+ public:
+  explicit Storage_Error(std::string Message)
+      : Named_Exception("STORAGE_ERROR", std::move(Message)) {}
+};
+
+// The exception being handled, as one of the system's, for the handlers that report any
+// exception by name: a Named_Exception as it is; running out of heap as Storage_Error
+// "heap exhausted"; any other standard exception as Program_Error with its text, and
+// anything else as Program_Error "unknown exception". Only to be called inside a handler.
+Named_Exception Caught_Exception();
+
 // An internal check that failed: a condition that no input should be able to cause.
 class Assert_Failure : public Named_Exception {
  public:

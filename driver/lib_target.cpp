@@ -22,10 +22,7 @@ std::string Shared_Object_Switch() { return ""; }
 
 std::string Runtime_Archive_Name() { return "libzelk.a"; }
 
-void Make_Shared_Library(const Argument_List&, const Argument_List&, const Argument_List&,
-                         const Argument_List&, const Argument_List&, const Argument_List&,
-                         std::string_view, std::string_view, const Symbol_Settings&,
-                         Namet::Name_Ref, std::string_view, bool) {}
+void Make_Shared_Library(const Shared_Library_Inputs&) {}
 
 bool Extension_Kind_1(std::string_view) { return false; }
 

@@ -48,13 +48,25 @@ struct Symbol_Settings {
   Prj::Library_Symbol_Mode Mode = Prj::Library_Symbol_Mode::AUTONOMOUS;
 };
 
-// Builds a shared library from Objects; does nothing on this target, which has none.
-void Make_Shared_Library(const Argument_List& Objects, const Argument_List& Objects_Again,
-                         const Argument_List& Extra_1, const Argument_List& Extra_2,
-                         const Argument_List& Options, const Argument_List& Extra_3,
-                         std::string_view Library_Name, std::string_view Library_Dir,
-                         const Symbol_Settings& Symbols, Namet::Name_Ref Driver,
-                         std::string_view Version, bool Flag);
+// What a shared-library build is given. The lists and texts that the driver gives no
+// content keep their empty defaults, so that a caller names only what it gives.
+struct Shared_Library_Inputs {
+  Argument_List Objects;        // the objects that make up the library
+  Argument_List Objects_Again;  // the same objects, given a second time
+  Argument_List Extra_1;        // empty from the driver
+  Argument_List Extra_2;        // empty from the driver
+  Argument_List Options;        // the library options gathered for it
+  Argument_List Extra_3;        // empty from the driver
+  std::string Library_Name;
+  std::string Library_Dir;
+  Symbol_Settings Symbols;      // a blank project's: no symbol files, AUTONOMOUS
+  Namet::Name_Ref Driver = Namet::Null_Name_Ref;  // the link driver; none for the default one
+  std::string Version;          // empty from the driver
+  bool Flag = false;            // false from the driver
+};
+
+// Builds a shared library from Inputs; does nothing on this target, which has none.
+void Make_Shared_Library(const Shared_Library_Inputs& Inputs);
 
 // Whether an extension is of the target's first, second or third kind of library file;
 // false for every extension on this target.

@@ -27,6 +27,7 @@
 #include "core/types.hpp"
 #include "driver/lib_build.hpp"
 #include "driver/lib_target.hpp"
+#include "driver/makevok-testing.hpp"
 #include "driver/makevok.hpp"
 #include "project/processor/prj-util.hpp"
 
@@ -371,12 +372,16 @@ void Build_Library(Project_Ref Project, const std::vector<std::string>& Objects)
     }
   }
   Gather_Library_Options(project);
-  std::vector<std::string> options;
+  Lib_Target::Shared_Library_Inputs inputs;
+  inputs.Objects = Objects;
+  inputs.Objects_Again = Objects;
   for (std::int32_t k = 1; k <= Library_Opts.Last_Index(); ++k) {
-    options.push_back(Namet::Text_Of(Library_Opts[k]));
+    inputs.Options.push_back(Namet::Text_Of(Library_Opts[k]));
   }
-  Lib_Target::Make_Shared_Library(Objects, Objects, {}, {}, options, {}, name, directory,
-                                  Lib_Target::Symbol_Settings{}, driver, "", false);
+  inputs.Library_Name = name;
+  inputs.Library_Dir = directory;
+  inputs.Driver = driver;
+  Lib_Target::Make_Shared_Library(inputs);
 }
 
 // Creates the empty file Name that stands for a library build in later examinations.

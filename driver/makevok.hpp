@@ -280,31 +280,6 @@ bool Object_Unique_In_Chain(Name_Ref Object, Prj::Project_Ref Project);
 std::string Archive_File_Name(Name_Ref Project_Name);
 std::string Archive_Dependency_File_Name(Name_Ref Project_Name);
 
-// Only tests call the operations below.
-
-// Whether the global archive Archive in the current directory is up to date by its
-// archive dependency file Dependency_File: every object that the archive should hold is
-// named there once with the stamp it has now, and the file names nothing else. Under "-v"
-// writes "   Checking " and the reason. Sets Global_Archive_Exists when up to date.
-bool Global_Archive_Up_To_Date(const std::string& Archive, const std::string& Dependency_File);
-
-// The same for the library of Project, whose dependency file names each of the project's
-// objects by its simple name.
-bool Project_Library_Up_To_Date(Prj::Project_Ref Project, const std::string& Archive,
-                                const std::string& Dependency_File);
-
-// One run of the archive builder: its option ("cr" for the first run, which makes the
-// archive, "r" for the later ones that add to it) and the objects it gets, First (from 0)
-// and Count of them.
-struct Builder_Run {
-  std::string Option;
-  std::int32_t First;
-  std::int32_t Count;
-  friend bool operator==(const Builder_Run&, const Builder_Run&) = default;
-};
-// The runs that put Objects objects into an archive, in order; none for no object.
-std::vector<Builder_Run> Builder_Runs(std::int32_t Objects);
-
 // ---------------------------------------------------------------------------------------
 // The link inputs and the links of the mains (Run_Ada_Builder and Link_Mains are with the
 // phases after the compilation)

@@ -5,6 +5,7 @@
 
 #include "core/host.hpp"
 #include "core/snames.hpp"
+#include "driver/veriroz-testing.hpp"
 #include "project/processor/prj-util.hpp"
 #include "project/reader/prj-externals.hpp"
 

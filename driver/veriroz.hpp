@@ -84,11 +84,4 @@ std::optional<std::string> Absolutize_Switch_Path(const std::optional<std::strin
                                                   const std::optional<std::string>& Parent,
                                                   bool Including_L);
 
-// ---------------------------------------------------------------------------------------
-// No phase of a build calls this.
-
-// N for a file name of the form base~N.ext (or base~N) held in the names work buffer; 0
-// for any other name, and when N does not fit in 31 bits.
-std::int32_t Index_Suffix_Of();
-
 }  // namespace Veriroz

@@ -6,6 +6,7 @@
 #include "core/namet.hpp"
 #include "core/snames.hpp"
 #include "project/processor/prj-nmsc.hpp"
+#include "project/processor/prj.hpp"
 #include "project/reader/err_vars.hpp"
 
 namespace Prj::Nmsc {

@@ -16,7 +16,7 @@
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/table.hpp"
-#include "project/processor/prj.hpp"
+#include "project/processor/prj-store.hpp"
 #include "project/reader/sinput.hpp"
 
 namespace Prj::Nmsc {

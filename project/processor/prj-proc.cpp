@@ -8,6 +8,7 @@
 #include "core/snames.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
+#include "project/processor/prj.hpp"
 #include "project/reader/err_vars.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"
@@ -137,7 +138,7 @@ void Report_Not_Yet_Evaluated(Project_Ref Referenced, Text_Position Location, Pr
 // something that the evaluation does not find.
 [[noreturn]] void Program_Error_After(const std::string& Line) {
   Console_Out::Put_Text_Line(Line);
-  throw Program_Error(Line);
+  throw Types::Program_Error(Line);
 }
 
 // ---------------------------------------------------------------------------------------

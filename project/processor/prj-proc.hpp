@@ -9,7 +9,7 @@
 // Conditions that a project file can cause are positioned messages (counted by the message
 // store, so that a non-zero error count makes the evaluation fail). Conditions that a tree
 // accepted by the reader cannot produce are internal failures: Types::Assert_Failure or
-// Program_Error.
+// Types::Program_Error, after a line that says what was missing.
 #pragma once
 
 #include <string>
@@ -18,21 +18,13 @@
 #include "core/namet.hpp"
 #include "core/types.hpp"
 #include "project/processor/prj-nmsc.hpp"
-#include "project/processor/prj.hpp"
+#include "project/processor/prj-store.hpp"
 #include "project/reader/prj-tree.hpp"
 
 namespace Prj::Proc {
 
 using Prj::Tree::Syntax_Tree;
 using Prj::Tree::Tree_Node_Ref;
-
-// The internal program error that ends an evaluation of a tree that the reader should not
-// have accepted, after a line that says what was missing.
-class Program_Error : public Types::Named_Exception {
- public:
-  explicit Program_Error(std::string Message)
-      : Named_Exception("PROGRAM_ERROR", std::move(Message)) {}
-};
 
 // What Evaluate_Tree gives: the root's record (none when the tree gives no root) and
 // whether the run's error count is 0 at the end.

@@ -171,7 +171,7 @@ Text_File Open_Text_File(std::string_view Name) {
     file = std::make_unique<Text_File_Record>();
   } catch (const std::bad_alloc&) {
     Host::Close_File(fd);
-    throw Storage_Error("no storage for a text file");
+    throw Types::Storage_Error("no storage for a text file");
   }
   file->FD = fd;
   Read_Block(*file);

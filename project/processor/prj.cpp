@@ -411,13 +411,13 @@ void Append_To_Text_Buffer(std::string_view Text, Text_Buffer& Buffer) {
     }
     const std::int64_t needed = static_cast<std::int64_t>(Buffer.Length) +
                                 static_cast<std::int64_t>(Text.size());
-    if (needed > INT32_MAX) throw Storage_Error("text buffer too long");
+    if (needed > INT32_MAX) throw Types::Storage_Error("text buffer too long");
     std::int64_t capacity = Buffer.Capacity();
     while (capacity < needed) capacity *= 2;
     if (capacity > INT32_MAX) capacity = INT32_MAX;  // still covers needed
     if (capacity != Buffer.Capacity()) Buffer.Chars.resize(static_cast<std::size_t>(capacity));
   } catch (const std::bad_alloc&) {
-    throw Storage_Error("text buffer could not grow");
+    throw Types::Storage_Error("text buffer could not grow");
   }
   if (!Text.empty()) {
     std::memcpy(Buffer.Chars.data() + Buffer.Length, Text.data(), Text.size());
@@ -442,7 +442,7 @@ void Reset_Nesting_Probe() {
 }  // namespace
 
 Nesting_Guard::Nesting_Guard(int& Depth, int Max_Levels) : depth_(Depth) {
-  if (depth_ >= Max_Levels) throw Storage_Error("stack overflow");
+  if (depth_ >= Max_Levels) throw Types::Storage_Error("stack overflow");
   const char probe = 0;  // its address tells how far the stack has grown
   const std::uintptr_t here = reinterpret_cast<std::uintptr_t>(&probe);
   if (Open_Levels == 0) {
@@ -452,7 +452,7 @@ Nesting_Guard::Nesting_Guard(int& Depth, int Max_Levels) : depth_(Depth) {
     Stack_Allowance = Host::Stack_Size_Limit() / 2;
   } else {
     const std::uintptr_t used = Stack_Base > here ? Stack_Base - here : here - Stack_Base;
-    if (used > Stack_Allowance) throw Storage_Error("stack overflow");
+    if (used > Stack_Allowance) throw Types::Storage_Error("stack overflow");
   }
   ++depth_;
   ++Open_Levels;

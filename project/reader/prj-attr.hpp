@@ -13,7 +13,8 @@
 
 #include "core/namet.hpp"
 #include "core/table.hpp"
-#include "project/processor/prj.hpp"
+#include "project/processor/prj-exceptions.hpp"
+#include "project/processor/prj-store.hpp"
 
 namespace Prj::Attr {
 

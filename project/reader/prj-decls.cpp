@@ -5,7 +5,9 @@
 
 #include "core/namet.hpp"
 #include "core/options.hpp"
-#include "project/processor/prj.hpp"
+#include "project/processor/prj-nesting.hpp"
+#include "project/processor/prj-require_token.hpp"
+#include "project/processor/prj-store.hpp"
 #include "project/reader/err_vars.hpp"
 #include "project/reader/errutil.hpp"
 #include "project/reader/prj-strt.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "core/namet.hpp"
-#include "project/processor/prj.hpp"
+#include "project/processor/prj-name_hash.hpp"
 
 namespace Prj::Externals {
 

@@ -1,7 +1,6 @@
 #include "project/reader/prj-load.hpp"
 
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -65,14 +64,8 @@ Project_Ref Parse_And_Process(Project_Tables& Tables, std::string_view File_Name
   const Host::Steady_Tree steady;
   try {
     return Read(Tables, File_Name, Packages, at);
-  } catch (const Types::Named_Exception& e) {
-    Report_Failure(e, at);
-  } catch (const std::bad_alloc&) {
-    Report_Failure(Types::Named_Exception("STORAGE_ERROR", "heap exhausted"), at);
-  } catch (const std::exception& e) {
-    Report_Failure(Types::Named_Exception("PROGRAM_ERROR", e.what()), at);
   } catch (...) {
-    Report_Failure(Types::Named_Exception("PROGRAM_ERROR", "unknown exception"), at);
+    Report_Failure(Types::Caught_Exception(), at);
   }
   return No_Project;
 }

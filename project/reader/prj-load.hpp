@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "core/types.hpp"
-#include "project/processor/prj.hpp"
+#include "project/processor/prj-store.hpp"
+#include "project/processor/prj-trace.hpp"
 #include "project/reader/prj-decls.hpp"
 
 namespace Prj::Load {

@@ -4,6 +4,9 @@
 
 #include "core/snames.hpp"
 #include "core/uintp.hpp"
+#include "project/processor/prj-nesting.hpp"
+#include "project/processor/prj-require_token.hpp"
+#include "project/processor/prj-text_buffer.hpp"
 #include "project/reader/err_vars.hpp"
 #include "project/reader/errutil.hpp"
 #include "project/reader/scng.hpp"

@@ -13,7 +13,7 @@
 
 #include "core/namet.hpp"
 #include "core/table.hpp"
-#include "project/processor/prj.hpp"
+#include "project/processor/prj-store.hpp"
 #include "project/reader/prj-attr.hpp"
 #include "project/reader/prj-tree.hpp"
 #include "project/reader/sinput.hpp"

@@ -136,7 +136,7 @@ bool Pending() { return Comments.Last_Index() >= Comments.First(); }
 void Drop_Pending() { Comments.Set_Last_Index(Comments.First() - 1); }
 
 [[noreturn]] void Report_Tree_Storage() {
-  throw Prj::Storage_Error("no memory for the project syntax tree");
+  throw Types::Storage_Error("no memory for the project syntax tree");
 }
 
 // Makes room for node Last: the length doubles (from 0 to 1) until it covers Last.
@@ -270,7 +270,7 @@ void Parsed_Projects_Table::Set(Name_Ref Key, const Parsed_Project& Value) {
     elements_.push_back(Element{Key, Value, heads_[bucket]});
     Add_Path(Value.Resolved_Path, static_cast<std::int32_t>(elements_.size()));
   } catch (const std::bad_alloc&) {
-    throw Prj::Storage_Error("no memory for the table of parsed projects");
+    throw Types::Storage_Error("no memory for the table of parsed projects");
   }
   heads_[bucket] = static_cast<std::int32_t>(elements_.size());
 }

@@ -17,7 +17,9 @@
 
 #include "core/namet.hpp"
 #include "core/table.hpp"
-#include "project/processor/prj.hpp"
+#include "project/processor/prj-name_hash.hpp"
+#include "project/processor/prj-ref_index.hpp"
+#include "project/processor/prj-store.hpp"
 #include "project/reader/prj-attr.hpp"
 #include "project/reader/sinput.hpp"
 
@@ -200,7 +202,7 @@ void Init_Tree(Syntax_Tree& Tree);
 // Appends a node of Kind and Value with every other field at its default and gives its
 // index, which is always the new Last. When comments are pending they go to the new node's
 // comment zone (only with comments kept). The array doubles its length when full; running
-// out of memory raises Prj::Storage_Error.
+// out of memory raises Types::Storage_Error.
 Tree_Node_Ref Append_Node(Syntax_Tree& Tree, Tree_Node_Kind Kind, Prj::Value_Kind Value);
 
 // Whether Node is a node of Tree (1 .. Last).

@@ -126,7 +126,7 @@ Source_Index File_At(Text_Position P) {
       }
     }
   }
-  throw Program_Error(No_File_Failure);
+  throw Types::Program_Error(No_File_Failure);
 }
 
 Line_Number Raw_Line_At(Text_Position P) {
@@ -353,10 +353,10 @@ void Record_Line_Start(Source_Index File, Text_Position P) {
 void Resize_Line_Tables(Source_Index File, std::int32_t Capacity) {
   Source_File_Entry& e = Entry(File);
   if (!Reallocate_Array(e.Line_Starts, Capacity)) {
-    throw Storage_Error(Line_Starts_Storage_Failure);
+    throw Types::Storage_Error(Line_Starts_Storage_Failure);
   }
   if (e.Logical_Lines != nullptr && !Reallocate_Array(e.Logical_Lines, Capacity)) {
-    throw Storage_Error(Logical_Lines_Storage_Failure);
+    throw Types::Storage_Error(Logical_Lines_Storage_Failure);
   }
   e.Line_Capacity = Capacity;
   if (e.Line_Total > Capacity) e.Line_Total = Capacity;
@@ -442,7 +442,7 @@ void Register_Line_Mapping(Source_Index File, Line_Number Line, Line_Number Mapp
   Check_Line(e, Line);
   if (e.Logical_Lines == nullptr) {
     if (!Reallocate_Array(e.Logical_Lines, e.Line_Capacity)) {
-      throw Storage_Error(Logical_Lines_Storage_Failure);
+      throw Types::Storage_Error(Logical_Lines_Storage_Failure);
     }
     for (Line_Number l = 1; l <= e.Line_Total; ++l) e.Logical_Lines[l - 1] = l;
     e.Mapping_Start_Line = Line;
@@ -517,7 +517,7 @@ T* Read_Grown_Array(std::int32_t Count, std::int32_t Extra) {
           std::min<std::int64_t>(Count - loaded, std::max(loaded, First_Step));
       const std::int64_t room = loaded + step == Count ? Count + Extra : loaded + step;
       if (!Reallocate_Array(array, static_cast<std::int32_t>(room))) {
-        throw Storage_Error(Line_Starts_Storage_Failure);
+        throw Types::Storage_Error(Line_Starts_Storage_Failure);
       }
       Tree_IO::Get_Block_Part(array + loaded, static_cast<std::int32_t>(step * sizeof(T)));
       loaded += step;

@@ -107,22 +107,13 @@ inline Source_Text Current_Text;
 // file current, the lookups forgetting what they found.
 void Initialize();
 
-// Internal errors of the unit: a position in no loaded file, and line tables that could not
-// be allocated. Both carry the unit's name and the place of the check.
-class Program_Error : public Types::Named_Exception {
- public:
-  explicit Program_Error(std::string Message)
-      : Types::Named_Exception("PROGRAM_ERROR", std::move(Message)) {}
-};
-class Storage_Error : public Types::Named_Exception {
- public:
-  explicit Storage_Error(std::string Message)
-      : Types::Named_Exception("STORAGE_ERROR", std::move(Message)) {}
-};
+// Internal errors of the unit, a position in no loaded file and line tables that could not
+// be allocated, raise Types::Program_Error and Types::Storage_Error; both carry the unit's
+// name and the place of the check.
 
 // ---- Positions to files, lines and columns ----
 
-// The file whose slice holds P; P in no file is a Program_Error.
+// The file whose slice holds P; P in no file is a Types::Program_Error.
 Source_Index File_At(Text_Position P);
 // The physical line of P; 1 for P <= 0.
 Line_Number Raw_Line_At(Text_Position P);

@@ -15,6 +15,7 @@
 #include "core/options.hpp"
 #include "core/snames.hpp"
 #include "core/types.hpp"
+#include "driver/makevok-testing.hpp"
 #include "driver/makevok.hpp"
 #include "driver/start_up.hpp"
 #include "support/descriptor_capture.hpp"

@@ -13,6 +13,7 @@
 #include "core/namet.hpp"
 #include "driver/makevok.hpp"
 #include "driver/start_up.hpp"
+#include "driver/veriroz-testing.hpp"
 #include "project/reader/prj-externals.hpp"
 #include "project/reader/prj-load.hpp"
 #include "support/command_name.hpp"

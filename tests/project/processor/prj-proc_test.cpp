@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "project/processor/prj-util.hpp"
 #include "project/reader/parser_fixture.hpp"
 #include "project/reader/prj-load.hpp"
+#include "project/reader/sinput.hpp"
 #include "support/descriptor_capture.hpp"
 
 namespace {
@@ -138,6 +140,70 @@ TEST_F(Evaluation, AppendStringValueSkipsNoneAndEmpty) {
   };
   for (const Case& k : cases) {
     EXPECT_EQ(Namet::Text_Of(Prj::Proc::Append_String_Value(k.Left, k.Right)), k.Expected);
+  }
+}
+
+// Whether Raise raises an exception that a handler for E catches.
+template <typename E>
+bool Caught_As(const std::function<void()>& Raise) {
+  try {
+    Raise();
+  } catch (const E&) {
+    return true;
+  } catch (...) {
+    return false;
+  }
+  return false;
+}
+
+TEST_F(Evaluation, OneHandlerCatchesEachInternalErrorWhereverItIsRaised) {
+  // The reader's source buffers, the evaluation and the parser's nesting guard each raise
+  // program or storage errors; a handler written for the one class must see them all.
+  Write("root.vok",
+        "project Root is for Source_Dirs use ();\n"
+        "type T is (\"a\"); V : T := \"a\";\n"
+        "case V is when \"a\" => end case;\n"
+        "end Root;\n");
+  const Prj::Tree::Tree_Node_Ref root =
+      Prj::Part::Parse_Root_Project(tree_, "root.vok", false, Build_Packages, false);
+  ASSERT_NE(root, No_Tree_Node);
+  // The case construction is made to select on a variable that the evaluation will not
+  // find.
+  Prj::Tree::Tree_Node_Ref reference = No_Tree_Node;
+  for (Prj::Tree::Tree_Node_Ref n = 1; n <= tree_.Last; ++n) {
+    if (Prj::Tree::Get_Node_Kind(n, tree_) == Prj::Tree::Tree_Node_Kind::N_VARIABLE_REFERENCE) {
+      reference = n;
+    }
+  }
+  ASSERT_NE(reference, No_Tree_Node);
+  Prj::Tree::Set_Node_Name(reference, tree_, Namet::Intern("zizerav_undeclared"));
+  int depth = 0;
+  struct Case {
+    const char* Site;
+    bool Storage;  // a storage error, else a program error
+    std::function<void()> Raise;
+  };
+  const Case cases[] = {
+      {"a position in no loaded file", false,
+       [] { Sinput::File_At(Sinput::Last_Position_Of(Sinput::File_Count()) + 1); }},
+      {"a tree that names a variable the evaluation does not find", false,
+       [&] {
+         Test_Support::Descriptor_Capture out(1);
+         Prj::Proc::Evaluate_Tree(tables_, root, tree_, nullptr, false);
+       }},
+      {"nesting past the levels of its kind", true,
+       [&] {
+         const Prj::Nesting_Guard outer(depth, 1);
+         const Prj::Nesting_Guard inner(depth, 1);
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.Site);
+    if (k.Storage) {
+      EXPECT_TRUE(Caught_As<Types::Storage_Error>(k.Raise));
+    } else {
+      EXPECT_TRUE(Caught_As<Types::Program_Error>(k.Raise));
+    }
   }
 }
 

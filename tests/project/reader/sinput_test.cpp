@@ -151,8 +151,8 @@ TEST_F(Source_Files, DroppedFileIsForgottenByLookups) {
   Sinput::Drop_Last_File();
   const Source_Index small = Load("small.vok", "de");
   EXPECT_EQ(small, big);
-  EXPECT_THROW(Sinput::Column_At(beyond), Sinput::Program_Error);
-  EXPECT_THROW(Sinput::File_At(beyond), Sinput::Program_Error);
+  EXPECT_THROW(Sinput::Column_At(beyond), Types::Program_Error);
+  EXPECT_THROW(Sinput::File_At(beyond), Types::Program_Error);
   EXPECT_EQ(Sinput::File_At(Sinput::First_Position_Of(small)), small);
   EXPECT_EQ(Sinput::File_At(1), a);
 }

@@ -1,0 +1,27 @@
+// The exceptions of the project units that are theirs alone; the program and storage
+// errors that every layer raises are core's (Types::Program_Error, Types::Storage_Error).
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "core/types.hpp"
+
+namespace Prj {
+
+// Raised by the registry's registration routines after they have reported.
+class Project_Error : public Types::Named_Exception {
+ public:
+  explicit Project_Error(std::string Message)
+      : Named_Exception("PRJ.PROJECT_ERROR", std::move(Message)) {}
+};
+
+// A value outside its range that input can cause, such as an unknown casing image; the
+// caller catches it and reports.
+class Constraint_Error : public Types::Named_Exception {
+ public:
+  explicit Constraint_Error(std::string Message)
+      : Named_Exception("CONSTRAINT_ERROR", std::move(Message)) {}
+};
+
+}  // namespace Prj
