@@ -142,7 +142,8 @@ bool Read_Whole_File(const std::string& Path, std::string& Text);
 int Create_File(const std::string& Path);
 // Closes a descriptor; false when the close fails.
 bool Close_File(int Descriptor);
-// Deletes the file Path; false when it cannot be deleted.
+// Deletes the file Path (a link itself, not what it names; never a directory); false when
+// it cannot be deleted.
 bool Delete_File(const std::string& Path);
 
 // Writes all of Text to Descriptor, going on after a short write; false when a write fails.
