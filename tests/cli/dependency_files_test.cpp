@@ -1,12 +1,21 @@
 // The dependency files of compiles through the built program: trees whose folder names
 // hold characters that the compiler escapes, old dependency files and objects that are
 // links to files elsewhere, and a run whose current directory cannot be named.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cli/cli_harness.hpp"
@@ -134,6 +143,89 @@ TEST(Dependency_Files, LinksInPlaceOfTheDependencyFileOrObjectAreNotWrittenThrou
     const Run_Result again = tree.Run({"-Proot.vok", "-c"}, "proj");
     EXPECT_EQ(again.Status, 0) << again.Err;
     EXPECT_EQ(again.Out + again.Err, "");
+  }
+}
+
+// Removes everything below the open directory Directory, which it closes; paths are never
+// formed, so the depth does not matter.
+void Empty_Directory_At(int Directory) {
+  DIR* listing = ::fdopendir(Directory);
+  if (listing == nullptr) {
+    ::close(Directory);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  for (const std::string& name : names) {
+    if (::unlinkat(Directory, name.c_str(), 0) == 0) continue;
+    const int below = ::openat(Directory, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+    if (below >= 0) Empty_Directory_At(below);
+    ::unlinkat(Directory, name.c_str(), AT_REMOVEDIR);
+  }
+  ::closedir(listing);
+}
+
+// A chain of directories below the tree's root whose path is longer than a path may be,
+// made and removed without ever naming it whole, with a C project at its bottom.
+class Deep_Directory {
+ public:
+  explicit Deep_Directory(const Cli_Tree& Tree) : tree_(Tree) {
+    const std::string component(200, 'd');
+    int directory = ::open(Tree.Root().c_str(), O_RDONLY | O_DIRECTORY);
+    while (directory >= 0 && Tree.Root().size() + Relative.size() <= PATH_MAX) {
+      ::mkdirat(directory, component.c_str(), 0755);
+      const int below = ::openat(directory, component.c_str(), O_RDONLY | O_DIRECTORY);
+      ::close(directory);
+      directory = below;
+      Relative += (Relative.empty() ? "" : "/") + component;
+    }
+    if (directory < 0) return;
+    Write_At(directory, "app.vok",
+             "project App is\n   for Languages use (\"c\");\n"
+             "   for Source_Dirs use (\".\");\nend App;\n");
+    Write_At(directory, "a.c", "int a;\n");
+    ::close(directory);
+    made_ = true;
+  }
+  ~Deep_Directory() {
+    const int root = ::open(tree_.Root().c_str(), O_RDONLY | O_DIRECTORY);
+    if (root >= 0) Empty_Directory_At(root);
+  }
+  Deep_Directory(const Deep_Directory&) = delete;
+  Deep_Directory& operator=(const Deep_Directory&) = delete;
+
+  bool Made() const { return made_; }
+  std::string Relative;  // its path below the tree's root
+
+ private:
+  static void Write_At(int Directory, const char* Name, std::string_view Text) {
+    const int file = ::openat(Directory, Name, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0) return;
+    (void)!::write(file, Text.data(), Text.size());
+    ::close(file);
+  }
+
+  const Cli_Tree& tree_;
+  bool made_ = false;
+};
+
+// A current directory whose path cannot be named stops the run with the system's reason,
+// where the reading of the project would fail without one.
+TEST(Dependency_Files, ACurrentDirectoryThatCannotBeNamedIsReportedWithTheSystemsReason) {
+  Cli_Tree tree;
+  Deep_Directory deep(tree);
+  ASSERT_TRUE(deep.Made());
+  const std::string reason =
+      "zizerav: cannot read the current directory: " + std::string(std::strerror(ENAMETOOLONG)) +
+      "\n";
+  for (const char* verbose : {"-q", "-v"}) {
+    const Run_Result result = tree.Run({"-Papp.vok", "-c", verbose}, deep.Relative);
+    EXPECT_EQ(result.Status, 4) << verbose;
+    EXPECT_EQ(result.Err, reason) << verbose;
+    EXPECT_EQ(result.Out.find("processing failed"), std::string::npos) << result.Out;
   }
 }
 
