@@ -286,10 +286,12 @@ class Dependency_Rule_Reader {
 std::string Unescaped_Dependency_Name(std::string_view Text);
 
 // The lines of a text as a Text_File gives them: each without its line end (LF, CR, or CR
-// followed by LF), the last one needing none. Text must outlive the source.
+// followed by LF), the last one needing none, and none after a character 26, which ends
+// the text. Text must outlive the source.
 class Text_Lines {
  public:
-  explicit Text_Lines(std::string_view Text) : rest_(Text) {}
+  explicit Text_Lines(std::string_view Text)
+      : rest_(Text.substr(0, Text.find(Prj::Util::Text_End_Character))) {}
   bool Next_Line(std::string& Line);
 
  private:

@@ -93,6 +93,12 @@ TEST(Dependency_Rule, Text_Lines_End_As_A_Text_File_Ends_Them) {
   EXPECT_TRUE(ended.Next_Line(line));
   EXPECT_FALSE(ended.Next_Line(line));
   EXPECT_EQ(line, "");
+  // The target's text mode reads nothing after a character 26.
+  const std::string cut("a\nb\x1a c\n\0d\n", 10);
+  Makevok::Text_Lines text_end(cut);
+  got.clear();
+  for (std::string l; text_end.Next_Line(l);) got.push_back(l);
+  EXPECT_EQ(got, (std::vector<std::string>{"a", "b"}));
 }
 
 // A failing name decides before the next line is read, however that line is written; the
