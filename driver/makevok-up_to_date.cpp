@@ -97,8 +97,13 @@ bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source
                                 Namet::Text_Of(Source.Object_Name));
   std::optional<Judged_Source> judged;
   const Rule_Verdict verdict = Judge_Dependency_Rule(reader, [&](std::string_view Name) {
-    if (!judged.has_value()) judged.emplace(Judged(Source));
     Name_Check check;
+    // The platform would take such a name cut at its NUL, for another file's name.
+    if (Name.find('\0') != std::string_view::npos) {
+      Write_Reason("source ", Name, " does not exist");
+      return check;
+    }
+    if (!judged.has_value()) judged.emplace(Judged(Source));
     check.Passes = Name_Passes(Name, *judged, check.Is_Source);
     return check;
   });

@@ -146,6 +146,23 @@ TEST(Dependency_Files, LinksInPlaceOfTheDependencyFileOrObjectAreNotWrittenThrou
   }
 }
 
+// A dependency file whose name holds a NUL (as a file cut short by a crash may be padded
+// with zero bytes) names no file, even where the name cut at the NUL is an existing one.
+TEST(Dependency_Files, NameHoldingANulCharacterMakesTheSourceCompile) {
+  Cli_Tree tree;
+  tree.Write_Files({{"proj/src/a.c", "#include \"h.h\"\nint a(void) { return H; }\n"},
+                    {"proj/src/h.h", "#define H 1\n"}});
+  Write_Project(tree, "proj", "", "");
+  ASSERT_EQ(tree.Run({"-Proot.vok", "-c", "-q"}, "proj").Status, 0);
+  const std::string rule = "a.o: " + tree.Path("proj/src/a.c") + " " + tree.Path("proj/src/h.h");
+  tree.Write_File("proj/obj/a.d", rule + std::string(1, '\0') + "gone\n");
+  const Run_Result result = tree.Run({"-Proot.vok", "-c"}, "proj");
+  EXPECT_EQ(result.Status, 0) << result.Err;
+  EXPECT_EQ(Compiled_Objects(result.Out), std::vector<std::string>{"a.o"}) << result.Out;
+  const Run_Result again = tree.Run({"-Proot.vok", "-c"}, "proj");
+  EXPECT_EQ(again.Out + again.Err, "");
+}
+
 // Removes everything below the open directory Directory, which it closes; paths are never
 // formed, so the depth does not matter.
 void Empty_Directory_At(int Directory) {

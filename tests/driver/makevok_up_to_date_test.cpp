@@ -216,6 +216,9 @@ TEST_F(Up_To_Date, Escaped_Names_Are_The_Files_They_Stand_For) {
       {"a.o: $S ../Src/sp ace.h\n", "source " + Folded(Src("sp")) + " does not exist"},
       {"a.o: $S ../Src/co$$$$t.h\n", "source " + Folded(Src("co$$t.h")) + " does not exist"},
       {"a.o: $S ../Src/ha\\\\#sh.h\n", "source " + Folded(Src("ha\\#sh.h")) + " does not exist"},
+      // A name cut at a NUL would be another file's; a name holding one names none.
+      {std::string("a.o: $S ../Src/co$t.h\0gone\n", 27),
+       "source ../Src/co$t.h" + std::string(1, '\0') + "gone does not exist"},
       // The missing file is named before the later line's format is looked at.
       {"a.o: $S ../Src/sp\\ gone.h \\\n\n",
        "source " + Folded(Src("sp gone.h")) + " does not exist"},
