@@ -292,6 +292,7 @@ class Text_Lines {
  public:
   explicit Text_Lines(std::string_view Text)
       : rest_(Text.substr(0, Text.find(Prj::Util::Text_End_Character))) {}
+  // The next line into Line; false (and an empty Line) after the last.
   bool Next_Line(std::string& Line);
 
  private:
