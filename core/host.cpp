@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <cstdlib>
 #include <cstring>
+#include <climits>
 #include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -1292,6 +1293,15 @@ std::size_t Stack_Size_Limit() {
   struct rlimit limit {};
   if (::getrlimit(RLIMIT_STACK, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return Usual_Limit;
   return static_cast<std::size_t>(limit.rlim_cur);
+}
+
+std::optional<std::string> Current_Directory_Failure() {
+  // The C library finds a path longer than the system's limit by walking up the tree, but
+  // no call can use such a path, so it counts as one that cannot be named.
+  std::vector<char> buffer(PATH_MAX);
+  if (::getcwd(buffer.data(), buffer.size()) != nullptr) return std::nullopt;
+  const int error = errno == ERANGE ? ENAMETOOLONG : errno;
+  return std::string(std::strerror(error));
 }
 
 }  // namespace Host

@@ -142,7 +142,8 @@ bool Read_Whole_File(const std::string& Path, std::string& Text);
 int Create_File(const std::string& Path);
 // Closes a descriptor; false when the close fails.
 bool Close_File(int Descriptor);
-// Deletes the file Path; false when it cannot be deleted.
+// Deletes the file Path (a link itself, not what it names; never a directory); false when
+// it cannot be deleted.
 bool Delete_File(const std::string& Path);
 
 // Writes all of Text to Descriptor, going on after a short write; false when a write fails.
@@ -223,6 +224,9 @@ bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Ident
 // The current directory, ending without a separator (except for the root); empty when it
 // cannot be read.
 std::string Current_Directory();
+// Why the current directory cannot be named, as the system's error text: it was removed,
+// cannot be read, or its path is longer than a path may be. None when it can be named.
+std::optional<std::string> Current_Directory_Failure();
 // Makes the directory Path (found as the target's rule says) the current directory;
 // Directory_Error, naming the path, when it cannot.
 void Change_Directory(const std::string& Path);

@@ -5,6 +5,12 @@
 // old object goes before the compiler runs (a compiler that writes nothing then leaves no
 // object that could pass for a new one) and the dependency file goes when the compile
 // fails (it may describe inputs that the failed object never saw).
+//
+// The old object and dependency file go before anything is written, whatever they are: a
+// symbolic link in their place (which a repository can carry) would otherwise have the
+// compiler write through it into a file elsewhere. The captured rule is written beside
+// its file under a fresh name and then takes the file's place, so that it too is never
+// written through a link.
 #include <array>
 #include <optional>
 #include <string>
@@ -42,46 +48,41 @@ Files_On_Disk On_Disk(const Prj::Foreign_Source& Source) {
           Host::Spelling_On_Disk(Namet::Text_Of(Source.Dep_Name))};
 }
 
-void Delete_If_There(const std::string& Path) {
-  if (Host::Is_Regular_File(Path)) Host::Delete_File(Path);
-}
+// Deletes the entry Path, a link itself rather than what it names, unless it is a
+// directory; nothing when there is none.
+void Delete_Entry(const std::string& Path) { (void)Host::Delete_File(Path); }
 
 // Whatever a tool run wrote, the stamps and normal forms learnt before it may be stale.
 void After_Tool_Run() { Reset_Dependency_Cache(); }
 
-// Writes Text's complete lines, each without its CR and LF, to the file Descriptor, and
-// keeps in Text what follows the last line feed. False when a write fails.
-bool Write_Complete_Lines(int Descriptor, std::string& Text) {
+// Appends Text's complete lines, each without its CR and LF, to Rule, and keeps in Text
+// what follows the last line feed.
+void Take_Complete_Lines(std::string& Text, std::string& Rule) {
   std::size_t start = 0;
   for (std::size_t end = Text.find('\n'); end != std::string::npos;
        end = Text.find('\n', start)) {
-    std::string line;
     for (std::size_t i = start; i < end; ++i) {
-      if (Text[i] != '\r') line += Text[i];
+      if (Text[i] != '\r') Rule += Text[i];
     }
-    line += '\n';
-    if (Host::Write(Descriptor, line.data(), line.size()) !=
-        static_cast<long>(line.size())) {
-      return false;
-    }
+    Rule += '\n';
     start = end + 1;
   }
   Text.erase(0, start);
-  return true;
 }
 
-// Reads the running capture into the open file Descriptor until the compiler closes its
-// output; false when it stays silent too long, the pipe fails or a write fails.
-bool Copy_Capture(int Descriptor) {
+// Reads the running capture into Rule until the compiler closes its output; false when it
+// stays silent too long or the pipe fails.
+bool Copy_Capture(std::string& Rule) {
   std::string pending;
   for (;;) {
     switch (Expect_Process.Wait_For_Text(Capture_Timeout_Ms, pending)) {
       case Host::Captured_Process::Wait_Result::TEXT:
-        if (!Write_Complete_Lines(Descriptor, pending)) return false;
+        Take_Complete_Lines(pending, Rule);
         break;
       case Host::Captured_Process::Wait_Result::ENDED:
         // Text after the last line feed is not a line and is not written.
-        return Write_Complete_Lines(Descriptor, pending);
+        Take_Complete_Lines(pending, Rule);
+        return true;
       case Host::Captured_Process::Wait_Result::TIMED_OUT:
       case Host::Captured_Process::Wait_Result::FAILED:
         return false;
@@ -105,16 +106,14 @@ void Capture_Dependencies(const Prj::Foreign_Source& Source, const Files_On_Disk
   Apply_Include_Path(Project, language);
   Echo_Command(*Compiler_Names(language), *Compiler_Paths(language), std::nullopt);
   Console_Out::Flush();
-  if (!Expect_Process.Start(*Compiler_Paths(language), Current_Arguments(), false)) {
-    Delete_If_There(Files.Dependency);
-    return;
-  }
-  const int descriptor = Host::Create_File(Files.Dependency);
-  bool written = descriptor >= 0 && Copy_Capture(descriptor);
+  // The old dependency file is gone already, so a capture that cannot start or complete
+  // leaves none.
+  if (!Expect_Process.Start(*Compiler_Paths(language), Current_Arguments(), false)) return;
+  std::string rule;
+  const bool captured = Copy_Capture(rule);
   const bool ended_well = Expect_Process.Close();
-  if (descriptor >= 0 && !Host::Close_File(descriptor)) written = false;
   After_Tool_Run();
-  if (!written || !ended_well) Delete_If_There(Files.Dependency);
+  if (captured && ended_well) (void)Host::Replace_File(Files.Dependency, rule);
 }
 
 // Pushes the compile command of Source after its dependency capture (if any).
@@ -144,10 +143,10 @@ void Push_Compile_Command(const Prj::Foreign_Source& Source, const Files_On_Disk
 
 // A dependency file name holding a comma would be cut at it by the preprocessor option
 // that names it, and the pieces read as further options. Such a source is compiled
-// without the option, and its old dependency file goes, so the next run compiles it again.
+// without the option, and without its old dependency file, so the next run compiles it
+// again.
 bool Dependency_Name_Is_Safe(const Prj::Foreign_Source& Source, const Files_On_Disk& Files) {
   if (Files.Dependency.find(',') == std::string::npos) return true;
-  Delete_If_There(Files.Dependency);
   Console_Out::Use_Standard_Error();
   Console_Out::Put_Text("warning: dependency file name \"");
   Console_Out::Put_Text(Namet::Text_Of(Source.Dep_Name));
@@ -184,7 +183,8 @@ bool Compile_Foreign_Source(Prj::Foreign_Source_Ref Source, const Prj::Project_R
   if (!Compiler_Names(language).has_value()) Select_Compiler(language);
   const Files_On_Disk files = On_Disk(source);
 
-  Delete_If_There(files.Object);
+  Delete_Entry(files.Object);
+  Delete_Entry(files.Dependency);
   bool write_dependencies = true;
   if (Kcc_Like(language)) {
     write_dependencies = Dependency_Name_Is_Safe(source, files);
@@ -202,7 +202,7 @@ bool Compile_Foreign_Source(Prj::Foreign_Source_Ref Source, const Prj::Project_R
   Prj::Foreign_Source& stored = Project_Store->Foreign_Source_Table[Source];
   const auto failure = Check_Compile(ran, stored);
   if (!failure.has_value()) return Errors;
-  Delete_If_There(files.Dependency);
+  Delete_Entry(files.Dependency);
   Note_Error((*failure)[0], (*failure)[1], (*failure)[2]);
   return true;
 }

@@ -173,9 +173,10 @@ void Push_Run_Path() {
   Push_Argument(text, Options::Verbose_Flag);
 }
 
-void Delete_Executable(const std::string& Path) {
-  if (Host::Is_Regular_File(Path)) Host::Delete_File(Path);
-}
+// Deletes the old executable whatever it is, a link itself rather than what it names, so
+// that the linker makes a new file instead of writing through a link (one to nothing
+// among them) into a file elsewhere.
+void Delete_Executable(const std::string& Path) { (void)Host::Delete_File(Path); }
 
 void Link_Foreign_Main(const std::string& Main, Name_Ref Main_Id,
                        const Prj::Foreign_Source& Source, Foreign_Linker& Linker) {

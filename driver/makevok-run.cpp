@@ -3,6 +3,7 @@
 // source followed by the archives and the links.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -242,6 +243,11 @@ void Run_Driver() {
   Write_Verbose_Line("Parsing Project File \"", project_file, "\".");
   Top_Project = Prj::Load::Parse_And_Process(*Project_Store, project_file, Known_Packages);
   if (Top_Project == Prj::No_Project) {
+    // Without a current directory that can be named no relative path leads anywhere, and
+    // the reading fails without a message of its own; the user is told why.
+    if (const std::optional<std::string> failure = Host::Current_Directory_Failure()) {
+      Osint::Fatal_Stop("cannot read the current directory: ", *failure);
+    }
     Osint::Fatal_Stop("\"", project_file, "\" processing failed");
   }
   Write_Verbose_Line("Parsing of Project File \"", project_file, "\" is finished.");

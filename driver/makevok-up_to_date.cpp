@@ -1,5 +1,6 @@
 #include "driver/makevok.hpp"
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -19,10 +20,6 @@ namespace {
 
 using Namet::Name_Ref;
 using Types::File_Stamp;
-
-constexpr char Blank = ' ';
-constexpr char Continuation = '\\';
-constexpr std::string_view Rule_Separator = ": ";
 
 // What the test has learnt about file names during the run. A header that thousands of
 // dependency files name is normalised and looked at once; the driver forgets it all after
@@ -59,32 +56,12 @@ File_Stamp Stamp_Of(Name_Ref Name) {
   return stamp;
 }
 
-// How the list of names of a rule ended.
-enum class List_Verdict { UP_TO_DATE, COMPILE };
-
 // The source being judged, in the forms that the reading of its dependency file uses.
 struct Judged_Source {
   const Prj::Foreign_Source& Source;
   std::string Directory;  // the current directory, relative names are taken from it
   Name_Ref Own_Form;      // the source's path in the normal form of the listed names
 };
-
-// Reads the rule line, the first line that is neither empty nor a comment, into Line;
-// false (after its reason) when the file ends first.
-bool Read_Rule_Line(Open_Dependency_File& File, std::string& Line, std::string_view Dep_Name) {
-  for (;;) {
-    if (!File.Next_Line(Line)) {
-      Write_Reason("dependency file ", Dep_Name, " is empty");
-      return false;
-    }
-    if (!Line.empty() && Line.front() != '#') return true;
-  }
-}
-
-List_Verdict Wrong_Format(std::string_view Dep_Name) {
-  Write_Reason("dependency file ", Dep_Name, " has wrong format");
-  return List_Verdict::COMPILE;
-}
 
 // Checks one listed name: it must exist and not be later than the object. Found is set
 // when it is the source itself.
@@ -103,37 +80,50 @@ bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found
   return true;
 }
 
-// Reads the names of the rule that begin at Start of Line, and those of its continuation
-// lines, and judges them. A line that leaves no character where a name or a continuation
-// must stand (the rule line ending with its ": ", an empty line or the end of the file
-// after a continuation) is a wrong format like a line ending in a blank.
-List_Verdict Judge_Names(Open_Dependency_File& File, std::string& Line, std::size_t Start,
-                         const Judged_Source& Judged) {
-  const std::string dep_name = Namet::Text_Of(Judged.Source.Dep_Name);
-  bool found = false;
-  for (;;) {
-    if (Start >= Line.size()) return Wrong_Format(dep_name);
-    const std::size_t last = Line.size() - 1;
-    while (Start < last && Line[Start] == Blank) ++Start;
-    if (Start == last) {
-      if (Line[last] != Continuation) return Wrong_Format(dep_name);
-      if (!File.Next_Line(Line)) return Wrong_Format(dep_name);
-      Start = 0;
-      continue;
+// The source's path is put in the same normal form as the listed names, links resolved,
+// so that a source reached through a link is found among them. Made once the first name
+// is read, since a rule line that is wrong needs none of it.
+Judged_Source Judged(const Prj::Foreign_Source& Source) {
+  std::string directory = Host::Current_Directory();
+  const Name_Ref own_form = Normal_Form(Namet::Text_Of(Source.Path), directory);
+  return Judged_Source{Source, std::move(directory), own_form};
+}
+
+// Reads the rule of Source's open dependency file and judges its names; true (after the
+// reason) when the source must be compiled.
+bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source& Source) {
+  const std::string dep_name = Namet::Text_Of(Source.Dep_Name);
+  Dependency_Rule_Reader reader([&File](std::string& Line) { return File.Next_Line(Line); },
+                                Namet::Text_Of(Source.Object_Name));
+  std::optional<Judged_Source> judged;
+  const Rule_Verdict verdict = Judge_Dependency_Rule(reader, [&](std::string_view Name) {
+    Name_Check check;
+    // The platform would take such a name cut at its NUL, for another file's name.
+    if (Name.find('\0') != std::string_view::npos) {
+      Write_Reason("source ", Name, " does not exist");
+      return check;
     }
-    std::size_t finish = Start;
-    while (finish < last && Line[finish + 1] != Blank) ++finish;
-    const std::string_view name = std::string_view(Line).substr(Start, finish - Start + 1);
-    if (!Name_Passes(name, Judged, found)) return List_Verdict::COMPILE;
-    if (finish == last) break;
-    Start = finish + 1;
+    if (!judged.has_value()) judged.emplace(Judged(Source));
+    check.Passes = Name_Passes(Name, *judged, check.Is_Source);
+    return check;
+  });
+  switch (verdict) {
+    case Rule_Verdict::UP_TO_DATE:
+      Write_Reason("up to date");
+      return false;
+    case Rule_Verdict::EMPTY:
+      Write_Reason("dependency file ", dep_name, " is empty");
+      return true;
+    case Rule_Verdict::WRONG_FORMAT:
+      Write_Reason("dependency file ", dep_name, " has wrong format");
+      return true;
+    case Rule_Verdict::NAME_FAILED:  // its reason is written
+      return true;
+    case Rule_Verdict::SOURCE_NOT_LISTED:
+      Write_Reason("source ", Namet::Text_Of(Source.Path), " is not in the dependencies");
+      return true;
   }
-  if (!found) {
-    Write_Reason("source ", Namet::Text_Of(Judged.Source.Path), " is not in the dependencies");
-    return List_Verdict::COMPILE;
-  }
-  Write_Reason("up to date");
-  return List_Verdict::UP_TO_DATE;
+  return true;
 }
 
 // The rules that the recorded stamps decide alone; true when one of them asks for a
@@ -177,23 +167,7 @@ bool Source_Needs_Compiling(const Prj::Foreign_Source& Source) {
     Write_Reason("could not open dependency file ", dep_name);
     return true;
   }
-  // The lines of the file get a buffer of their own: the names buffer is overwritten by
-  // every name entered while the list is read.
-  std::string line;
-  if (!Read_Rule_Line(file, line, dep_name)) return true;
-  const std::size_t colon = line.find(Rule_Separator);
-  if (colon == std::string::npos ||
-      std::string_view(line).substr(0, colon) != Namet::Text_Of(Source.Object_Name)) {
-    Wrong_Format(dep_name);
-    return true;
-  }
-  // The source's path is put in the same normal form as the listed names, links
-  // resolved, so that a source reached through a link is found among them.
-  const std::string directory = Host::Current_Directory();
-  const Judged_Source judged{Source, directory,
-                             Normal_Form(Namet::Text_Of(Source.Path), directory)};
-  return Judge_Names(file, line, colon + Rule_Separator.size(), judged) ==
-         List_Verdict::COMPILE;
+  return Rule_Asks_For_Compile(file, Source);
 }
 
 void Reset_Dependency_Cache() { Cache = Dependency_Cache(); }

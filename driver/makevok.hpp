@@ -6,7 +6,9 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -237,6 +239,88 @@ class Open_Dependency_File {
  private:
   Prj::Util::Text_File file_;
 };
+
+// The make rule of a dependency file, read name by name. The rule line is the first line
+// that is neither empty nor begins with '#': the object's name, ": ", then the names of the
+// files the object depends on, separated by blanks; a line ending in a blank and a
+// backslash goes on on the next line. A name is read as the compiler escapes it: "\ " is a
+// blank of the name, "\#" a '#' and "$$" a '$'; every other character, a backslash among
+// them, is itself.
+class Dependency_Rule_Reader {
+ public:
+  // Gives the next line of the file without its line end into Line; false after the last.
+  using Line_Source = std::function<bool(std::string& Line)>;
+
+  enum class Step : std::uint8_t {
+    NAME,          // a name was read
+    END,           // the list ended with the name read before
+    EMPTY,         // no rule line: the file holds nothing but empty and comment lines
+    WRONG_FORMAT,  // the rule line is not one for the object, or the list is cut short
+  };
+
+  // A reader of the rule for the object Object_Name (its simple name, compared as written
+  // in the rule and, failing that, after the escapes are read) over the lines of Lines.
+  // Nothing is read before the first call of Next.
+  Dependency_Rule_Reader(Line_Source Lines, std::string_view Object_Name);
+
+  // The next name of the list into Name (NAME), or how the rule ended. A line is read only
+  // when the name before it has been given out, so that a caller judging each name before
+  // it asks for the next one never meets a later line's format first. After any answer
+  // but NAME every further call gives the same answer.
+  Step Next(std::string& Name);
+
+ private:
+  std::optional<Step> Read_Rule_Line();
+  Step Finish(Step Final);
+
+  Line_Source lines_;
+  std::string object_;
+  std::string line_;
+  std::size_t start_ = 0;      // where the scan of line_ goes on
+  bool started_ = false;       // the rule line has been looked for
+  bool list_ended_ = false;    // the last name given out reached the end of its line
+  std::optional<Step> final_;  // the answer once the rule has ended
+};
+
+// The name Text of a dependency file as the compiler meant it (the escapes read).
+std::string Unescaped_Dependency_Name(std::string_view Text);
+
+// The lines of a text as a Text_File gives them: each without its line end (LF, CR, or CR
+// followed by LF), the last one needing none, and none after a character 26, which ends
+// the text. Text must outlive the source.
+class Text_Lines {
+ public:
+  explicit Text_Lines(std::string_view Text)
+      : rest_(Text.substr(0, Text.find(Prj::Util::Text_End_Character))) {}
+  // The next line into Line; false (and an empty Line) after the last.
+  bool Next_Line(std::string& Line);
+
+ private:
+  std::string_view rest_;
+};
+
+// What a check says of one listed name: whether it passes (the file exists and is not
+// later than the object), and whether it is the source itself.
+struct Name_Check {
+  bool Passes = false;
+  bool Is_Source = false;
+};
+
+// How a rule judges its object, in the order the up-to-date rules give: a rule line that
+// is missing or wrong, a name that fails (the first one decides, before any later line is
+// read), a list cut short, then a list without the source, else up to date.
+enum class Rule_Verdict : std::uint8_t {
+  UP_TO_DATE,
+  EMPTY,
+  WRONG_FORMAT,
+  NAME_FAILED,
+  SOURCE_NOT_LISTED,
+};
+
+// Reads every name of Reader's rule in order and gives each to Check, stopping at the
+// first that fails.
+Rule_Verdict Judge_Dependency_Rule(Dependency_Rule_Reader& Reader,
+                                   const std::function<Name_Check(std::string_view)>& Check);
 
 // Forgets the normal forms and stamps that the test keeps for the file names it has met.
 // Part of Elaborate_Driver; called again after every tool run, since a tool may write any

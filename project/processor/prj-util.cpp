@@ -26,7 +26,6 @@ namespace {
 
 constexpr char CR = '\r';
 constexpr char LF = '\n';
-constexpr char Text_End_Character = '\x1a';
 
 // ---- Text files -------------------------------------------------------------------------
 

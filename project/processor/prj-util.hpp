@@ -31,6 +31,9 @@ struct Text_File_Record;
 // A reference to an open text file, or null (nullptr).
 using Text_File = Text_File_Record*;
 
+// The character that ends a text in the target's text mode: nothing after it is read.
+inline constexpr char Text_End_Character = '\x1a';
+
 // Opens the named file for reading in the target's text mode, where a character 26 ends the
 // text, and reads its first block; null when it cannot be opened or is no regular file (a
 // directory, a pipe). An empty file is at its end at once.

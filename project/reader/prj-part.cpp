@@ -745,17 +745,27 @@ Tree_Node_Ref Parse_Root_Project(Syntax_Tree& Tree, std::string_view Name, bool 
   Tree_Node_Ref project = No_Tree_Node;
   try {
     std::string directory = Host::Current_Directory();
+    // Without a current directory a relative name would be looked for at the root of the
+    // file system, where another project file of that name may lie.
+    const bool directory_unknown = directory.empty() && !Host::Is_Absolute_Path(Name);
     if (directory.empty() || !Is_Dir_Break_Char(directory.back()))
       directory += Host::Directory_Separator;
     if (Tracing(Prj::Trace_Level::MEDIUM)) {
       Console_Out::Put_Text_Line("ADA_PROJECT_PATH=\"" + Prj::Externals::Project_Path_Copy() +
                                  "\"");
     }
-    const std::string path = Project_Path_Name_Of(Name, directory);
+    const std::string path = directory_unknown ? std::string() : Project_Path_Name_Of(Name, directory);
 
     Errutil::Clear_Messages();
     Scng::Set_Comment_Tokens(Store_Comments);
     Scng::Set_Line_End_Tokens(Store_Comments);
+
+    if (directory_unknown) {
+      const std::optional<std::string> failure = Host::Current_Directory_Failure();
+      Osint::Project_Fail_Hook("cannot read the current directory: ",
+                               failure.value_or(std::string()), "");
+      return No_Tree_Node;
+    }
 
     if (path.empty()) {
       Osint::Project_Fail_Hook("project file \"", Name, "\" not found");

@@ -76,7 +76,12 @@ Run_Result Cli_Tree::Run(const std::vector<std::string>& Arguments, std::string_
   const Test_Support::Temp_Tree captures;
   const std::string out_file = captures.Path("out");
   const std::string err_file = captures.Path("err");
-  const std::string directory = Directory.empty() ? Root() : Path(Directory);
+  // The directory is entered one component at a time from the root, so that a case may run
+  // the program in a directory whose path is longer than any one call takes.
+  std::vector<std::string> steps = {Root()};
+  for (const auto& component : std::filesystem::path(Directory)) {
+    if (!component.empty()) steps.push_back(component.string());
+  }
   std::vector<std::string> argument_texts = {"zizerav"};
   argument_texts.insert(argument_texts.end(), Arguments.begin(), Arguments.end());
   std::vector<std::string> environment_texts = Environment_Of(*this, Extra);
@@ -90,8 +95,11 @@ Run_Result Cli_Tree::Run(const std::vector<std::string>& Arguments, std::string_
     const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const int input = ::open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || input < 0 || ::dup2(input, 0) < 0 || ::dup2(out, 1) < 0 ||
-        ::dup2(err, 2) < 0 || ::chdir(directory.c_str()) != 0) {
+        ::dup2(err, 2) < 0) {
       ::_exit(127);
+    }
+    for (const std::string& step : steps) {
+      if (::chdir(step.c_str()) != 0) ::_exit(127);
     }
     ::execve(Program.c_str(), arguments.data(), environment.data());
     ::_exit(127);

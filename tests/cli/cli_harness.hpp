@@ -43,7 +43,8 @@ class Cli_Tree : public Test_Support::Temp_Tree {
   bool Exists(std::string_view Relative) const;
 
   // Runs the program with Arguments (after the command name "zizerav") in the directory
-  // Directory of the tree (its root when empty). The environment holds only PATH (the
+  // Directory of the tree (its root when empty), entered a component at a time, so that
+  // its path may be longer than a path may be. The environment holds only PATH (the
   // repository's toolchain/ and toolchain/test/ first, then the machine's own program
   // folders), HOME and LC_ALL=C, ZELKMAKE_LOG naming "zelkmake.log" at the tree's root,
   // then Extra (which may replace any of these).

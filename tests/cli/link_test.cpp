@@ -4,6 +4,7 @@
 // receives for each kind of root project.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -192,6 +193,26 @@ TEST(Links, AFailedLinkIsReportedAndLeavesNoExecutable) {
 
   const Run_Result still = tree.Run({"-P", "prog.vok", "-q"});
   EXPECT_EQ(still.Status, 4) << "the main is linked again, and fails again";
+}
+
+// An old executable that is a link, to a file elsewhere or to nothing, is replaced by
+// the link's output; nothing is written through it.
+TEST(Links, AnExecutableThatIsALinkIsReplacedNotWrittenThrough) {
+  const Cli_Tree tree;
+  const Cli_Tree elsewhere;
+  tree.Write_Files(C_Program);
+  elsewhere.Write_File("kept", "not an executable\n");
+  for (const char* target : {"kept", "none"}) {
+    SCOPED_TRACE(target);
+    std::filesystem::remove(tree.Path("obj/main.exe"));
+    std::filesystem::create_symlink(elsewhere.Path(target), tree.Path("obj/main.exe"));
+    const Run_Result result = tree.Run({"-P", "prog.vok", "-f", "-q"});
+    EXPECT_EQ(result.Status, 0) << result.Err;
+    EXPECT_FALSE(std::filesystem::is_symlink(tree.Path("obj/main.exe")));
+    EXPECT_TRUE(tree.Exists("obj/main.exe"));
+    EXPECT_EQ(elsewhere.Read("kept"), "not an executable\n");
+    EXPECT_FALSE(elsewhere.Exists("none"));
+  }
 }
 
 // Under "-k" every main is tried; the run ends with the count of the phase.

@@ -199,6 +199,38 @@ TEST_F(Up_To_Date, Table_Of_Dependency_Files) {
   }
 }
 
+// Names as the compiler escapes them lead to the files; read as plain text they name
+// files that do not exist, and a wrongly kept escape shows in the reason.
+TEST_F(Up_To_Date, Escaped_Names_Are_The_Files_They_Stand_For) {
+  for (const char* header : {"sp ace.h", "ha#sh.h", "co$t.h", "b\\s.h"}) {
+    tree_.Write_File(std::string("Src/") + header, "\n");
+    Stamp_At(Src(header), 0);
+  }
+  struct Case {
+    std::string Text;
+    std::string Reason;
+  };
+  const std::vector<Case> cases = {
+      {"a.o: $S ../Src/sp\\ ace.h ../Src/ha\\#sh.h ../Src/co$$t.h\n", "up to date"},
+      {"a.o: ../Src/sp\\ ace.h \\\n $S ../Src/co$t.h ../Src/b\\s.h\n", "up to date"},
+      {"a.o: $S ../Src/sp ace.h\n", "source " + Folded(Src("sp")) + " does not exist"},
+      {"a.o: $S ../Src/co$$$$t.h\n", "source " + Folded(Src("co$$t.h")) + " does not exist"},
+      {"a.o: $S ../Src/ha\\\\#sh.h\n", "source " + Folded(Src("ha\\#sh.h")) + " does not exist"},
+      // A name cut at a NUL would be another file's; a name holding one names none.
+      {std::string("a.o: $S ../Src/co$t.h\0gone\n", 27),
+       "source ../Src/co$t.h" + std::string(1, '\0') + "gone does not exist"},
+      // The missing file is named before the later line's format is looked at.
+      {"a.o: $S ../Src/sp\\ gone.h \\\n\n",
+       "source " + Folded(Src("sp gone.h")) + " does not exist"},
+  };
+  for (const Case& c : cases) {
+    Write_Dependency_File(c.Text);
+    const Outcome outcome = Judge(Record());
+    EXPECT_EQ(outcome.Compile, c.Reason != "up to date") << c.Text;
+    EXPECT_EQ(outcome.Trace, Trace_Of(c.Reason)) << c.Text;
+  }
+}
+
 // The compiler names the file that it was given, the path as the link spells it, or the
 // file behind the link; either way the source is among its own dependencies.
 TEST_F(Up_To_Date, A_Source_Reached_Through_A_Link_Is_Found_In_Its_List) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -381,6 +383,20 @@ TEST_F(Root_Project, MissingFileGoesToTheFailHook) {
   EXPECT_EQ(outcome.Project, No_Tree_Node);
   EXPECT_EQ(Failure_Text, "project file \"nothing.vok\" not found");
   EXPECT_EQ(outcome.Err, "");
+}
+
+// A removed current directory leaves a relative name nowhere to be looked for: the fail
+// hook gets the system's reason, and no file of that name elsewhere is read.
+TEST_F(Root_Project, RelativeNameWithoutACurrentDirectoryGoesToTheFailHook) {
+  Write("gone/keep", "");
+  fs::current_path(Root() + "/gone");
+  fs::remove_all(Root() + "/gone");
+  Osint::Project_Fail_Hook = Record_Failure;
+  const auto outcome = Parse("root.vok");
+  Osint::Project_Fail_Hook = Osint::Fatal_Stop;
+  fs::current_path(Root());
+  EXPECT_EQ(outcome.Project, No_Tree_Node);
+  EXPECT_EQ(Failure_Text, "cannot read the current directory: " + std::string(std::strerror(ENOENT)));
 }
 
 TEST_F(Root_Project, FoundWithoutItsExtension) {

@@ -1,0 +1,152 @@
+// The make rule of a compiler's dependency file, read one name at a time, and the judgement
+// of its names in the order the up-to-date test needs. The reader works on lines from any
+// source, so that it can be driven from a text as well as from a file.
+//
+// A compiler writes a file name with a blank as "\ ", with a '#' as "\#" and with a '$' as
+// "$$", so that make reads the name back whole; a tree under a folder with such a character
+// in its name would otherwise never be found up to date.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "driver/makevok.hpp"
+
+namespace Makevok {
+
+namespace {
+
+constexpr char Blank = ' ';
+constexpr char Continuation = '\\';
+constexpr char Comment_Start = '#';
+constexpr char Dollar = '$';
+constexpr std::string_view Rule_Separator = ": ";
+
+// The character that the pair at Text[At], Text[At + 1] stands for, when it is an escape.
+std::optional<char> Escaped_At(std::string_view Text, std::size_t At) {
+  if (At + 1 >= Text.size()) return std::nullopt;
+  const char first = Text[At];
+  const char second = Text[At + 1];
+  if (first == Continuation && (second == Blank || second == Comment_Start)) return second;
+  if (first == Dollar && second == Dollar) return Dollar;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string Unescaped_Dependency_Name(std::string_view Text) {
+  std::string name;
+  name.reserve(Text.size());
+  for (std::size_t at = 0; at < Text.size();) {
+    if (const std::optional<char> escaped = Escaped_At(Text, at)) {
+      name += *escaped;
+      at += 2;
+    } else {
+      name += Text[at++];
+    }
+  }
+  return name;
+}
+
+bool Text_Lines::Next_Line(std::string& Line) {
+  Line.clear();
+  if (rest_.empty()) return false;
+  const std::size_t stop = rest_.find_first_of("\r\n");
+  if (stop == std::string_view::npos) {
+    Line.assign(rest_);
+    rest_ = {};
+    return true;
+  }
+  Line.assign(rest_.substr(0, stop));
+  const bool cr_lf = rest_[stop] == '\r' && stop + 1 < rest_.size() && rest_[stop + 1] == '\n';
+  rest_.remove_prefix(stop + (cr_lf ? 2 : 1));
+  return true;
+}
+
+Dependency_Rule_Reader::Dependency_Rule_Reader(Line_Source Lines, std::string_view Object_Name)
+    : lines_(std::move(Lines)), object_(Object_Name) {}
+
+Dependency_Rule_Reader::Step Dependency_Rule_Reader::Finish(Step Final) {
+  final_ = Final;
+  return Final;
+}
+
+// Finds the rule line and places the scan after its ": "; the answer when there is none or
+// it is not the object's.
+std::optional<Dependency_Rule_Reader::Step> Dependency_Rule_Reader::Read_Rule_Line() {
+  do {
+    if (!lines_(line_)) return Step::EMPTY;
+  } while (line_.empty() || line_.front() == Comment_Start);
+  const std::size_t colon = line_.find(Rule_Separator);
+  if (colon == std::string::npos) return Step::WRONG_FORMAT;
+  // A kcc-like compiler names the object exactly as it was given; another compiler writes
+  // the name it derives, escaped like every other name.
+  const std::string_view target = std::string_view(line_).substr(0, colon);
+  if (target != object_ && Unescaped_Dependency_Name(target) != object_) {
+    return Step::WRONG_FORMAT;
+  }
+  start_ = colon + Rule_Separator.size();
+  return std::nullopt;
+}
+
+Dependency_Rule_Reader::Step Dependency_Rule_Reader::Next(std::string& Name) {
+  Name.clear();
+  if (final_.has_value()) return *final_;
+  if (!started_) {
+    started_ = true;
+    if (const std::optional<Step> ended = Read_Rule_Line()) return Finish(*ended);
+  }
+  if (list_ended_) return Finish(Step::END);
+  // Every line read must leave a character where a name or a continuation stands: the rule
+  // line ending with its ": ", an empty line or the end of the file after a continuation,
+  // and a line ending in a blank are all a list cut short.
+  for (;;) {
+    if (start_ >= line_.size()) return Finish(Step::WRONG_FORMAT);
+    const std::size_t last = line_.size() - 1;
+    while (start_ < last && line_[start_] == Blank) ++start_;
+    if (start_ < last) break;
+    if (line_[last] != Continuation || !lines_(line_)) return Finish(Step::WRONG_FORMAT);
+    start_ = 0;
+  }
+  // A name runs to the next blank that no backslash escapes, or to the end of the line,
+  // which ends the list.
+  std::size_t at = start_;
+  while (at < line_.size() && line_[at] != Blank) {
+    if (const std::optional<char> escaped = Escaped_At(line_, at)) {
+      Name += *escaped;
+      at += 2;
+    } else {
+      Name += line_[at++];
+    }
+  }
+  if (at >= line_.size()) {
+    list_ended_ = true;
+  } else {
+    start_ = at;
+  }
+  return Step::NAME;
+}
+
+Rule_Verdict Judge_Dependency_Rule(Dependency_Rule_Reader& Reader,
+                                   const std::function<Name_Check(std::string_view)>& Check) {
+  bool found = false;
+  std::string name;
+  for (;;) {
+    switch (Reader.Next(name)) {
+      case Dependency_Rule_Reader::Step::NAME: {
+        const Name_Check check = Check(name);
+        if (check.Is_Source) found = true;
+        if (!check.Passes) return Rule_Verdict::NAME_FAILED;
+        break;
+      }
+      case Dependency_Rule_Reader::Step::END:
+        return found ? Rule_Verdict::UP_TO_DATE : Rule_Verdict::SOURCE_NOT_LISTED;
+      case Dependency_Rule_Reader::Step::EMPTY:
+        return Rule_Verdict::EMPTY;
+      case Dependency_Rule_Reader::Step::WRONG_FORMAT:
+        return Rule_Verdict::WRONG_FORMAT;
+    }
+  }
+}
+
+}  // namespace Makevok

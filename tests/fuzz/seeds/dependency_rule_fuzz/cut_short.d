@@ -1,0 +1,3 @@
+a.o: /src/a.c \
+
+/src/h.h

@@ -1,0 +1,1 @@
+a.o: /src/a.c /src/gone.h
