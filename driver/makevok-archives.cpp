@@ -39,12 +39,22 @@ using Prj::Project_Ref;
 
 constexpr std::string_view Archive_Prefix = "lib";
 constexpr std::string_view Dependency_Suffix = ".deps";
-// The builder's option for every run after the first, which adds to the archive.
+// The builder's option for every run after the first, which adds to the archive,
+// replacing a member of the same name.
 constexpr std::string_view Add_Option = "r";
+// The option of a later run that names a member an earlier run put in: it appends, so that
+// both objects of that name stay members (two projects may each have a util.c).
+constexpr std::string_view Append_Option = "q";
 constexpr std::size_t Stamp_Length = std::tuple_size_v<Types::File_Stamp>;
 constexpr char Quote = '"';
 
 Prj::Project_Tables& Store() { return *Project_Store; }
+
+// The name of the member that the builder makes of the object file Object: its simple name.
+std::string_view Member_Name(std::string_view Object) {
+  const std::size_t slash = Object.rfind(Host::Directory_Separator);
+  return slash == std::string_view::npos ? Object : Object.substr(slash + 1);
+}
 
 // ---- Which objects an archive holds ---------------------------------------------------
 
@@ -284,7 +294,7 @@ const std::string& Located(const std::optional<std::string>& Path) {
 // at the first run that fails.
 bool Build_Archive(const std::string& Archive, const std::vector<std::string>& Objects) {
   const std::string builder = Lib_Target::Archive_Build_Tool();
-  for (const Builder_Run& run : Builder_Runs(static_cast<std::int32_t>(Objects.size()))) {
+  for (const Builder_Run& run : Builder_Runs(Objects)) {
     Empty_Arguments();
     Push_Argument(run.Option, true);
     Push_Argument(Archive, true);
@@ -401,12 +411,26 @@ bool Object_Unique_In_Chain(Name_Ref Object, Prj::Project_Ref Project) {
   return !Extension_Objects().Shadowed(Object, Project);
 }
 
-std::vector<Builder_Run> Builder_Runs(std::int32_t Objects) {
+std::vector<Builder_Run> Builder_Runs(const std::vector<std::string>& Objects) {
   std::vector<Builder_Run> runs;
   const std::vector<std::string> first_options = Lib_Target::Archive_Build_Options();
-  for (std::int32_t first = 0; first < Objects; first += Objects_Per_Builder_Run) {
-    const std::int32_t count = std::min(Objects_Per_Builder_Run, Objects - first);
-    runs.push_back({first == 0 ? first_options.front() : std::string(Add_Option), first, count});
+  const std::int32_t total = static_cast<std::int32_t>(Objects.size());
+  // The member names that the runs so far have put in. One run takes every object it is
+  // given, a name given twice included; only a later run replaces a member of its name.
+  std::unordered_set<std::string_view> members;
+  for (std::int32_t first = 0; first < total; first += Objects_Per_Builder_Run) {
+    const std::int32_t count = std::min(Objects_Per_Builder_Run, total - first);
+    const auto begin = Objects.begin() + first;
+    const bool repeats = std::any_of(begin, begin + count, [&](const std::string& Object) {
+      return members.contains(Member_Name(Object));
+    });
+    std::string option = first == 0  ? first_options.front()
+                         : repeats ? std::string(Append_Option)
+                                   : std::string(Add_Option);
+    runs.push_back({std::move(option), first, count});
+    for (auto object = begin; object != begin + count; ++object) {
+      members.insert(Member_Name(*object));
+    }
   }
   return runs;
 }

@@ -10,10 +10,12 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_harness.hpp"
+#include "core/host.hpp"
 
 namespace {
 
@@ -400,6 +402,66 @@ TEST_F(Archive_Runs, ATreeBelowMixedCaseFoldersIsArchived) {
             folded + "\n" + Stamp_Of(tree_.Path("Work/Hello/Obj/one.o")) + "\n");
   result = tree_.Run({"-P", "hello.vok", "-v"}, "Work/Hello");
   EXPECT_TRUE(Contains(result.Out, "   Checking libhello.\n      -> up to date\n")) << result.Out;
+}
+
+// Two projects of a tree with a source of the same simple name each make two objects of one
+// member name. The builder takes both in one run, but a later run would replace the member
+// an earlier run put in: the object among the first fifty and the one after them must both
+// end up in the archive, each defining the function that the main calls.
+TEST(Archive_Members, TwoObjectsOfOneNameInDifferentRunsOfTheBuilderAreBothMembers) {
+  Cli_Tree tree;
+  // The root's 50 sources fill the builder's first run; the imported project's util.o,
+  // after them in the store, comes in a later run.
+  tree.Write_Files({
+      {"app.vok",
+       "with \"lib/lib.vok\";\nproject App is\n   for Languages use (\"C\");\n"
+       "   for Source_Dirs use (\"src\");\n   for Object_Dir use \"obj\";\n"
+       "   for Main use (\"main.c\");\nend App;\n"},
+      {"lib/lib.vok",
+       "project Lib is\n   for Languages use (\"C\");\n   for Source_Dirs use (\"src\");\n"
+       "   for Object_Dir use \"obj\";\nend Lib;\n"},
+      {"src/main.c",
+       "#include <stdio.h>\nint app_util(void);\nint lib_util(void);\n"
+       "int main(void) { printf(\"%d %d\\n\", app_util(), lib_util()); return 0; }\n"},
+      {"src/util.c", "int app_util(void) { return 1; }\n"},
+      {"lib/src/util.c", "int lib_util(void) { return 2; }\n"},
+  });
+  for (int k = 1; k <= 48; ++k) {
+    tree.Write_File("src/f" + std::to_string(k) + ".c",
+                    "int f" + std::to_string(k) + "(void) { return " + std::to_string(k) + "; }\n");
+  }
+  tree.Make_Dir("obj");
+  tree.Make_Dir("lib/obj");
+  const Run_Result result = tree.Run({"-P", "app.vok", "-v"});
+  ASSERT_EQ(result.Status, 0) << result.Err << result.Out;
+
+  // The builder's runs as "-v" echoes them: the root's util.o in the first, the imported
+  // project's in a later one.
+  const std::string ar = Machine_Tool("ar");
+  std::vector<std::string> runs;
+  std::istringstream out(result.Out);
+  for (std::string line; std::getline(out, line);) {
+    if (line.rfind(ar + " ", 0) == 0) runs.push_back(line + " ");
+  }
+  ASSERT_EQ(runs.size(), 2u) << result.Out;
+  EXPECT_TRUE(Contains(runs[0], " cr libapp. ")) << runs[0];
+  EXPECT_TRUE(Contains(runs[0], " " + tree.Path("obj/util.o") + " ")) << runs[0];
+  EXPECT_TRUE(Contains(runs[1], " " + tree.Path("lib/obj/util.o") + " ")) << runs[1];
+
+  EXPECT_EQ(tree.Program_Output("obj/main.exe"), "1 2\n");
+  Host::Captured_Process listing;
+  std::string members;
+  ASSERT_TRUE(listing.Start(ar, {"t", tree.Path("obj/libapp.")}, true));
+  while (listing.Wait_For_Text(10000, members) == Host::Captured_Process::Wait_Result::TEXT) {
+  }
+  EXPECT_TRUE(listing.Close());
+  EXPECT_EQ(std::count(members.begin(), members.end(), '\n'), 51) << members;
+  std::size_t utils = 0;
+  for (std::size_t at = members.find("util.o\n"); at != std::string::npos;
+       at = members.find("util.o\n", at + 1)) {
+    if (at == 0 || members[at - 1] == '\n') ++utils;
+  }
+  EXPECT_EQ(utils, 2u) << members;
 }
 
 }  // namespace

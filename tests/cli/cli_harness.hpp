@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,6 +50,25 @@ class Cli_Tree : public Test_Support::Temp_Tree {
   // then Extra (which may replace any of these).
   Run_Result Run(const std::vector<std::string>& Arguments, std::string_view Directory = "",
                  const std::vector<Env_Entry>& Extra = {}) const;
+
+  // Starts one run of the program for each argument list of Runs, all at once (as two
+  // terminals, or a script and an editor's hook, may), as Run starts one; waits for every
+  // one of them and returns how each ended, in the order of Runs.
+  std::vector<Run_Result> Run_Together(const std::vector<std::vector<std::string>>& Runs,
+                                       std::string_view Directory = "",
+                                       const std::vector<Env_Entry>& Extra = {}) const;
+
+  // Runs the program Relative of the tree (one the tree's build made) without arguments
+  // and returns what it wrote to its standard output and error; "(cannot be started)" when
+  // it cannot be started.
+  std::string Program_Output(std::string_view Relative) const;
+
+ private:
+  struct Started_Run;
+  std::unique_ptr<Started_Run> Start(const std::vector<std::string>& Arguments,
+                                     std::string_view Directory,
+                                     const std::vector<Env_Entry>& Extra) const;
+  static Run_Result Finish(const Started_Run& Started);
 };
 
 }  // namespace Cli

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console_out.hpp"
@@ -143,7 +144,48 @@ TEST_F(Archives, TheBuilderGetsAtMostFiftyObjectsARunTheFirstRunMakingTheArchive
       {100, {{"cr", 0, 50}, {"r", 50, 50}}},
       {120, {{"cr", 0, 50}, {"r", 50, 50}, {"r", 100, 20}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Makevok::Builder_Runs(c.Objects), c.Runs) << c.Objects;
+  for (const Case& c : cases) {
+    std::vector<std::string> objects;
+    for (int k = 0; k < c.Objects; ++k) objects.push_back("obj/s" + std::to_string(k) + ".o");
+    EXPECT_EQ(Makevok::Builder_Runs(objects), c.Runs) << c.Objects;
+  }
+}
+
+// The builder makes a member of an object's simple name, and a later run replaces a member
+// of that name: such a run appends instead, so that both objects stay members. Within one
+// run both objects of a name are taken, so the first run keeps its option.
+TEST_F(Archives, ALaterRunNamingAMemberAlreadyInTheArchiveAppends) {
+  using Makevok::Builder_Run;
+  using Renamed = std::vector<std::pair<int, std::string>>;
+  // Count objects d/s0.o, d/s1.o, ..., those at the positions of Names being given the
+  // paths that go with them instead.
+  const auto objects = [](int Count, const Renamed& Names) {
+    std::vector<std::string> list;
+    for (int k = 0; k < Count; ++k) list.push_back("d/s" + std::to_string(k) + ".o");
+    for (const auto& [k, path] : Names) list[static_cast<std::size_t>(k)] = path;
+    return list;
+  };
+  struct Case {
+    std::vector<std::string> Objects;
+    std::vector<Builder_Run> Runs;
+  };
+  const std::vector<Case> cases = {
+      {objects(50, {{3, "a/util.o"}, {40, "b/util.o"}}), {{"cr", 0, 50}}},
+      {objects(51, {{3, "a/util.o"}, {50, "b/util.o"}}), {{"cr", 0, 50}, {"q", 50, 1}}},
+      {objects(120, {{3, "a/util.o"}, {99, "b/util.o"}}),
+       {{"cr", 0, 50}, {"q", 50, 50}, {"r", 100, 20}}},
+      {objects(120, {{60, "a/util.o"}, {110, "b/util.o"}}),
+       {{"cr", 0, 50}, {"r", 50, 50}, {"q", 100, 20}}},
+      // Two of a name within one later run: that run takes both.
+      {objects(120, {{60, "a/util.o"}, {70, "b/util.o"}}),
+       {{"cr", 0, 50}, {"r", 50, 50}, {"r", 100, 20}}},
+      // The builder tells members apart by letter case, as the machine's files are.
+      {objects(52, {{3, "a/util.o"}, {51, "b/Util.o"}}), {{"cr", 0, 50}, {"r", 50, 2}}},
+      {objects(52, {{3, "util.o"}, {51, "b/util.o"}}), {{"cr", 0, 50}, {"q", 50, 2}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Makevok::Builder_Runs(c.Objects), c.Runs) << c.Objects.size();
+  }
 }
 
 TEST_F(Archives, ArchiveNamesEndWithTheFullStopOfAnEmptySuffix) {
