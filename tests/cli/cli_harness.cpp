@@ -75,13 +75,6 @@ bool Cli_Tree::Exists(std::string_view Relative) const {
   return std::filesystem::exists(Path(Relative), ignored);
 }
 
-// One run of the program started and not yet waited for, with the files that take its
-// standard output and error (outside the tree, so that the program never sees them).
-struct Cli_Tree::Started_Run {
-  Test_Support::Temp_Tree Captures;
-  pid_t Child = -1;
-};
-
 std::unique_ptr<Cli_Tree::Started_Run> Cli_Tree::Start(const std::vector<std::string>& Arguments,
                                                        std::string_view Directory,
                                                        const std::vector<Env_Entry>& Extra) const {
@@ -108,14 +101,16 @@ std::unique_ptr<Cli_Tree::Started_Run> Cli_Tree::Start(const std::vector<std::st
     ::execve(Program.c_str(), arguments.data(), environment.data());
     ::_exit(127);
   }
-  started->Child = child;
+  started->Process = child;
   return started;
 }
 
 Run_Result Cli_Tree::Finish(const Started_Run& Started) {
   Run_Result result;
   int status = 0;
-  if (Started.Child < 0 || ::waitpid(Started.Child, &status, 0) != Started.Child) return result;
+  if (Started.Process < 0 || ::waitpid(Started.Process, &status, 0) != Started.Process) {
+    return result;
+  }
   result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.Out = Test_Support::Read_Whole_File(Started.Captures.Path("out"));
   result.Err = Test_Support::Read_Whole_File(Started.Captures.Path("err"));

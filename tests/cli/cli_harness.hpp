@@ -63,11 +63,18 @@ class Cli_Tree : public Test_Support::Temp_Tree {
   // it cannot be started.
   std::string Program_Output(std::string_view Relative) const;
 
- private:
-  struct Started_Run;
+  // One run of the program started and not yet waited for: its process, and the files
+  // that take its standard output and error (outside the tree, so the program never sees
+  // them).
+  struct Started_Run {
+    Test_Support::Temp_Tree Captures;
+    int Process = -1;  // -1 when it could not be started
+  };
+  // Starts the program as Run does, without waiting for it.
   std::unique_ptr<Started_Run> Start(const std::vector<std::string>& Arguments,
-                                     std::string_view Directory,
-                                     const std::vector<Env_Entry>& Extra) const;
+                                     std::string_view Directory = "",
+                                     const std::vector<Env_Entry>& Extra = {}) const;
+  // Waits for a started run to end; how it ended.
   static Run_Result Finish(const Started_Run& Started);
 };
 
