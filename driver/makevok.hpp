@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -279,6 +280,89 @@ bool Object_Unique_In_Chain(Name_Ref Object, Prj::Project_Ref Project);
 // archive suffix) and its archive dependency file ("lib", the name, ".deps").
 std::string Archive_File_Name(Name_Ref Project_Name);
 std::string Archive_Dependency_File_Name(Name_Ref Project_Name);
+
+// ---- The examination of an archive dependency file, apart from the disk and the store
+
+// The lines of a dependency file as an examination reads them, one at a time.
+class Dependency_Lines {
+ public:
+  virtual ~Dependency_Lines() = default;
+  // True once every line has been read.
+  virtual bool At_End() const = 0;
+  // The next line whole, without its line end, into Line; empty at the end.
+  virtual void Next_Line(std::string& Line) = 0;
+};
+
+// The lines of Text as a text file gives them: LF, CR or CR LF ends a line, the last line
+// needs none, and a character 26 ends the text.
+class Text_Lines final : public Dependency_Lines {
+ public:
+  explicit Text_Lines(std::string_view Text);
+  bool At_End() const override { return at_ >= text_.size(); }
+  void Next_Line(std::string& Line) override;
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// What an examination reads besides its list of objects. The driver answers from the disk
+// and the project store; a test or a fuzz target from a text.
+class Examination_Inputs {
+ public:
+  virtual ~Examination_Inputs() = default;
+  // Whether the archive is a regular file.
+  virtual bool Archive_Exists() = 0;
+  // The lines of the archive dependency file, or null when it cannot be opened; they stay
+  // the inputs' until the examination ends.
+  virtual Dependency_Lines* Open_Dependency_File() = 0;
+  // The stamp that the object Object (an index of the examination's list) has now.
+  virtual Types::File_Stamp Object_Stamp(std::size_t Object) = 0;
+};
+
+// An object that an examined archive may hold: the name that its dependency file gives it
+// (a path for the global archive, a simple name for a library), whether the archive must
+// hold it (a global archive leaves out an object that an extending project replaces), and
+// whether the examination found it named.
+struct Examined_Object {
+  Name_Ref Key = Namet::Null_Name_Ref;
+  bool Wanted = true;
+  bool Found = false;
+};
+
+// The archive and dependency file examined, by the names the trace gives them, and the
+// end of the reason for a line that names no object of the list.
+struct Examined_Archive {
+  std::string_view Archive;
+  std::string_view Dependency_File;
+  std::string_view Unknown_Object;  // " is not an object of any project" or "... the project"
+};
+
+// What an examination finds: the archive up to date, or the first reason it is stale.
+enum class Archive_Verdict : std::uint8_t {
+  UP_TO_DATE,
+  NO_ARCHIVE,          // the archive is not a regular file
+  NO_DEPENDENCY_FILE,  // its dependency file cannot be opened
+  UNKNOWN_OBJECT,      // a line names no object of the list, or one named before
+  TRUNCATED,           // the file ends after an object's line
+  BAD_STAMP,           // a stamp line is not 14 characters long
+  WRONG_STAMP,         // a stamp does not match the object's stamp now
+  UNNAMED_OBJECT,      // an object the archive must hold is not named
+};
+
+struct Archive_Examination {
+  Archive_Verdict Verdict = Archive_Verdict::UP_TO_DATE;
+  // The lines that "-v" writes, in order: "   Checking " and the archive, then the reason.
+  std::vector<std::string> Trace;
+};
+
+// The examination: the archive must exist, its dependency file must open, each pair of its
+// lines must name an object of Objects not named before, with a stamp line of 14 characters
+// that matches the object's stamp now, and every wanted object must have been named. Sets
+// the Found flag of each object named; writes nothing.
+Archive_Examination Examine_Archive(const Examined_Archive& Archive,
+                                    std::vector<Examined_Object>& Objects,
+                                    Examination_Inputs& Inputs);
 
 // Only tests call the operations below.
 
