@@ -40,12 +40,21 @@ using Prj::Project_Ref;
 
 constexpr std::string_view Archive_Prefix = "lib";
 constexpr std::string_view Dependency_Suffix = ".deps";
-// The builder's option for every run after the first, which adds to the archive.
+// The builder's option for every run after the first, which adds to the archive,
+// replacing a member of the same name.
 constexpr std::string_view Add_Option = "r";
-constexpr std::size_t Stamp_Length = std::tuple_size_v<Types::File_Stamp>;
+// The option of a later run that names a member an earlier run put in: it appends, so that
+// both objects of that name stay members (two projects may each have a util.c).
+constexpr std::string_view Append_Option = "q";
 constexpr char Quote = '"';
 
 Prj::Project_Tables& Store() { return *Project_Store; }
+
+// The name of the member that the builder makes of the object file Object: its simple name.
+std::string_view Member_Name(std::string_view Object) {
+  const std::size_t slash = Object.rfind(Host::Directory_Separator);
+  return slash == std::string_view::npos ? Object : Object.substr(slash + 1);
+}
 
 // ---- Which objects an archive holds ---------------------------------------------------
 
@@ -126,111 +135,67 @@ Name_Ref Key_Of(const Prj::Foreign_Source& Source, Object_Key Key) {
 
 // ---- Examination ----------------------------------------------------------------------
 
-// What an examination compares the dependency file with.
-struct Examined_Archive {
-  std::string_view Archive;
-  std::string_view Dependency_File;
-  Object_Key Key;
-  std::string_view Unknown_Object;  // the end of the reason for a line that names no member
+// The lines of an open dependency file, for the examination.
+class File_Lines final : public Dependency_Lines {
+ public:
+  explicit File_Lines(Makevok::Open_Dependency_File& File) : file_(File) {}
+  bool At_End() const override { return file_.At_End(); }
+  bool Next_Line(std::string& Line) override { return file_.Next_Line(Line); }
+
+ private:
+  Makevok::Open_Dependency_File& file_;
 };
 
-// The members of Archive_Objects by the name the dependency file gives them; each name
-// leads to its members not yet found, first in list order, so that a line is matched in
-// constant time and a name given twice finds nothing the second time (unless two members
-// share it).
-class Member_Index {
+// The disk and the store as the examination reads them: the archive and its dependency file
+// in the current directory, and the stamps that the store records for the objects.
+class Store_Inputs final : public Examination_Inputs {
  public:
-  explicit Member_Index(Object_Key Key) {
-    for (std::int32_t m = Last_Archive_Object - 1; m >= 0; --m) {
-      const Archive_Member& member = Archive_Objects[static_cast<std::size_t>(m)];
-      pending_[Key_Of(Store().Foreign_Source_Table[member.Source], Key)].push_back(m);
-    }
+  Store_Inputs(const Examined_Archive& Examined, const std::vector<Candidate>& Candidates)
+      : examined_(Examined), candidates_(Candidates) {}
+
+  bool Archive_Exists() override { return Host::Is_Regular_File(std::string(examined_.Archive)); }
+  Dependency_Lines* Open_Dependency_File() override {
+    file_.emplace(examined_.Dependency_File);
+    if (!file_->Is_Open()) return nullptr;
+    lines_.emplace(*file_);
+    return &*lines_;
   }
-  // The first member named Name not yet found, taken out; none when there is none.
-  std::optional<std::int32_t> Take(Name_Ref Name) {
-    const auto found = pending_.find(Name);
-    if (found == pending_.end() || found->second.empty()) return std::nullopt;
-    const std::int32_t member = found->second.back();
-    found->second.pop_back();
-    return member;
+  Types::File_Stamp Object_Stamp(std::size_t Object) override {
+    return Store().Foreign_Source_Table[candidates_[Object].Member.Source].Object_Stamp;
   }
 
  private:
-  std::unordered_map<Name_Ref, std::vector<std::int32_t>> pending_;
+  const Examined_Archive& examined_;
+  const std::vector<Candidate>& candidates_;
+  std::optional<Makevok::Open_Dependency_File> file_;
+  std::optional<File_Lines> lines_;
 };
 
-Types::File_Stamp Stamp_From(const std::string& Line) {
-  Types::File_Stamp stamp{};
-  for (std::size_t k = 0; k < Stamp_Length; ++k) stamp[k] = Line[k];
-  return stamp;
-}
-
-// Reads the pairs of the open dependency file against the members; true when every pair
-// names a member not named before, with the stamp its object has now.
-bool Pairs_Match(Open_Dependency_File& File, const Examined_Archive& Examined) {
-  Member_Index index(Examined.Key);
-  std::string object;
-  std::string stamp;
-  while (!File.At_End()) {
-    File.Next_Line(object);
-    const std::optional<std::int32_t> member = index.Take(Namet::Intern(object));
-    if (!member) {
-      Write_Reason(object, Examined.Unknown_Object);
-      return false;
-    }
-    Archive_Member& found = Archive_Objects[static_cast<std::size_t>(*member)];
-    found.Found = true;
-    if (File.At_End()) {
-      Write_Reason("archive dependency file ", Examined.Dependency_File, " is truncated");
-      return false;
-    }
-    File.Next_Line(stamp);
-    if (stamp.size() != Stamp_Length) {
-      Write_Reason("archive dependency file ", Examined.Dependency_File,
-                   " is incorrectly formatted (time stamp)");
-      return false;
-    }
-    if (!Types::Stamps_Match(Stamp_From(stamp),
-                             Store().Foreign_Source_Table[found.Source].Object_Stamp)) {
-      Write_Reason("time stamp of ", object, " is incorrect in the archive dependency file");
-      return false;
-    }
-  }
-  return true;
-}
-
-// The examination shared by both kinds of archive: the archive must exist, its
-// dependency file must be readable, its pairs must match, and every wanted member must
-// have been named.
-bool Archive_Up_To_Date(const Examined_Archive& Examined,
-                        const std::vector<Candidate>& Candidates) {
-  if (Options::Verbose_Flag) {
-    Console_Out::Put_Text("   Checking ");
-    Console_Out::Put_Text(Examined.Archive);
+// Under "-v", writes the lines of an examination's trace.
+void Write_Trace(const std::vector<std::string>& Trace) {
+  if (!Options::Verbose_Flag) return;
+  for (const std::string& line : Trace) {
+    Console_Out::Put_Text(line);
     Console_Out::End_Line();
   }
-  if (!Host::Is_Regular_File(std::string(Examined.Archive))) {
-    Write_Reason("archive does not exist");
-    return false;
-  }
-  Open_Dependency_File file(Examined.Dependency_File);
-  if (!file.Is_Open()) {
-    Write_Reason("archive dependency file ", Examined.Dependency_File, " does not exist");
-    return false;
-  }
+}
+
+// The examination of either kind of archive, over Candidates, each named in the dependency
+// file as Key says; Archive_Objects holds the candidates afterwards, with what was found.
+bool Archive_Up_To_Date(const Examined_Archive& Examined, Object_Key Key,
+                        const std::vector<Candidate>& Candidates) {
+  std::vector<Examined_Object> objects;
+  objects.reserve(Candidates.size());
   Last_Archive_Object = 0;
-  for (const Candidate& c : Candidates) Add_Archive_Object(c.Member.Project, c.Member.Source);
-  if (!Pairs_Match(file, Examined)) return false;
-  for (std::size_t m = 0; m < Candidates.size(); ++m) {
-    if (Candidates[m].Wanted && !Archive_Objects[m].Found) {
-      const Prj::Foreign_Source& source = Store().Foreign_Source_Table[Candidates[m].Member.Source];
-      Write_Reason(Namet::Text_Of(Key_Of(source, Examined.Key)),
-                   " is not in the archive dependency file");
-      return false;
-    }
+  for (const Candidate& c : Candidates) {
+    objects.push_back({Key_Of(Store().Foreign_Source_Table[c.Member.Source], Key), c.Wanted});
+    Add_Archive_Object(c.Member.Project, c.Member.Source);
   }
-  Write_Reason("up to date");
-  return true;
+  Store_Inputs inputs(Examined, Candidates);
+  const Archive_Examination examination = Examine_Archive(Examined, objects, inputs);
+  for (std::size_t m = 0; m < objects.size(); ++m) Archive_Objects[m].Found = objects[m].Found;
+  Write_Trace(examination.Trace);
+  return examination.Verdict == Archive_Verdict::UP_TO_DATE;
 }
 
 bool Any_Wanted(const std::vector<Candidate>& Candidates) {
@@ -242,9 +207,8 @@ bool Any_Wanted(const std::vector<Candidate>& Candidates) {
 
 bool Global_Archive_Up_To_Date(std::string_view Archive, std::string_view Dependency_File,
                                const std::vector<Candidate>& Candidates) {
-  const Examined_Archive examined{Archive, Dependency_File, Object_Key::PATH,
-                                  " is not an object of any project"};
-  if (!Archive_Up_To_Date(examined, Candidates)) return false;
+  const Examined_Archive examined{Archive, Dependency_File, " is not an object of any project"};
+  if (!Archive_Up_To_Date(examined, Object_Key::PATH, Candidates)) return false;
   Global_Archive_Exists = Any_Wanted(Candidates);
   return true;
 }
@@ -285,7 +249,7 @@ const std::string& Located(const std::optional<std::string>& Path) {
 // at the first run that fails.
 bool Build_Archive(const std::string& Archive, const std::vector<std::string>& Objects) {
   const std::string builder = Lib_Target::Archive_Build_Tool();
-  for (const Builder_Run& run : Builder_Runs(static_cast<std::int32_t>(Objects.size()))) {
+  for (const Builder_Run& run : Builder_Runs(Objects)) {
     Empty_Arguments();
     Push_Argument(run.Option, true);
     Push_Argument(Archive, true);
@@ -406,12 +370,26 @@ bool Object_Unique_In_Chain(Name_Ref Object, Prj::Project_Ref Project) {
   return !Extension_Objects().Shadowed(Object, Project);
 }
 
-std::vector<Builder_Run> Builder_Runs(std::int32_t Objects) {
+std::vector<Builder_Run> Builder_Runs(const std::vector<std::string>& Objects) {
   std::vector<Builder_Run> runs;
   const std::vector<std::string> first_options = Lib_Target::Archive_Build_Options();
-  for (std::int32_t first = 0; first < Objects; first += Objects_Per_Builder_Run) {
-    const std::int32_t count = std::min(Objects_Per_Builder_Run, Objects - first);
-    runs.push_back({first == 0 ? first_options.front() : std::string(Add_Option), first, count});
+  const std::int32_t total = static_cast<std::int32_t>(Objects.size());
+  // The member names that the runs so far have put in. One run takes every object it is
+  // given, a name given twice included; only a later run replaces a member of its name.
+  std::unordered_set<std::string_view> members;
+  for (std::int32_t first = 0; first < total; first += Objects_Per_Builder_Run) {
+    const std::int32_t count = std::min(Objects_Per_Builder_Run, total - first);
+    const auto begin = Objects.begin() + first;
+    const bool repeats = std::any_of(begin, begin + count, [&](const std::string& Object) {
+      return members.contains(Member_Name(Object));
+    });
+    std::string option = first == 0  ? first_options.front()
+                         : repeats ? std::string(Append_Option)
+                                   : std::string(Add_Option);
+    runs.push_back({std::move(option), first, count});
+    for (auto object = begin; object != begin + count; ++object) {
+      members.insert(Member_Name(*object));
+    }
   }
   return runs;
 }
@@ -422,9 +400,8 @@ bool Global_Archive_Up_To_Date(const std::string& Archive, const std::string& De
 
 bool Project_Library_Up_To_Date(Prj::Project_Ref Project, const std::string& Archive,
                                 const std::string& Dependency_File) {
-  const Examined_Archive examined{Archive, Dependency_File, Object_Key::NAME,
-                                  " is not an object of the project"};
-  return Archive_Up_To_Date(examined, Library_Candidates(Project));
+  const Examined_Archive examined{Archive, Dependency_File, " is not an object of the project"};
+  return Archive_Up_To_Date(examined, Object_Key::NAME, Library_Candidates(Project));
 }
 
 void Make_Global_Archive() {

@@ -50,16 +50,13 @@ std::string Unescaped_Dependency_Name(std::string_view Text) {
 
 bool Text_Lines::Next_Line(std::string& Line) {
   Line.clear();
-  if (rest_.empty()) return false;
-  const std::size_t stop = rest_.find_first_of("\r\n");
-  if (stop == std::string_view::npos) {
-    Line.assign(rest_);
-    rest_ = {};
-    return true;
-  }
-  Line.assign(rest_.substr(0, stop));
-  const bool cr_lf = rest_[stop] == '\r' && stop + 1 < rest_.size() && rest_[stop + 1] == '\n';
-  rest_.remove_prefix(stop + (cr_lf ? 2 : 1));
+  if (At_End()) return false;
+  const std::size_t end = std::min(text_.find_first_of("\r\n", at_), text_.size());
+  Line.assign(text_.substr(at_, end - at_));
+  at_ = end;
+  if (at_ == text_.size()) return true;
+  const char first = text_[at_++];
+  if (first == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
   return true;
 }
 

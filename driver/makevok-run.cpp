@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/console_out.hpp"
+#include "core/host-lock.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
@@ -71,6 +73,31 @@ void Enter_Object_Directory(const Prj::Project_Record& Project) {
                                             : Project.Object_Dir));
 }
 
+// Takes the locks that make runs on one tree take turns: every object directory that the
+// run may write, the root's among them, held from the compilation to the end of the run, so
+// that a second run started meanwhile waits instead of rebuilding the same archive and
+// objects at the same time. A run that had to wait reads the stamps of the sources, objects
+// and dependency files again, since the run it waited for may have written any of them
+// after the project check took them.
+void Lock_Object_Directories() {
+  std::vector<std::string> directories;
+  for (Prj::Project_Ref p = 1; p <= Project_Store->Project_Table.Last(); ++p) {
+    const Prj::Project_Record& project = Record_Of(p);
+    if (project.Object_Dir != Namet::Null_Name_Ref) {
+      directories.push_back(Namet::Text_Of(project.Object_Dir));
+    }
+  }
+  if (!Host::Lock_Directories(directories)) return;
+  Reset_Dependency_Cache();
+  auto& sources = Project_Store->Foreign_Source_Table;
+  for (Prj::Foreign_Source_Ref s = 1; s <= sources.Last(); ++s) {
+    Prj::Foreign_Source& source = sources[s];
+    source.Source_Stamp = Osint::Stamp_Of_File_Name(source.Path);
+    source.Object_Stamp = Osint::Stamp_Of_File_Name(source.Object_Path);
+    source.Dep_Stamp = Osint::Stamp_Of_File_Name(source.Dep_Path);
+  }
+}
+
 // The first source of Project's own chain whose file is File, none when there is none.
 Prj::Foreign_Source_Ref Own_Source_Named(const Prj::Project_Record& Project, Name_Ref File) {
   for (Prj::Foreign_Source_Ref source = Project.First_Foreign_Source;
@@ -122,6 +149,7 @@ void Run_Unique_Compile() {
   if (Veriroz::Mains_Count() == 0) {
     Osint::Fatal_Stop("No source specified to compile in 'unique compile' mode");
   }
+  Lock_Object_Directories();
   const std::string display_name = Mixed_Case_Name(Record_Of(Top_Project));
   const bool ada_present = Has_Language(Record_Of(Top_Project), Prj::Ada_Language);
   Ada_Mains.Reset();
@@ -221,6 +249,7 @@ void Run_Normal_Build() {
   if (root.Library && Veriroz::Mains_Count() > 0) {
     Osint::Fatal_Stop("Cannot specify mains on the command line for a Library Project");
   }
+  Lock_Object_Directories();
   Cxx_Used = Any_Project_Uses_Cxx();
   const std::int32_t total = Count_Sources();
   std::int32_t examined = 0;
@@ -238,6 +267,8 @@ void Run_Normal_Build() {
 }  // namespace
 
 void Run_Driver() {
+  // The locks that the compilation takes are held until the run ends, however it ends.
+  const Host::Directory_Locks_Scope locks;
   Read_Command_Line();
   const std::string project_file = *Top_Project_File;
   Write_Verbose_Line("Parsing Project File \"", project_file, "\".");

@@ -24,15 +24,16 @@ bool Project_Library_Up_To_Date(Prj::Project_Ref Project, const std::string& Arc
                                 const std::string& Dependency_File);
 
 // One run of the archive builder: its option ("cr" for the first run, which makes the
-// archive, "r" for the later ones that add to it) and the objects it gets, First (from 0)
-// and Count of them.
+// archive, "r" for the later ones that add to it, "q" for a later one that names a member
+// an earlier run put in, so that it appends instead of replacing that member) and the
+// objects it gets, First (from 0) and Count of them.
 struct Builder_Run {
   std::string Option;
   std::int32_t First;
   std::int32_t Count;
   friend bool operator==(const Builder_Run&, const Builder_Run&) = default;
 };
-// The runs that put Objects objects into an archive, in order; none for no object.
-std::vector<Builder_Run> Builder_Runs(std::int32_t Objects);
+// The runs that put the object files Objects into an archive, in order; none for no object.
+std::vector<Builder_Run> Builder_Runs(const std::vector<std::string>& Objects);
 
 }  // namespace Makevok

@@ -285,18 +285,31 @@ class Dependency_Rule_Reader {
 // The name Text of a dependency file as the compiler meant it (the escapes read).
 std::string Unescaped_Dependency_Name(std::string_view Text);
 
+// The lines of a text file, one at a time: what the archive examination reads, and what a
+// test or a fuzz target hands the readers of dependency files in place of a file.
+class Dependency_Lines {
+ public:
+  virtual ~Dependency_Lines() = default;
+  // True once every line has been read.
+  virtual bool At_End() const = 0;
+  // The next line whole, without its line end, into Line; false (and an empty Line) after
+  // the last.
+  virtual bool Next_Line(std::string& Line) = 0;
+};
+
 // The lines of a text as a Text_File gives them: each without its line end (LF, CR, or CR
 // followed by LF), the last one needing none, and none after a character 26, which ends
 // the text. Text must outlive the source.
-class Text_Lines {
+class Text_Lines final : public Dependency_Lines {
  public:
   explicit Text_Lines(std::string_view Text)
-      : rest_(Text.substr(0, Text.find(Prj::Util::Text_End_Character))) {}
-  // The next line into Line; false (and an empty Line) after the last.
-  bool Next_Line(std::string& Line);
+      : text_(Text.substr(0, Text.find(Prj::Util::Text_End_Character))) {}
+  bool At_End() const override { return at_ >= text_.size(); }
+  bool Next_Line(std::string& Line) override;
 
  private:
-  std::string_view rest_;
+  std::string_view text_;
+  std::size_t at_ = 0;
 };
 
 // What a check says of one listed name: whether it passes (the file exists and is not
@@ -363,6 +376,66 @@ bool Object_Unique_In_Chain(Name_Ref Object, Prj::Project_Ref Project);
 // archive suffix) and its archive dependency file ("lib", the name, ".deps").
 std::string Archive_File_Name(Name_Ref Project_Name);
 std::string Archive_Dependency_File_Name(Name_Ref Project_Name);
+
+// ---- The examination of an archive dependency file, apart from the disk and the store
+
+// What an examination reads besides its list of objects. The driver answers from the disk
+// and the project store; a test or a fuzz target from a text.
+class Examination_Inputs {
+ public:
+  virtual ~Examination_Inputs() = default;
+  // Whether the archive is a regular file.
+  virtual bool Archive_Exists() = 0;
+  // The lines of the archive dependency file, or null when it cannot be opened; they stay
+  // the inputs' until the examination ends.
+  virtual Dependency_Lines* Open_Dependency_File() = 0;
+  // The stamp that the object Object (an index of the examination's list) has now.
+  virtual Types::File_Stamp Object_Stamp(std::size_t Object) = 0;
+};
+
+// An object that an examined archive may hold: the name that its dependency file gives it
+// (a path for the global archive, a simple name for a library), whether the archive must
+// hold it (a global archive leaves out an object that an extending project replaces), and
+// whether the examination found it named.
+struct Examined_Object {
+  Name_Ref Key = Namet::Null_Name_Ref;
+  bool Wanted = true;
+  bool Found = false;
+};
+
+// The archive and dependency file examined, by the names the trace gives them, and the
+// end of the reason for a line that names no object of the list.
+struct Examined_Archive {
+  std::string_view Archive;
+  std::string_view Dependency_File;
+  std::string_view Unknown_Object;  // " is not an object of any project" or "... the project"
+};
+
+// What an examination finds: the archive up to date, or the first reason it is stale.
+enum class Archive_Verdict : std::uint8_t {
+  UP_TO_DATE,
+  NO_ARCHIVE,          // the archive is not a regular file
+  NO_DEPENDENCY_FILE,  // its dependency file cannot be opened
+  UNKNOWN_OBJECT,      // a line names no object of the list, or one named before
+  TRUNCATED,           // the file ends after an object's line
+  BAD_STAMP,           // a stamp line is not 14 characters long
+  WRONG_STAMP,         // a stamp does not match the object's stamp now
+  UNNAMED_OBJECT,      // an object the archive must hold is not named
+};
+
+struct Archive_Examination {
+  Archive_Verdict Verdict = Archive_Verdict::UP_TO_DATE;
+  // The lines that "-v" writes, in order: "   Checking " and the archive, then the reason.
+  std::vector<std::string> Trace;
+};
+
+// The examination: the archive must exist, its dependency file must open, each pair of its
+// lines must name an object of Objects not named before, with a stamp line of 14 characters
+// that matches the object's stamp now, and every wanted object must have been named. Sets
+// the Found flag of each object named; writes nothing.
+Archive_Examination Examine_Archive(const Examined_Archive& Archive,
+                                    std::vector<Examined_Object>& Objects,
+                                    Examination_Inputs& Inputs);
 
 // ---------------------------------------------------------------------------------------
 // The link inputs and the links of the mains (Run_Ada_Builder and Link_Mains are with the

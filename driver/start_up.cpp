@@ -4,6 +4,7 @@
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
 #include "core/fmap.hpp"
+#include "core/host-lock.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/options.hpp"
@@ -49,6 +50,7 @@ namespace {
 void Start_Core() {
   Options::Set_Defaults();
   Host::Initialize();
+  Host::Release_Directory_Locks();
   Debug_Switches::Reset();
   Stylesw::Reset_Style_Options();
   Console_Out::Initialize();

@@ -3,17 +3,22 @@
 // file falls short, in several runs of the builder for many objects, and the messages of a
 // failing or missing archive tool. The machine's own ar and ranlib do the work; a case that
 // needs a tool to fail or to show its arguments puts a script of that name first on PATH.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli/cli_harness.hpp"
+#include "core/host.hpp"
+#include "support/process_locks.hpp"
 
 namespace {
 
@@ -400,6 +405,142 @@ TEST_F(Archive_Runs, ATreeBelowMixedCaseFoldersIsArchived) {
             folded + "\n" + Stamp_Of(tree_.Path("Work/Hello/Obj/one.o")) + "\n");
   result = tree_.Run({"-P", "hello.vok", "-v"}, "Work/Hello");
   EXPECT_TRUE(Contains(result.Out, "   Checking libhello.\n      -> up to date\n")) << result.Out;
+}
+
+// Two projects of a tree with a source of the same simple name each make two objects of one
+// member name. The builder takes both in one run, but a later run would replace the member
+// an earlier run put in: the object among the first fifty and the one after them must both
+// end up in the archive, each defining the function that the main calls.
+TEST(Archive_Members, TwoObjectsOfOneNameInDifferentRunsOfTheBuilderAreBothMembers) {
+  Cli_Tree tree;
+  // The root's 50 sources fill the builder's first run; the imported project's util.o,
+  // after them in the store, comes in a later run.
+  tree.Write_Files({
+      {"app.vok",
+       "with \"lib/lib.vok\";\nproject App is\n   for Languages use (\"C\");\n"
+       "   for Source_Dirs use (\"src\");\n   for Object_Dir use \"obj\";\n"
+       "   for Main use (\"main.c\");\nend App;\n"},
+      {"lib/lib.vok",
+       "project Lib is\n   for Languages use (\"C\");\n   for Source_Dirs use (\"src\");\n"
+       "   for Object_Dir use \"obj\";\nend Lib;\n"},
+      {"src/main.c",
+       "#include <stdio.h>\nint app_util(void);\nint lib_util(void);\n"
+       "int main(void) { printf(\"%d %d\\n\", app_util(), lib_util()); return 0; }\n"},
+      {"src/util.c", "int app_util(void) { return 1; }\n"},
+      {"lib/src/util.c", "int lib_util(void) { return 2; }\n"},
+  });
+  for (int k = 1; k <= 48; ++k) {
+    tree.Write_File("src/f" + std::to_string(k) + ".c",
+                    "int f" + std::to_string(k) + "(void) { return " + std::to_string(k) + "; }\n");
+  }
+  tree.Make_Dir("obj");
+  tree.Make_Dir("lib/obj");
+  const Run_Result result = tree.Run({"-P", "app.vok", "-v"});
+  ASSERT_EQ(result.Status, 0) << result.Err << result.Out;
+
+  // The builder's runs as "-v" echoes them: the root's util.o in the first, the imported
+  // project's in a later one.
+  const std::string ar = Machine_Tool("ar");
+  std::vector<std::string> runs;
+  std::istringstream out(result.Out);
+  for (std::string line; std::getline(out, line);) {
+    if (line.rfind(ar + " ", 0) == 0) runs.push_back(line + " ");
+  }
+  ASSERT_EQ(runs.size(), 2u) << result.Out;
+  EXPECT_TRUE(Contains(runs[0], " cr libapp. ")) << runs[0];
+  EXPECT_TRUE(Contains(runs[0], " " + tree.Path("obj/util.o") + " ")) << runs[0];
+  EXPECT_TRUE(Contains(runs[1], " " + tree.Path("lib/obj/util.o") + " ")) << runs[1];
+
+  EXPECT_EQ(tree.Program_Output("obj/main.exe"), "1 2\n");
+  Host::Captured_Process listing;
+  std::string members;
+  ASSERT_TRUE(listing.Start(ar, {"t", tree.Path("obj/libapp.")}, true));
+  while (listing.Wait_For_Text(10000, members) == Host::Captured_Process::Wait_Result::TEXT) {
+  }
+  EXPECT_TRUE(listing.Close());
+  EXPECT_EQ(std::count(members.begin(), members.end(), '\n'), 51) << members;
+  std::size_t utils = 0;
+  for (std::size_t at = members.find("util.o\n"); at != std::string::npos;
+       at = members.find("util.o\n", at + 1)) {
+    if (at == 0 || members[at - 1] == '\n') ++utils;
+  }
+  EXPECT_EQ(utils, 2u) << members;
+}
+
+// Two runs started together on one tree (an editor's save hook and a terminal, a script run
+// twice) take turns: the second waits, silently, for the first to end, so that neither
+// archive rebuild cuts into the other's. After every round the archive holds every object,
+// its dependency file vouches for it rightly, and a plain run finds everything up to date.
+// Twenty rounds in all, five to a case so that the cases run side by side.
+class Runs_Together : public ::testing::TestWithParam<int> {};
+
+TEST_P(Runs_Together, TwoRunsOnOneTreeTakeTurns) {
+  constexpr int Rounds = 5;
+  constexpr int Functions = 119;  // with the main, 120 objects
+  Cli_Tree tree;
+  tree.Write_File("hello.vok",
+                  "project Hello is\n   for Languages use (\"C\");\n"
+                  "   for Source_Dirs use (\"src\");\n   for Object_Dir use \"obj\";\n"
+                  "   for Main use (\"main.c\");\nend Hello;\n");
+  std::string main = "#include <stdio.h>\n";
+  std::string sum;
+  for (int k = 1; k <= Functions; ++k) {
+    const std::string f = "f" + std::to_string(k);
+    tree.Write_File("src/" + f + ".c", "int " + f + "(void) { return " + std::to_string(k) + "; }\n");
+    main += "int " + f + "(void);\n";
+    sum += (k > 1 ? " + " : "") + f + "()";
+  }
+  main += "int main(void) { printf(\"%d\\n\", " + sum + "); return 0; }\n";
+  tree.Write_File("src/main.c", main);
+  tree.Make_Dir("obj");
+  const std::vector<std::string> forced = {"-P", "hello.vok", "-f", "-q"};
+  const std::string total = std::to_string(Functions * (Functions + 1) / 2) + "\n";
+
+  for (int round = 1; round <= Rounds; ++round) {
+    const std::string where = "round " + std::to_string(round) + " of case " +
+                              std::to_string(GetParam()) + "\n";
+    const std::vector<Run_Result> together = tree.Run_Together({forced, forced});
+    for (const Run_Result& result : together) {
+      ASSERT_EQ(result.Status, 0) << where << result.Err;
+      EXPECT_EQ(result.Out + result.Err, "") << where;
+    }
+    const Run_Result after = tree.Run({"-P", "hello.vok", "-v"});
+    ASSERT_EQ(after.Status, 0) << where << after.Err;
+    EXPECT_FALSE(Contains(after.Out, "kcc")) << where << after.Out;
+    EXPECT_TRUE(Contains(after.Out, "   Checking libhello.\n      -> up to date\n"))
+        << where << after.Out;
+    EXPECT_TRUE(Contains(after.Out, "zizerav: \"main.exe\" up to date\n")) << where << after.Out;
+    ASSERT_EQ(tree.Program_Output("obj/main.exe"), total) << where;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Twenty_Rounds, Runs_Together, ::testing::Range(1, 5));
+
+// A run that waited for another sees what that run wrote: here the test itself holds the
+// object directory's lock, as a run would, and meanwhile gives an object a new stamp and
+// the archive dependency file that stamp, as a run rebuilding them does. The waiting run
+// must find the archive up to date, not stale by the stamps it read before it waited.
+TEST_F(Archive_Runs, ARunThatWaitedJudgesByWhatTheRunBeforeItWrote) {
+  Sources(3);
+  ASSERT_EQ(Run().Status, 0);
+  const int directory = ::open(tree_.Path("obj").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  ASSERT_EQ(::flock(directory, LOCK_EX), 0);
+  const auto waiting = tree_.Start({"-P", "hello.vok", "-v"}, "", {{"PATH", Path_With_Bin(tree_)}});
+  EXPECT_TRUE(Test_Support::Await_Lock_Waiter(waiting->Process));
+  tree_.Set_Age("obj/s2.o", -10);
+  const std::string s2 = tree_.Path("obj/s2.o");
+  std::string text;
+  for (const std::string& object : Listed("obj/libhello.deps")) {
+    const std::string path = object.substr(0, object.find(" with a wrong stamp"));
+    text += path + "\n" + Stamp_Of(path) + "\n";
+  }
+  tree_.Write_File("obj/libhello.deps", text);
+  ::close(directory);
+  const Run_Result result = Cli_Tree::Finish(*waiting);
+  ASSERT_EQ(result.Status, 0) << result.Err;
+  EXPECT_TRUE(Contains(result.Out, "   Checking libhello.\n      -> up to date\n")) << result.Out;
+  EXPECT_FALSE(Contains(result.Out, "kcc")) << result.Out;
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+
+#include "core/host.hpp"
 
 namespace Cli {
 
@@ -17,6 +20,8 @@ namespace {
 constexpr std::string_view System_Path = "/usr/local/bin:/usr/bin:/bin";
 
 const std::string Program = ZIZERAV_BINARY;
+// How long a program of a tree may stay silent before its output is taken as ended.
+constexpr int Program_Output_Wait_Ms = 10000;
 const std::string Source_Dir = ZIZERAV_SOURCE_DIR;
 
 std::vector<std::string> Environment_Of(const Cli_Tree& Tree, const std::vector<Env_Entry>& Extra) {
@@ -70,12 +75,13 @@ bool Cli_Tree::Exists(std::string_view Relative) const {
   return std::filesystem::exists(Path(Relative), ignored);
 }
 
-Run_Result Cli_Tree::Run(const std::vector<std::string>& Arguments, std::string_view Directory,
-                         const std::vector<Env_Entry>& Extra) const {
+std::unique_ptr<Cli_Tree::Started_Run> Cli_Tree::Start(const std::vector<std::string>& Arguments,
+                                                       std::string_view Directory,
+                                                       const std::vector<Env_Entry>& Extra) const {
   // The captures live outside the tree, so that the program never sees them.
-  const Test_Support::Temp_Tree captures;
-  const std::string out_file = captures.Path("out");
-  const std::string err_file = captures.Path("err");
+  auto started = std::make_unique<Started_Run>();
+  const std::string out_file = started->Captures.Path("out");
+  const std::string err_file = started->Captures.Path("err");
   // The directory is entered one component at a time from the root, so that a case may run
   // the program in a directory whose path is longer than any one call takes.
   std::vector<std::string> steps = {Root()};
@@ -104,13 +110,48 @@ Run_Result Cli_Tree::Run(const std::vector<std::string>& Arguments, std::string_
     ::execve(Program.c_str(), arguments.data(), environment.data());
     ::_exit(127);
   }
+  started->Process = child;
+  return started;
+}
+
+Run_Result Cli_Tree::Finish(const Started_Run& Started) {
   Run_Result result;
   int status = 0;
-  if (child < 0 || ::waitpid(child, &status, 0) != child) return result;
+  if (Started.Process < 0 || ::waitpid(Started.Process, &status, 0) != Started.Process) {
+    return result;
+  }
   result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.Out = Test_Support::Read_Whole_File(out_file);
-  result.Err = Test_Support::Read_Whole_File(err_file);
+  result.Out = Test_Support::Read_Whole_File(Started.Captures.Path("out"));
+  result.Err = Test_Support::Read_Whole_File(Started.Captures.Path("err"));
   return result;
+}
+
+Run_Result Cli_Tree::Run(const std::vector<std::string>& Arguments, std::string_view Directory,
+                         const std::vector<Env_Entry>& Extra) const {
+  return Finish(*Start(Arguments, Directory, Extra));
+}
+
+std::vector<Run_Result> Cli_Tree::Run_Together(const std::vector<std::vector<std::string>>& Runs,
+                                               std::string_view Directory,
+                                               const std::vector<Env_Entry>& Extra) const {
+  std::vector<std::unique_ptr<Started_Run>> started;
+  for (const std::vector<std::string>& arguments : Runs) {
+    started.push_back(Start(arguments, Directory, Extra));
+  }
+  std::vector<Run_Result> results;
+  for (const auto& run : started) results.push_back(Finish(*run));
+  return results;
+}
+
+std::string Cli_Tree::Program_Output(std::string_view Relative) const {
+  Host::Captured_Process program;
+  std::string text;
+  if (!program.Start(Path(Relative), {}, true)) return "(cannot be started)";
+  while (program.Wait_For_Text(Program_Output_Wait_Ms, text) ==
+         Host::Captured_Process::Wait_Result::TEXT) {
+  }
+  program.Close();
+  return text;
 }
 
 }  // namespace Cli

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -50,6 +51,32 @@ class Cli_Tree : public Test_Support::Temp_Tree {
   // then Extra (which may replace any of these).
   Run_Result Run(const std::vector<std::string>& Arguments, std::string_view Directory = "",
                  const std::vector<Env_Entry>& Extra = {}) const;
+
+  // Starts one run of the program for each argument list of Runs, all at once (as two
+  // terminals, or a script and an editor's hook, may), as Run starts one; waits for every
+  // one of them and returns how each ended, in the order of Runs.
+  std::vector<Run_Result> Run_Together(const std::vector<std::vector<std::string>>& Runs,
+                                       std::string_view Directory = "",
+                                       const std::vector<Env_Entry>& Extra = {}) const;
+
+  // Runs the program Relative of the tree (one the tree's build made) without arguments
+  // and returns what it wrote to its standard output and error; "(cannot be started)" when
+  // it cannot be started.
+  std::string Program_Output(std::string_view Relative) const;
+
+  // One run of the program started and not yet waited for: its process, and the files
+  // that take its standard output and error (outside the tree, so the program never sees
+  // them).
+  struct Started_Run {
+    Test_Support::Temp_Tree Captures;
+    int Process = -1;  // -1 when it could not be started
+  };
+  // Starts the program as Run does, without waiting for it.
+  std::unique_ptr<Started_Run> Start(const std::vector<std::string>& Arguments,
+                                     std::string_view Directory = "",
+                                     const std::vector<Env_Entry>& Extra = {}) const;
+  // Waits for a started run to end; how it ended.
+  static Run_Result Finish(const Started_Run& Started);
 };
 
 }  // namespace Cli

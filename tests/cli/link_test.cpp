@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "cli/cli_harness.hpp"
-#include "core/host.hpp"
 #include "support/fixture_files.hpp"
 
 namespace {
@@ -59,17 +58,6 @@ bool Has_Line(const std::string& Text, const std::string& Line) {
   return false;
 }
 
-// Runs the executable Relative of the tree; what it wrote.
-std::string Output_Of_Program(const Cli_Tree& Tree, const std::string& Relative) {
-  Host::Captured_Process program;
-  std::string text;
-  if (!program.Start(Tree.Path(Relative), {}, true)) return "(cannot be started)";
-  while (program.Wait_For_Text(10000, text) == Host::Captured_Process::Wait_Result::TEXT) {
-  }
-  program.Close();
-  return text;
-}
-
 // Makes the object and dependency file of the source Base older than a source written now.
 void Age_Object(const Cli_Tree& Tree, const std::string& Base) {
   Tree.Set_Age("obj/" + Base + ".o", 60);
@@ -84,7 +72,7 @@ TEST(Links, ACMainIsLinkedThenUpToDateThenLinkedAgainAfterItsArchiveChanged) {
   ASSERT_EQ(first.Status, 0) << first.Out << first.Err;
   EXPECT_TRUE(Has_Line(first.Out, "kcc -o " + r + "/obj/main.exe " + r + "/obj/main.o"))
       << first.Out;
-  EXPECT_EQ(Output_Of_Program(tree, "obj/main.exe"), "42\n");
+  EXPECT_EQ(tree.Program_Output("obj/main.exe"), "42\n");
 
   const Run_Result again = tree.Run({"-P", "prog.vok"});
   EXPECT_EQ(again.Status, 0);
@@ -110,7 +98,7 @@ TEST(Links, ACMainIsLinkedThenUpToDateThenLinkedAgainAfterItsArchiveChanged) {
   tree.Write_File("src/util.c", "int helper(void) { return 7; }\n");
   const Run_Result changed = tree.Run({"-P", "prog.vok"});
   EXPECT_EQ(changed.Status, 0) << changed.Err;
-  EXPECT_EQ(Output_Of_Program(tree, "obj/main.exe"), "7\n");
+  EXPECT_EQ(tree.Program_Output("obj/main.exe"), "7\n");
 }
 
 TEST(Links, ACxxRootLinksWithTheCxxDriver) {
@@ -132,7 +120,7 @@ TEST(Links, ACxxRootLinksWithTheCxxDriver) {
   EXPECT_TRUE(Has_Line(result.Out, "k++ -o " + tree.Root() + "/main.exe " + tree.Root() +
                                        "/obj/main.o"))
       << result.Out;
-  EXPECT_EQ(Output_Of_Program(tree, "main.exe"), "linked\n");
+  EXPECT_EQ(tree.Program_Output("main.exe"), "linked\n");
 }
 
 // A C root whose imported project has C++ sources: their objects come in through the
@@ -160,7 +148,7 @@ TEST(Links, ACRootImportingCxxLinksWithTheCxxDriver) {
   EXPECT_TRUE(Has_Line(result.Out, "k++ -o " + tree.Root() + "/obj/main.exe " + tree.Root() +
                                        "/obj/main.o"))
       << result.Out;
-  EXPECT_EQ(Output_Of_Program(tree, "obj/main.exe"), "imported\n");
+  EXPECT_EQ(tree.Program_Output("obj/main.exe"), "imported\n");
 }
 
 // "-o" names the executable as given, in the exec directory when it is relative.
@@ -169,7 +157,7 @@ TEST(Links, TheOutputNameIsTheExecutable) {
   tree.Write_Files(C_Program);
   const Run_Result first = tree.Run({"-P", "prog.vok", "main.c", "-o", "app"});
   ASSERT_EQ(first.Status, 0) << first.Out << first.Err;
-  EXPECT_EQ(Output_Of_Program(tree, "obj/app"), "42\n");
+  EXPECT_EQ(tree.Program_Output("obj/app"), "42\n");
   EXPECT_FALSE(tree.Exists("obj/main.exe"));
   const Run_Result again = tree.Run({"-P", "prog.vok", "main.c", "-o", "app"});
   EXPECT_EQ(again.Out, "zizerav: \"app\" up to date\n");

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/console_out.hpp"
@@ -18,6 +20,7 @@
 #include "driver/makevok-testing.hpp"
 #include "driver/makevok.hpp"
 #include "driver/start_up.hpp"
+#include "project/processor/prj-util.hpp"
 #include "support/descriptor_capture.hpp"
 #include "support/fixture_files.hpp"
 #include "support/temp_tree.hpp"
@@ -144,7 +147,48 @@ TEST_F(Archives, TheBuilderGetsAtMostFiftyObjectsARunTheFirstRunMakingTheArchive
       {100, {{"cr", 0, 50}, {"r", 50, 50}}},
       {120, {{"cr", 0, 50}, {"r", 50, 50}, {"r", 100, 20}}},
   };
-  for (const Case& c : cases) EXPECT_EQ(Makevok::Builder_Runs(c.Objects), c.Runs) << c.Objects;
+  for (const Case& c : cases) {
+    std::vector<std::string> objects;
+    for (int k = 0; k < c.Objects; ++k) objects.push_back("obj/s" + std::to_string(k) + ".o");
+    EXPECT_EQ(Makevok::Builder_Runs(objects), c.Runs) << c.Objects;
+  }
+}
+
+// The builder makes a member of an object's simple name, and a later run replaces a member
+// of that name: such a run appends instead, so that both objects stay members. Within one
+// run both objects of a name are taken, so the first run keeps its option.
+TEST_F(Archives, ALaterRunNamingAMemberAlreadyInTheArchiveAppends) {
+  using Makevok::Builder_Run;
+  using Renamed = std::vector<std::pair<int, std::string>>;
+  // Count objects d/s0.o, d/s1.o, ..., those at the positions of Names being given the
+  // paths that go with them instead.
+  const auto objects = [](int Count, const Renamed& Names) {
+    std::vector<std::string> list;
+    for (int k = 0; k < Count; ++k) list.push_back("d/s" + std::to_string(k) + ".o");
+    for (const auto& [k, path] : Names) list[static_cast<std::size_t>(k)] = path;
+    return list;
+  };
+  struct Case {
+    std::vector<std::string> Objects;
+    std::vector<Builder_Run> Runs;
+  };
+  const std::vector<Case> cases = {
+      {objects(50, {{3, "a/util.o"}, {40, "b/util.o"}}), {{"cr", 0, 50}}},
+      {objects(51, {{3, "a/util.o"}, {50, "b/util.o"}}), {{"cr", 0, 50}, {"q", 50, 1}}},
+      {objects(120, {{3, "a/util.o"}, {99, "b/util.o"}}),
+       {{"cr", 0, 50}, {"q", 50, 50}, {"r", 100, 20}}},
+      {objects(120, {{60, "a/util.o"}, {110, "b/util.o"}}),
+       {{"cr", 0, 50}, {"r", 50, 50}, {"q", 100, 20}}},
+      // Two of a name within one later run: that run takes both.
+      {objects(120, {{60, "a/util.o"}, {70, "b/util.o"}}),
+       {{"cr", 0, 50}, {"r", 50, 50}, {"r", 100, 20}}},
+      // The builder tells members apart by letter case, as the machine's files are.
+      {objects(52, {{3, "a/util.o"}, {51, "b/Util.o"}}), {{"cr", 0, 50}, {"r", 50, 2}}},
+      {objects(52, {{3, "util.o"}, {51, "b/util.o"}}), {{"cr", 0, 50}, {"q", 50, 2}}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Makevok::Builder_Runs(c.Objects), c.Runs) << c.Objects.size();
+  }
 }
 
 TEST_F(Archives, ArchiveNamesEndWithTheFullStopOfAnEmptySuffix) {
@@ -309,6 +353,116 @@ TEST_F(Examination, TableOfLibraryDependencyFiles) {
     });
     EXPECT_EQ(up_to_date, c.Reason == "up to date") << c.Text;
     EXPECT_EQ(trace, "   Checking libmylib.\n      -> " + c.Reason + "\n") << c.Text;
+  }
+}
+
+// The examination reads a text's lines as the driver reads the file's: the same lines, the
+// same end, whatever the line ends, a character 26, or a line end across the reader's
+// blocks.
+TEST_F(Archives, ATextGivesTheLinesThatItsFileGives) {
+  const std::string block(Prj::Util::Text_File_Buffer_Length - 1, 'x');
+  const std::vector<std::string> texts = {
+      "", "a", "a\n", "a\n\n", "\n", "a\r\nb", "a\rb\r", "a\n\rb", "\r\r\n\n", "a\x1a\nb\n",
+      "\x1a", block + "\r\nz", block + "\rz", block + "yy\nz\n" + block + block,
+  };
+  for (const std::string& text : texts) {
+    tree_.Write_File("obj/lines", text);
+    std::vector<std::string> from_file;
+    std::string line;
+    {
+      Makevok::Open_Dependency_File file("lines");
+      ASSERT_TRUE(file.Is_Open());
+      while (!file.At_End()) {
+        file.Next_Line(line);
+        from_file.push_back(line);
+      }
+    }
+    std::vector<std::string> from_text;
+    Makevok::Text_Lines lines(text);
+    while (!lines.At_End()) {
+      lines.Next_Line(line);
+      from_text.push_back(line);
+    }
+    EXPECT_EQ(from_text, from_file) << Replace_All(Replace_All(text.substr(0, 40), "\r", "\\r"), "\n", "\\n");
+  }
+}
+
+// The examination without a disk: the inputs that a test supplies, asked only as far as the
+// steps get.
+class Fake_Inputs final : public Makevok::Examination_Inputs {
+ public:
+  Fake_Inputs(bool Archive, std::optional<std::string> Text) : archive_(Archive), text_(std::move(Text)) {}
+  bool Archive_Exists() override {
+    asked_ += "archive ";
+    return archive_;
+  }
+  Makevok::Dependency_Lines* Open_Dependency_File() override {
+    asked_ += "file ";
+    if (!text_) return nullptr;
+    lines_.emplace(*text_);
+    return &*lines_;
+  }
+  Types::File_Stamp Object_Stamp(std::size_t Object) override {
+    asked_ += "stamp" + std::to_string(Object) + " ";
+    return Stamp_Of_Object(static_cast<int>(Object));
+  }
+  const std::string& Asked() const { return asked_; }
+
+ private:
+  bool archive_;
+  std::optional<std::string> text_;
+  std::optional<Makevok::Text_Lines> lines_;
+  std::string asked_;
+};
+
+TEST_F(Archives, TheExaminationAsksItsInputsInTheOrderOfItsSteps) {
+  using Makevok::Archive_Verdict;
+  const Makevok::Examined_Archive examined{"liba.", "liba.deps", " is not an object of any project"};
+  const std::string pair0 = "p/x.o\n" + Text_Of(Stamp_Of_Object(0)) + "\n";
+  const std::string pair1 = "p/y.o\n" + Text_Of(Stamp_Of_Object(1)) + "\n";
+  // As long as a name can be.
+  const std::string long_name = "p/" + std::string(Namet::Max_Buffer_Length - 2, 'o');
+  struct Case {
+    bool Archive;
+    std::optional<std::string> Text;
+    Archive_Verdict Verdict;
+    std::string Reason;
+    std::string Asked;
+  };
+  const std::vector<Case> cases = {
+      {false, pair0, Archive_Verdict::NO_ARCHIVE, "archive does not exist", "archive "},
+      {true, std::nullopt, Archive_Verdict::NO_DEPENDENCY_FILE,
+       "archive dependency file liba.deps does not exist", "archive file "},
+      {true, pair1 + pair0, Archive_Verdict::UP_TO_DATE, "up to date",
+       "archive file stamp1 stamp0 "},
+      {true, pair1, Archive_Verdict::UNNAMED_OBJECT, "p/x.o is not in the archive dependency file",
+       "archive file stamp1 "},
+      {true, "p/z.o\n", Archive_Verdict::UNKNOWN_OBJECT, "p/z.o is not an object of any project",
+       "archive file "},
+      {true, "p/x.o\n", Archive_Verdict::TRUNCATED, "archive dependency file liba.deps is truncated",
+       "archive file "},
+      {true, "p/x.o\n2026\n", Archive_Verdict::BAD_STAMP,
+       "archive dependency file liba.deps is incorrectly formatted (time stamp)", "archive file "},
+      {true, pair0 + "p/y.o\n" + Text_Of(Stamp_Of_Object(9)) + "\n", Archive_Verdict::WRONG_STAMP,
+       "time stamp of p/y.o is incorrect in the archive dependency file",
+       "archive file stamp0 stamp1 "},
+      // A line longer than a name names nothing, even when the names buffer would cut it to
+      // an object's name.
+      {true, long_name + "o\n" + Text_Of(Stamp_Of_Object(2)), Archive_Verdict::UNKNOWN_OBJECT,
+       long_name + "o is not an object of any project", "archive file "},
+  };
+  for (const Case& c : cases) {
+    std::vector<Makevok::Examined_Object> objects = {{Namet::Intern("p/x.o"), true},
+                                                     {Namet::Intern("p/y.o"), true},
+                                                     {Namet::Intern(long_name), false}};
+    Fake_Inputs inputs(c.Archive, c.Text);
+    const Makevok::Archive_Examination result = Makevok::Examine_Archive(examined, objects, inputs);
+    const std::string shown = c.Text ? c.Text->substr(0, 40) : "(no file)";
+    EXPECT_EQ(result.Verdict, c.Verdict) << shown;
+    ASSERT_EQ(result.Trace.size(), 2u) << shown;
+    EXPECT_EQ(result.Trace[0], "   Checking liba.") << shown;
+    EXPECT_EQ(result.Trace[1], "      -> " + c.Reason) << shown;
+    EXPECT_EQ(inputs.Asked(), c.Asked) << shown;
   }
 }
 
