@@ -216,10 +216,12 @@ bool Global_Archive_Up_To_Date(std::string_view Archive, std::string_view Depend
 // ---- Rebuilding -----------------------------------------------------------------------
 
 // Removes the dependency file, then the archive, so that no later run can take a partial
-// archive for a whole one.
+// archive for a whole one. An entry of either name goes whatever it is (a link to nothing
+// too, which the archive builder would otherwise follow to create what it names); a
+// directory stays.
 void Remove_Old_Archive(const std::string& Archive, const std::string& Dependency_File) {
-  if (Host::Is_Regular_File(Dependency_File)) Host::Delete_File(Dependency_File);
-  if (Host::Is_Regular_File(Archive)) Host::Delete_File(Archive);
+  (void)Host::Delete_File(Dependency_File);
+  (void)Host::Delete_File(Archive);
 }
 
 // Writes the dependency file Name, a pair of lines for each wanted candidate. The host

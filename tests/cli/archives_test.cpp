@@ -193,6 +193,38 @@ TEST_F(Archive_Runs, TheArchiveIsBuiltThenUpToDateThenBuiltAgainAfterASourceChan
   EXPECT_TRUE(Contains(result.Out, "ar cr libhello.\nranlib libhello.\n")) << result.Out;
 }
 
+// An archive or archive dependency file that a tree carries as a link, to a file outside
+// the tree or to nothing, is replaced by the rebuild; what the link names is never written.
+TEST_F(Archive_Runs, LinksInPlaceOfTheArchiveAndItsDependencyFileAreNotWrittenThrough) {
+  for (const bool dangling : {true, false}) {
+    SCOPED_TRACE(dangling ? "links to nothing" : "links to files");
+    const Test_Support::Temp_Tree outside;
+    const std::string archive_target = outside.Path("archive");
+    const std::string deps_target = outside.Path("deps");
+    if (!dangling) {
+      outside.Write_File("archive", "kept\n");
+      outside.Write_File("deps", "kept\n");
+    }
+    Sources(2);
+    std::filesystem::remove(tree_.Path("obj/libhello."));
+    std::filesystem::remove(tree_.Path("obj/libhello.deps"));
+    std::filesystem::create_symlink(archive_target, tree_.Path("obj/libhello."));
+    std::filesystem::create_symlink(deps_target, tree_.Path("obj/libhello.deps"));
+    const Run_Result result = Run({"-f"});
+    ASSERT_EQ(result.Status, 0) << result.Err;
+    EXPECT_FALSE(std::filesystem::is_symlink(tree_.Path("obj/libhello.")));
+    EXPECT_FALSE(std::filesystem::is_symlink(tree_.Path("obj/libhello.deps")));
+    EXPECT_EQ(Listed_Sorted(), Sorted({1, 2}));
+    if (dangling) {
+      EXPECT_FALSE(std::filesystem::exists(archive_target));
+      EXPECT_FALSE(std::filesystem::exists(deps_target));
+    } else {
+      EXPECT_EQ(Test_Support::Read_Whole_File(archive_target), "kept\n");
+      EXPECT_EQ(Test_Support::Read_Whole_File(deps_target), "kept\n");
+    }
+  }
+}
+
 TEST_F(Archive_Runs, ManyObjectsAreArchivedInRunsOfFifty) {
   Sources(120);
   Tool("ar", -1);
