@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <memory>
+#include <set>
 #include <type_traits>
 #include <unistd.h>
 #include <unordered_map>
@@ -242,12 +243,37 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
   return true;
 }
 
-// The entries of one directory, sorted by their folded names (as Compare_Folded orders
-// them) and, among the names that fold alike, in byte order: the first entry that a name
-// matches case-blind is then the one it stands for. A short name is held within its
-// string, so a listing costs one allocation for the whole of it, most often.
+// The order of a directory's entries: by their folded names (as Compare_Folded orders
+// them) and, among the names that fold alike, in byte order, so that the first entry that
+// a name matches case-blind is the one it stands for. A name looked up case-blind is a
+// Folded_Key, which stands before every entry that it matches.
+struct Folded_Key {
+  std::string_view Name;
+};
+struct Entry_Order {
+  using is_transparent = void;
+  bool operator()(std::string_view A, std::string_view B) const {
+    const int folded = Compare_Folded(A, B);
+    return folded != 0 ? folded < 0 : A < B;
+  }
+  bool operator()(std::string_view Entry, Folded_Key Key) const {
+    return Compare_Folded(Entry, Key.Name) < 0;
+  }
+  bool operator()(Folded_Key Key, std::string_view Entry) const {
+    return Compare_Folded(Key.Name, Entry) < 0;
+  }
+};
+
+// The entries of one directory in Entry_Order. Those read are held in one sorted array: a
+// short name is held within its string, so a reading costs one allocation for the whole of
+// it, most often. The entries that the program made or removed itself since (an object
+// and a dependency file for each compile) change it in a time that does not grow with
+// the directory: a name removed is marked gone, a name made is added to a small tree of
+// its own.
 struct Folded_Listing {
   std::vector<std::string> Entries;
+  std::vector<bool> Gone;  // by the index of Entries; empty while none is gone
+  std::set<std::string, Entry_Order> Added;
   Directory_State State;
   // Whether the directory's state, while unchanged, vouches that no entry came after the
   // listing was read. It does not when the directory was modified within the clock's
@@ -321,11 +347,7 @@ Folded_Listing Read_Listing(const std::string& Directory, const Directory_State&
     if (name == "." || name == "..") continue;
     listing.Entries.emplace_back(name);
   }
-  std::sort(listing.Entries.begin(), listing.Entries.end(),
-            [](const std::string& A, const std::string& B) {
-              const int folded = Compare_Folded(A, B);
-              return folded != 0 ? folded < 0 : A < B;
-            });
+  std::sort(listing.Entries.begin(), listing.Entries.end(), Entry_Order{});
   return listing;
 }
 
@@ -336,13 +358,56 @@ bool Still_Current(const Folded_Listing& Listing, const Directory_State& Now) {
          Same_Time(Now.Changed, Listing.State.Changed);
 }
 
+bool Is_Gone(const Folded_Listing& Listing, std::size_t Index) {
+  return !Listing.Gone.empty() && Listing.Gone[Index];
+}
+
+// The index in Listing.Entries of the first entry that Name matches case-blind and that is
+// not gone, and of the entry spelt Name exactly (gone or not); Entries.size() for none.
+struct Read_Matches {
+  std::size_t First;
+  std::size_t Exact;
+};
+Read_Matches Matches_Read(const Folded_Listing& Listing, std::string_view Name) {
+  const std::vector<std::string>& entries = Listing.Entries;
+  Read_Matches found{entries.size(), entries.size()};
+  auto k = static_cast<std::size_t>(
+      std::lower_bound(entries.begin(), entries.end(), Folded_Key{Name}, Entry_Order{}) -
+      entries.begin());
+  for (; k < entries.size() && Compare_Folded(entries[k], Name) == 0; ++k) {
+    if (found.First == entries.size() && !Is_Gone(Listing, k)) found.First = k;
+    if (entries[k] == Name) found.Exact = k;
+  }
+  return found;
+}
+
 // The first entry of Listing that Name matches case-blind.
 const std::string* First_Match(const Folded_Listing& Listing, std::string_view Name) {
-  const auto match = std::lower_bound(
-      Listing.Entries.begin(), Listing.Entries.end(), Name,
-      [](const std::string& Entry, std::string_view N) { return Compare_Folded(Entry, N) < 0; });
-  if (match == Listing.Entries.end() || Compare_Folded(*match, Name) != 0) return nullptr;
-  return &*match;
+  const std::size_t read = Matches_Read(Listing, Name).First;
+  const std::string* from_read = read < Listing.Entries.size() ? &Listing.Entries[read] : nullptr;
+  const auto added = Listing.Added.lower_bound(Folded_Key{Name});
+  const std::string* from_added =
+      added != Listing.Added.end() && Compare_Folded(*added, Name) == 0 ? &*added : nullptr;
+  if (from_read == nullptr) return from_added;
+  if (from_added == nullptr) return from_read;
+  return *from_added < *from_read ? from_added : from_read;
+}
+
+// Makes Listing hold the entry Name, or not, as the program found it after making or
+// removing it.
+void Record_Entry(Folded_Listing& Listing, const std::string& Name, bool Present) {
+  const std::size_t exact = Matches_Read(Listing, Name).Exact;
+  if (exact < Listing.Entries.size()) {
+    if (Present == !Is_Gone(Listing, exact)) return;
+    if (Listing.Gone.empty()) Listing.Gone.resize(Listing.Entries.size());
+    Listing.Gone[exact] = !Present;
+    return;
+  }
+  if (Present) {
+    Listing.Added.insert(Name);
+  } else {
+    Listing.Added.erase(Name);
+  }
 }
 
 std::optional<std::string> Match_In(const Folded_Listing& Listing, std::string_view Name) {
@@ -385,6 +450,70 @@ Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& N
   }
   return {true, match};
 }
+
+// The directory part of Path (ending in its separator; empty for the current directory)
+// and its last component, which is empty where Path names no entry of a directory ("",
+// "x/", ".", "..").
+std::pair<std::string, std::string> Split_Entry(const std::string& Path) {
+  const std::size_t slash = Path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = Path.substr(start);
+  if (name == "." || name == "..") name.clear();
+  return {Path.substr(0, start), std::move(name)};
+}
+
+}  // namespace
+
+// What the listings kept of the directories of Paths say is brought up to date with the
+// entries of those names after the change, without the whole directory being read again.
+// A listing that was as its directory is before the change stays so after it, where the
+// change made or removed no entry but those named: a compile of a source adds its object
+// and dependency file to a listing of thousands that it leaves current.
+Entry_Change::Entry_Change(std::span<const std::string> Paths) {
+  if (Steady_Depth > 0) return;  // nothing is made while the tree is steady
+  for (const std::string& path : Paths) {
+    auto [directory, name] = Split_Entry(path);
+    if (name.empty()) continue;
+    auto same = std::find_if(watched_.begin(), watched_.end(),
+                             [&](const Watched& W) { return W.Directory == directory; });
+    if (same == watched_.end()) {
+      Directory_State before;
+      if (!Read_Directory_State(directory, before)) continue;
+      const auto known = Listings.find(Directory_Identity{before.Device, before.Inode});
+      // A listing of the directory as it is now: it lacks no name that is there, or else
+      // the directory would have changed since it was read.
+      if (known == Listings.end() || !Same_Time(known->second.State.Modified, before.Modified) ||
+          !Same_Time(known->second.State.Changed, before.Changed)) {
+        continue;
+      }
+      same = watched_.insert(watched_.end(),
+                             Watched{std::move(directory), {}, static_cast<std::uint64_t>(before.Device),
+                                     static_cast<std::uint64_t>(before.Inode)});
+    }
+    same->Names.push_back(std::move(name));
+  }
+}
+
+Entry_Change::~Entry_Change() {
+  for (Watched& watched : watched_) {
+    Directory_State after;
+    if (!Read_Directory_State(watched.Directory, after)) continue;
+    if (static_cast<std::uint64_t>(after.Device) != watched.Device ||
+        static_cast<std::uint64_t>(after.Inode) != watched.Inode) {
+      continue;
+    }
+    const auto known = Listings.find(Directory_Identity{after.Device, after.Inode});
+    if (known == Listings.end()) continue;
+    Folded_Listing& listing = known->second;
+    for (const std::string& name : watched.Names) {
+      Record_Entry(listing, name, Entry_Exists(watched.Directory + name));
+    }
+    listing.State = after;
+    listing.State_Vouches = true;
+  }
+}
+
+namespace {
 
 struct Resolution {
   std::string Path;  // as found on the disk, the part that matches nothing as written
@@ -1040,7 +1169,9 @@ bool Read_Whole_File(const std::string& Path, std::string& Text) {
 
 int Create_File(const std::string& Path) {
   // A name that matches an entry case-blind is that entry, as it is on the target.
-  return ::open(Spelling_On_Disk(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const std::string disk = Spelling_On_Disk(Path);
+  const Entry_Change change({&disk, 1});
+  return ::open(disk.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
 int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name) {
@@ -1059,6 +1190,7 @@ int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name) 
 bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }
 
 bool Delete_File(const std::string& Path) {
+  const Entry_Change change({&Path, 1});
   return On_Disk(Path, [](const char* P) { return ::unlink(P); }) == 0;
 }
 
@@ -1072,7 +1204,9 @@ bool Write_All(int Descriptor, std::string_view Text) {
 }
 
 bool Replace_File(const std::string& Path, std::string_view Text) {
-  return Write_In_Place_Of(Spelling_On_Disk(Path), Text, nullptr, Copy_Attributes::NONE);
+  const std::string disk = Spelling_On_Disk(Path);
+  const Entry_Change change({&disk, 1});
+  return Write_In_Place_Of(disk, Text, nullptr, Copy_Attributes::NONE);
 }
 
 bool Copy_File(const std::string& From, const std::string& To, Copy_Attributes Keep) {
@@ -1089,6 +1223,7 @@ bool Copy_File(const std::string& From, const std::string& To, Copy_Attributes K
       existing.st_ino == source.st_ino) {
     return true;
   }
+  const Entry_Change change({&target, 1});
   return Write_In_Place_Of(target, text, &source, Keep);
 }
 
@@ -1132,6 +1267,7 @@ Output_File Open_Output_File(const std::string& Path) {
   // An entry that the name matches case-blind is the file, as it is on the target. O_EXCL
   // fails on any entry already there, a link included, even one that names nothing.
   const std::string disk = Spelling_On_Disk(Path);
+  const Entry_Change change({&disk, 1});
   file.Descriptor = ::open(disk.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   file.Created = file.Descriptor >= 0;
   if (!file.Created && errno == EEXIST) file.Descriptor = Create_File(disk);
@@ -1155,6 +1291,7 @@ bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Ident
       static_cast<std::uint64_t>(info.st_ino) != Identity.Inode) {
     return false;
   }
+  const Entry_Change change({&disk, 1});
   return ::unlink(disk.c_str()) == 0;
 }
 

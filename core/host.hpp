@@ -97,6 +97,30 @@ class Steady_Tree {
   Steady_Tree& operator=(const Steady_Tree&) = delete;
 };
 
+// While one lives, the program makes or removes entries named by Paths itself, or runs a
+// tool that is asked to (a compiler its object and dependency file). When it goes, the
+// kept listing of each of their directories that was current before takes in what each
+// of those names is now (checked by its exact spelling) and stays current, without the
+// directory being read again; a directory that anything else changed meanwhile is read
+// again when a name it lacks is looked for, as before. Paths name the entries as the
+// machine spells them.
+class Entry_Change {
+ public:
+  explicit Entry_Change(std::span<const std::string> Paths);
+  ~Entry_Change();
+  Entry_Change(const Entry_Change&) = delete;
+  Entry_Change& operator=(const Entry_Change&) = delete;
+
+ private:
+  struct Watched {
+    std::string Directory;           // with its final separator; empty: the current one
+    std::vector<std::string> Names;  // of the entries in it
+    std::uint64_t Device = 0;        // the directory's identity before the change
+    std::uint64_t Inode = 0;
+  };
+  std::vector<Watched> watched_;
+};
+
 // Path as the machine's file system spells it: Path itself when it exists as written,
 // else with each component replaced by the entry that it matches case-blind; from the
 // first component that matches nothing, the rest follows as written. This is the name to

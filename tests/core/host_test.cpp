@@ -616,6 +616,39 @@ TEST_F(Case_Blind, ListingsKeptForTheRunAreReadAgainWhenTheyFallShort) {
   EXPECT_EQ(Host::Spelling_On_Disk("top/sub/NEW.txt"), "Top/Sub/New.TXT");
 }
 
+// Entries that the program or its tools make and remove in a listed directory change its
+// kept listing in place; every answer stays the one a fresh reading would give, the first
+// case-blind match in byte order among the entries read and those made since alike.
+TEST_F(Case_Blind, EntriesMadeAndRemovedInAChangeAnswerAsAFreshReadingWould) {
+  Make_Old("Top");
+  EXPECT_EQ(Host::Spelling_On_Disk("top/aBC"), "Top/ABC");  // reads the listing of Top
+  const auto tool_change = [&](const std::string& Name, bool Make) {
+    const std::vector<std::string> paths{"Top/" + Name};
+    const Host::Entry_Change change(paths);
+    if (Make) {
+      tree_.Write_File("Top/" + Name, Name);
+    } else {
+      std::filesystem::remove(tree_.Path("Top/" + Name));
+    }
+  };
+  ASSERT_TRUE(Host::Delete_File("Top/ABC"));
+  EXPECT_EQ(Host::Spelling_On_Disk("top/aBC"), "Top/Abc");
+  tool_change("ABc", true);
+  EXPECT_EQ(Host::Spelling_On_Disk("top/aBC"), "Top/ABc");
+  tool_change("New.O", true);
+  EXPECT_EQ(Host::Spelling_On_Disk("top/new.o"), "Top/New.O");
+  EXPECT_FALSE(Host::Is_Regular_File("top/none.o"));
+  tool_change("ABc", false);
+  EXPECT_EQ(Host::Spelling_On_Disk("top/aBC"), "Top/Abc");
+  // Made again under the spelling it had when the listing was read.
+  tool_change("ABC", true);
+  EXPECT_EQ(Host::Spelling_On_Disk("top/aBC"), "Top/ABC");
+  // Made by the host itself: a replaced file under a new name.
+  ASSERT_TRUE(Host::Replace_File("Top/Made.D", "made"));
+  EXPECT_EQ(Contents("top/made.d"), "made");
+  EXPECT_EQ(Host::Spelling_On_Disk("TOP/ABC"), "Top/ABC");
+}
+
 TEST_F(Case_Blind, OneDirectoryUnderTwoSpellingsSeesTheEntriesMadeSince) {
   Make_Old("Top/Sub");
   EXPECT_FALSE(Host::Is_Regular_File("Top/Sub/late.c"));
