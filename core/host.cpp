@@ -36,6 +36,11 @@ constexpr std::size_t Read_Chunk = 65536;
 int Saved_Count = 0;
 char** Saved_Vector = nullptr;
 
+// The directory that Change_Directory made current, as the machine named it then: nothing
+// else in the program changes it, so it is not asked for again. Empty before the first
+// change, and after Initialize.
+std::string Kept_Current_Directory;
+
 bool Is_Drive_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 
 // ---- The target's case-blind file system ----
@@ -451,6 +456,110 @@ Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& N
   return {true, match};
 }
 
+// ---- Folders kept for the run ----
+//
+// Statuses are taken most often of entries of a few folders: the sources of a project, its
+// object directory. Such a folder's real path (links resolved) is found once, and after a
+// few status look-ups in it the folder is held open, so that a status of one of its entries
+// walks one component instead of the whole absolute path. What is kept stands until a
+// program is run (Forget_Directory_Answers), since nothing else in the run makes, moves or
+// removes folders or links.
+
+// Status look-ups in one folder before it is held open: a folder met once or twice costs
+// no open of its own.
+constexpr int Uses_Before_Holding = 3;
+// Folders held open at once; the one held longest gives its place to the next.
+constexpr std::size_t Held_Folders = 8;
+
+struct Kept_Folder {
+  std::optional<std::string> Real;  // once asked for
+  bool Real_Asked = false;
+  int Uses = 0;
+  int Descriptor = -1;  // held open; -1: not held
+};
+Path_Table<std::uint32_t> Folder_Index;  // the folder's text, as given, to its place below
+std::vector<Kept_Folder> Folders;
+std::vector<std::uint32_t> Held;  // places of the folders held open, the oldest first
+std::size_t Next_To_Let_Go = 0;
+
+Kept_Folder& Folder_Of(std::string_view Folder) {
+  const std::uint64_t hash = Text_Hash::Of(Folder);
+  if (const std::uint32_t* place = Folder_Index.Find(Folder, hash)) return Folders[*place];
+  Folder_Index.Keep(Folder, hash, static_cast<std::uint32_t>(Folders.size()));
+  return Folders.emplace_back();
+}
+
+// The open descriptor of the absolute Folder, or -1 where it is not held (yet).
+int Folder_Descriptor(std::string_view Folder) {
+  Kept_Folder& kept = Folder_Of(Folder);
+  if (kept.Descriptor >= 0) return kept.Descriptor;
+  if (++kept.Uses < Uses_Before_Holding) return -1;
+  kept.Uses = -1'000'000;  // one try to open it, whatever the answer
+  const int descriptor =
+      ::open(std::string(Folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  const auto place = static_cast<std::uint32_t>(&kept - Folders.data());
+  if (Held.size() < Held_Folders) {
+    Held.push_back(place);
+  } else {
+    Kept_Folder& oldest = Folders[Held[Next_To_Let_Go]];
+    ::close(oldest.Descriptor);
+    oldest.Descriptor = -1;
+    Held[Next_To_Let_Go] = place;
+    Next_To_Let_Go = (Next_To_Let_Go + 1) % Held_Folders;
+  }
+  kept.Descriptor = descriptor;
+  return descriptor;
+}
+
+// Where Path is absolute and ends in a name of a folder's entry: the folder's text and the
+// name; an empty name otherwise.
+std::pair<std::string_view, std::string_view> Folder_And_Leaf(std::string_view Path) {
+  if (Path.empty() || Path[0] != '/') return {};
+  const std::size_t slash = Path.rfind('/');
+  std::size_t folder_end = slash;
+  while (folder_end > 1 && Path[folder_end - 1] == '/') --folder_end;
+  const std::string_view leaf = Path.substr(slash + 1);
+  if (folder_end <= 1 || leaf.empty() || leaf == "." || leaf == "..") return {};
+  return {Path.substr(0, folder_end), leaf};
+}
+
+// The status of Path (following a last link unless Flags holds AT_SYMLINK_NOFOLLOW), taken
+// through its folder's descriptor where the folder is held open: the same answer as a call
+// with the whole path, while the folders stay where they are.
+int Status_Call(const std::string& Path, struct stat& Info, int Flags) {
+  const auto [folder, leaf] = Folder_And_Leaf(Path);
+  if (!leaf.empty()) {
+    const int descriptor = Folder_Descriptor(folder);
+    if (descriptor >= 0) {
+      return ::fstatat(descriptor, std::string(leaf).c_str(), &Info, Flags);
+    }
+  }
+  return ::fstatat(AT_FDCWD, Path.c_str(), &Info, Flags);
+}
+
+// The real path of the absolute Folder, kept.
+std::optional<std::string> Folder_Real_Path(std::string_view Folder) {
+  Kept_Folder& kept = Folder_Of(Folder);
+  if (!kept.Real_Asked) {
+    kept.Real_Asked = true;
+    if (char* real = ::realpath(std::string(Folder).c_str(), nullptr)) {
+      kept.Real = std::string(real);
+      std::free(real);
+    }
+  }
+  return kept.Real;
+}
+
+// The status that the real path found last outside a steady tree learnt of its last
+// component, an entry that is no link, for the normal form being made to hand on.
+struct Leaf_Status {
+  bool Valid = false;
+  std::string Path;
+  struct stat Info {};
+};
+Leaf_Status Last_Leaf;
+
 // The directory part of Path (ending in its separator; empty for the current directory)
 // and its last component, which is empty where Path names no entry of a directory ("",
 // "x/", ".", "..").
@@ -729,7 +838,15 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
       Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed) ? collapsed : Written;
   struct stat info;
   if (Steady_Depth == 0) {
-    if (On_Disk(Path, [&info](const char* P) { return ::stat(P, &info); }) != 0) return false;
+    if (Status_Call(Path, info, 0) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return false;
+      const int error = errno;
+      const Resolution disk = Resolve(Path, true);
+      if (!disk.Exists || disk.Path == Path || ::stat(disk.Path.c_str(), &info) != 0) {
+        errno = error;
+        return false;
+      }
+    }
     Status = Status_Of(info);
     return true;
   }
@@ -751,7 +868,7 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
   // look of its own at it. A link is followed; a missing entry is looked for case-blind.
   bool found = false;
   bool no_link = false;
-  if (::lstat(Path.c_str(), &info) == 0) {
+  if (Status_Call(Path, info, AT_SYMLINK_NOFOLLOW) == 0) {
     no_link = !S_ISLNK(info.st_mode);
     found = no_link || On_Disk(Path, [&info](const char* P) { return ::stat(P, &info); }) == 0;
   } else if (errno == ENOENT || errno == ENOTDIR) {
@@ -900,6 +1017,30 @@ std::optional<std::string> Machine_Real_Path(const std::string& Path) {
 }
 
 
+// The real path of Path (absolute, no trailing separator) outside a steady tree: where its
+// last component is an entry other than a link, its folder's kept real path and that
+// component, the status of the entry kept for the look-up of its stamp that follows.
+std::optional<std::string> Run_Real_Path(std::string_view Path) {
+  const std::string path(Path);
+  const auto [folder, leaf] = Folder_And_Leaf(path);
+  if (leaf.empty()) return Machine_Real_Path(path);
+  struct stat info;
+  if (Status_Call(path, info, AT_SYMLINK_NOFOLLOW) != 0) {
+    // A missing entry has no real path, as the machine would answer too.
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return Machine_Real_Path(path);
+  }
+  if (S_ISLNK(info.st_mode)) return Machine_Real_Path(path);
+  std::optional<std::string> real = Folder_Real_Path(folder);
+  if (!real) return Machine_Real_Path(path);
+  if (*real != "/") *real += '/';
+  *real += leaf;
+  Last_Leaf.Valid = true;
+  Last_Leaf.Path = *real;
+  Last_Leaf.Info = info;
+  return real;
+}
+
 // Whether Path, whose hash is Hash, names an entry that is no link, while the tree is
 // steady: known from a status look-up of it, or looked at now. An entry that is no link has
 // the status that a look-up following links would give, so it answers the later look-ups
@@ -908,7 +1049,7 @@ bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
   const Kept_Status* kept = Steady_Statuses.Find(Path, Hash);
   if (kept != nullptr && kept->No_Link) return true;
   struct stat info;
-  if (::lstat(Path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
+  if (Status_Call(Path, info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) return false;
   Steady_Statuses.Keep(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
   return true;
 }
@@ -919,7 +1060,7 @@ bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
 // found is kept. The path is hashed once for all the tables it is looked up in, and its
 // own text is made only where the machine is asked.
 std::optional<std::string> Real_Path(std::string_view Path) {
-  if (Steady_Depth == 0) return Machine_Real_Path(std::string(Path));
+  if (Steady_Depth == 0) return Run_Real_Path(Path);
   const std::uint64_t hash = Text_Hash::Of(Path);
   if (const Kept_Real_Path* known = Steady_Real_Paths.Find(Path, hash)) {
     return std::string(known->Same_As_Path ? Path : Steady_Real_Paths.Text_Of(known->Text));
@@ -978,9 +1119,9 @@ std::string With_Links_Resolved(const std::string& Absolute) {
   return result + Absolute.substr(existing);
 }
 
-// The last time split while the tree is steady. The files of one tree are mostly written
-// within the same second, and the split through the time zone's rules costs more than the
-// status call that gave the time.
+// The last time split. The files of one tree are mostly written within the same second,
+// and the split through the time zone's rules costs more than the status call that gave
+// the time; a second once split splits alike all run.
 struct Split_Time {
   bool Valid = false;
   time_t Seconds = 0;
@@ -991,7 +1132,7 @@ Split_Time Last_Split;
 // The modification time in Status, in local time; false when it cannot be split.
 bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {
   const time_t seconds = Status.State.Modified.tv_sec;
-  if (Steady_Depth > 0 && Last_Split.Valid && Last_Split.Seconds == seconds) {
+  if (Last_Split.Valid && Last_Split.Seconds == seconds) {
     Time = Last_Split.Time;
     return true;
   }
@@ -999,7 +1140,7 @@ bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {
   if (::localtime_r(&seconds, &local) == nullptr) return false;
   Time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
           local.tm_hour,        local.tm_min,     local.tm_sec};
-  if (Steady_Depth > 0) Last_Split = {true, seconds, Time};
+  Last_Split = {true, seconds, Time};
   return true;
 }
 
@@ -1131,6 +1272,20 @@ int Open_Input_File(const std::string& Path) {
   return On_Disk(Path, [](const char* P) { return ::open(P, O_RDONLY); });
 }
 
+int Open_Regular_File(const std::string& Path, std::uint64_t& Length) {
+  // Without waiting, which a regular file never does anyway; the descriptor is kept so.
+  const int descriptor =
+      On_Disk(Path, [](const char* P) { return ::open(P, O_RDONLY | O_NONBLOCK | O_NOCTTY); });
+  if (descriptor < 0) return -1;
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  Length = static_cast<std::uint64_t>(info.st_size);
+  return descriptor;
+}
+
 bool File_Length(int Descriptor, std::uint64_t& Length) {
   struct stat info;
   if (::fstat(Descriptor, &info) != 0 || info.st_size < 0) return false;
@@ -1249,8 +1404,19 @@ void Forget_Steady_Answers() {
 
 }  // namespace
 
+void Forget_Directory_Answers() {
+  for (const std::uint32_t place : Held) ::close(Folders[place].Descriptor);
+  Held.clear();
+  Next_To_Let_Go = 0;
+  Folders.clear();
+  Folder_Index.Clear();
+  Last_Leaf.Valid = false;
+}
+
 void Initialize() {
+  Forget_Directory_Answers();
   Listings.clear();
+  Kept_Current_Directory.clear();
   Forget_Steady_Answers();
 }
 
@@ -1295,7 +1461,9 @@ bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Ident
   return ::unlink(disk.c_str()) == 0;
 }
 
-std::string Current_Directory() {
+namespace {
+
+std::string Machine_Current_Directory() {
   std::vector<char> buffer(256);
   for (;;) {
     if (::getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
@@ -1304,10 +1472,18 @@ std::string Current_Directory() {
   }
 }
 
+}  // namespace
+
+std::string Current_Directory() {
+  return Kept_Current_Directory.empty() ? Machine_Current_Directory() : Kept_Current_Directory;
+}
+
 void Change_Directory(const std::string& Path) {
+  Kept_Current_Directory.clear();
   if (::chdir(Spelling_On_Disk(Path).c_str()) != 0) {
     throw Directory_Error("cannot make " + Path + " the current directory");
   }
+  Kept_Current_Directory = Machine_Current_Directory();
 }
 
 bool Is_Absolute_Path(std::string_view Path) {
@@ -1362,12 +1538,23 @@ void Fold_File_Name_Case(std::span<char> Name) {
 }
 
 std::string Normalize_Pathname(std::string_view Name, std::string_view Directory,
-                               bool Resolve_Links, bool Fold_Case) {
+                               bool Resolve_Links, bool Fold_Case, Entry_Time* Learnt) {
+  if (Learnt != nullptr) *Learnt = {};
   std::string path = Made_Absolute(Name, Directory);
   if (path.empty()) return path;
+  Last_Leaf.Valid = false;
   if (Resolve_Links && path.front() == '/') path = With_Links_Resolved(path);
   path = Tidied(std::move(path));
   if (Fold_Case) Fold_File_Name_Case(path);
+  // The entry looked at names the form itself only where folding changed nothing: another
+  // spelling may be another entry.
+  if (Learnt != nullptr && Last_Leaf.Valid && Last_Leaf.Path == path) {
+    const Entry_Status status = Status_Of(Last_Leaf.Info);
+    Learnt->Known = true;
+    Learnt->Regular =
+        status.Kind == Entry_Kind::REGULAR && Local_Time_Of(status, Learnt->Time);
+  }
+  Last_Leaf.Valid = false;
   return path;
 }
 

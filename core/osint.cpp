@@ -616,10 +616,14 @@ Types::File_Stamp Stamp_Of_File_Name(Name_Ref Name) {
 Types::File_Stamp Stamp_Of_Path(const std::string& Path) {
   Host::Calendar_Time time;
   if (!Host::Regular_File_Time(Path, time)) return Types::Blank_Stamp;
-  if (!Last_Stamp.Valid || !Same_Time(time, Last_Stamp.Time)) {
-    Last_Stamp = {true, time,
-                  Types::Compose_Stamp(time.Year, time.Month, time.Day, time.Hour, time.Minute,
-                                       time.Second)};
+  return Stamp_Of_Time(time);
+}
+
+Types::File_Stamp Stamp_Of_Time(const Host::Calendar_Time& Time) {
+  if (!Last_Stamp.Valid || !Same_Time(Time, Last_Stamp.Time)) {
+    Last_Stamp = {true, Time,
+                  Types::Compose_Stamp(Time.Year, Time.Month, Time.Day, Time.Hour, Time.Minute,
+                                       Time.Second)};
   }
   return Last_Stamp.Stamp;
 }
