@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
@@ -482,11 +483,23 @@ std::vector<Kept_Folder> Folders;
 std::vector<std::uint32_t> Held;  // places of the folders held open, the oldest first
 std::size_t Next_To_Let_Go = 0;
 
+// The folder asked about last, found again without a hash: the files asked about one
+// after another most often share one.
+std::string Last_Folder;
+std::uint32_t Last_Folder_Place = 0;
+
 Kept_Folder& Folder_Of(std::string_view Folder) {
+  if (!Folders.empty() && Folder == Last_Folder) return Folders[Last_Folder_Place];
   const std::uint64_t hash = Text_Hash::Of(Folder);
-  if (const std::uint32_t* place = Folder_Index.Find(Folder, hash)) return Folders[*place];
-  Folder_Index.Keep(Folder, hash, static_cast<std::uint32_t>(Folders.size()));
-  return Folders.emplace_back();
+  const std::uint32_t* known = Folder_Index.Find(Folder, hash);
+  const std::uint32_t place = known != nullptr ? *known : static_cast<std::uint32_t>(Folders.size());
+  if (known == nullptr) {
+    Folder_Index.Keep(Folder, hash, place);
+    Folders.emplace_back();
+  }
+  Last_Folder = Folder;
+  Last_Folder_Place = place;
+  return Folders[place];
 }
 
 // The open descriptor of the absolute Folder, or -1 where it is not held (yet).
@@ -1127,20 +1140,25 @@ struct Split_Time {
   time_t Seconds = 0;
   Calendar_Time Time{};
 };
-Split_Time Last_Split;
+constexpr std::size_t Splits_Kept = 4;  // a tree's sources, objects and the like
+std::array<Split_Time, Splits_Kept> Last_Splits;
+std::size_t Next_Split_Place = 0;
 
 // The modification time in Status, in local time; false when it cannot be split.
 bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {
   const time_t seconds = Status.State.Modified.tv_sec;
-  if (Last_Split.Valid && Last_Split.Seconds == seconds) {
-    Time = Last_Split.Time;
-    return true;
+  for (const Split_Time& kept : Last_Splits) {
+    if (kept.Valid && kept.Seconds == seconds) {
+      Time = kept.Time;
+      return true;
+    }
   }
   struct tm local;
   if (::localtime_r(&seconds, &local) == nullptr) return false;
   Time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
           local.tm_hour,        local.tm_min,     local.tm_sec};
-  Last_Split = {true, seconds, Time};
+  Last_Splits[Next_Split_Place] = {true, seconds, Time};
+  Next_Split_Place = (Next_Split_Place + 1) % Splits_Kept;
   return true;
 }
 
@@ -1397,7 +1415,8 @@ void Forget_Steady_Answers() {
   Steady_Real_Paths.Clear();
   Steady_Statuses.Clear();
   Steady_Directory_States.Clear();
-  Last_Split = {};
+  Last_Splits = {};
+  Next_Split_Place = 0;
   Last_Absent_Directory = {};
   Last_Unlisted_Directory.clear();
 }
@@ -1410,6 +1429,7 @@ void Forget_Directory_Answers() {
   Next_To_Let_Go = 0;
   Folders.clear();
   Folder_Index.Clear();
+  Last_Folder.clear();
   Last_Leaf.Valid = false;
 }
 

@@ -203,14 +203,17 @@ struct Lookup_State {
 
 Lookup_State Lookup;
 
-// The stamp composed last and the time it was composed from: the files of one tree are
-// mostly written within the same second, so most stamps are the one before.
+// The stamps composed last and the times they were composed from: the files of one tree
+// are mostly written within a few seconds (the sources in one, their objects and
+// dependency files in another), so most stamps are one of these.
 struct Composed_Stamp {
   bool Valid = false;
   Host::Calendar_Time Time{};
   Types::File_Stamp Stamp = Types::Blank_Stamp;
 };
-Composed_Stamp Last_Stamp;
+constexpr std::size_t Stamps_Kept = 4;
+std::array<Composed_Stamp, Stamps_Kept> Last_Stamps;
+std::size_t Next_Stamp_Place = 0;
 
 bool Same_Time(const Host::Calendar_Time& A, const Host::Calendar_Time& B) {
   return A.Second == B.Second && A.Minute == B.Minute && A.Hour == B.Hour && A.Day == B.Day &&
@@ -388,7 +391,8 @@ void Init_Tables_At_Start() {
   Located_Path_Cache.Clear();
   Stamp_Cache.Clear();
   Lookup = Lookup_State();
-  Last_Stamp = Composed_Stamp();
+  Last_Stamps = {};
+  Next_Stamp_Place = 0;
 }
 
 void Fold_File_Name_Case(std::span<char> Name) { Host::Fold_File_Name_Case(Name); }
@@ -620,12 +624,15 @@ Types::File_Stamp Stamp_Of_Path(const std::string& Path) {
 }
 
 Types::File_Stamp Stamp_Of_Time(const Host::Calendar_Time& Time) {
-  if (!Last_Stamp.Valid || !Same_Time(Time, Last_Stamp.Time)) {
-    Last_Stamp = {true, Time,
-                  Types::Compose_Stamp(Time.Year, Time.Month, Time.Day, Time.Hour, Time.Minute,
-                                       Time.Second)};
+  for (const Composed_Stamp& kept : Last_Stamps) {
+    if (kept.Valid && Same_Time(Time, kept.Time)) return kept.Stamp;
   }
-  return Last_Stamp.Stamp;
+  Composed_Stamp& place = Last_Stamps[Next_Stamp_Place];
+  Next_Stamp_Place = (Next_Stamp_Place + 1) % Stamps_Kept;
+  place = {true, Time,
+           Types::Compose_Stamp(Time.Year, Time.Month, Time.Day, Time.Hour, Time.Minute,
+                                Time.Second)};
+  return place.Stamp;
 }
 
 Name_Ref Look_Up_File(Name_Ref Name, Search_File_Kind Kind) {
