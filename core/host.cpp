@@ -214,13 +214,55 @@ int Steady_Depth = 0;
 // The states of the directories read while the tree is steady, by their text.
 Path_Table<Directory_State> Steady_Directory_States;
 
-// An open directory, closed when it goes.
-using Directory_Handle = std::unique_ptr<DIR, int (*)(DIR*)>;
+// An open directory, closed when it goes. Its entries are read with the machine's own call:
+// the C library's reader asks for the directory's status when it opens one, which the
+// listings, having asked for it already, do without.
+class Directory_Handle {
+ public:
+  Directory_Handle() = default;
+  explicit Directory_Handle(int Descriptor) : descriptor_(Descriptor) {}
+  Directory_Handle(Directory_Handle&& Other) noexcept
+      : descriptor_(std::exchange(Other.descriptor_, -1)) {}
+  Directory_Handle& operator=(Directory_Handle&& Other) noexcept {
+    if (this != &Other) {
+      Close();
+      descriptor_ = std::exchange(Other.descriptor_, -1);
+    }
+    return *this;
+  }
+  ~Directory_Handle() { Close(); }
 
-Directory_Handle No_Directory() { return Directory_Handle(nullptr, ::closedir); }
+  bool Is_Open() const { return descriptor_ >= 0; }
+  int Descriptor() const { return descriptor_; }
+  void Close() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+  }
+
+  // Calls Take with the name of every entry, "." and ".." among them, in the order that
+  // the machine gives them; a failing read ends the entries.
+  template <typename Taker>
+  void For_Each_Name(Taker Take) const {
+    alignas(dirent64) char block[Directory_Block];
+    for (;;) {
+      const ssize_t got = ::getdents64(descriptor_, block, sizeof block);
+      if (got <= 0) return;
+      for (ssize_t at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+        Take(std::string_view(entry->d_name));
+        at += entry->d_reclen;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t Directory_Block = 32768;  // what the C library reads at once
+  int descriptor_ = -1;
+};
 
 Directory_Handle Open_Directory(const std::string& Directory) {
-  return Directory_Handle(::opendir(Directory.empty() ? "." : Directory.c_str()), ::closedir);
+  return Directory_Handle(::open(Directory.empty() ? "." : Directory.c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
 }
 
 // The state of Directory. Opened, when given, asks for the directory to be opened where its
@@ -238,9 +280,9 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
   }
   struct stat info;
   Directory_Handle handle = Opened != nullptr && Steady_Depth > 0 ? Open_Directory(Directory)
-                                                                  : No_Directory();
-  if (handle != nullptr && ::fstat(::dirfd(handle.get()), &info) != 0) handle.reset();
-  if (handle == nullptr && ::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) {
+                                                                  : Directory_Handle();
+  if (handle.Is_Open() && ::fstat(handle.Descriptor(), &info) != 0) handle.Close();
+  if (!handle.Is_Open() && ::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) {
     return false;
   }
   if (Opened != nullptr) *Opened = std::move(handle);
@@ -343,16 +385,14 @@ Folded_Listing Read_Listing(const std::string& Directory, const Directory_State&
   timespec now{};
   listing.State_Vouches =
       ::clock_gettime(CLOCK_REALTIME, &now) == 0 && Reading_Is_Later(State.Modified, now);
-  const Directory_Handle handle = Opened != nullptr ? std::move(Opened) : Open_Directory(Directory);
-  if (handle == nullptr) {
+  const Directory_Handle handle = Opened.Is_Open() ? std::move(Opened) : Open_Directory(Directory);
+  if (!handle.Is_Open()) {
     listing.State_Vouches = false;
     return listing;
   }
-  while (const dirent* entry = ::readdir(handle.get())) {
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    listing.Entries.emplace_back(name);
-  }
+  handle.For_Each_Name([&listing](std::string_view Name) {
+    if (Name != "." && Name != "..") listing.Entries.emplace_back(Name);
+  });
   std::sort(listing.Entries.begin(), listing.Entries.end(), Entry_Order{});
   return listing;
 }
@@ -435,7 +475,7 @@ struct Entry_Lookup {
 Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& Name,
                               bool Exact_Missing) {
   Directory_State now;
-  Directory_Handle opened = No_Directory();
+  Directory_Handle opened;
   if (!Read_Directory_State(Directory, now, &opened)) return {};
   // An exact match comes first, also where the directory itself was found case-blind.
   if (!Exact_Missing && Entry_Exists(Directory + Name)) return {true, Name};
@@ -466,9 +506,10 @@ Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& N
 // program is run (Forget_Directory_Answers), since nothing else in the run makes, moves or
 // removes folders or links.
 
-// Status look-ups in one folder before it is held open: a folder met once or twice costs
-// no open of its own.
-constexpr int Uses_Before_Holding = 3;
+// Status look-ups in one folder before it is held open: the open costs about what a
+// dozen look-ups save, so a folder of a few files (a project's own, a source directory of
+// ten) is never held, and one of thousands is held almost at once.
+constexpr int Uses_Before_Holding = 16;
 // Folders held open at once; the one held longest gives its place to the next.
 constexpr std::size_t Held_Folders = 8;
 
