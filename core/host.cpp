@@ -239,8 +239,9 @@ class Directory_Handle {
     descriptor_ = -1;
   }
 
-  // Calls Take with the name of every entry, "." and ".." among them, in the order that
-  // the machine gives them; a failing read ends the entries.
+  // Calls Take with the name and type (DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, ...) of every
+  // entry, "." and ".." among them, in the order that the machine gives them; a failing
+  // read ends the entries.
   template <typename Taker>
   void For_Each_Name(Taker Take) const {
     alignas(dirent64) char block[Directory_Block];
@@ -249,7 +250,7 @@ class Directory_Handle {
       if (got <= 0) return;
       for (ssize_t at = 0; at < got;) {
         const auto* entry = reinterpret_cast<const dirent64*>(block + at);
-        Take(std::string_view(entry->d_name));
+        Take(std::string_view(entry->d_name), entry->d_type);
         at += entry->d_reclen;
       }
     }
@@ -320,6 +321,9 @@ struct Entry_Order {
 // its own.
 struct Folded_Listing {
   std::vector<std::string> Entries;
+  // What the machine said each entry read is, by the index of Entries: a directory, a
+  // regular file, a link, or unknown (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN, ...).
+  std::vector<unsigned char> Types;
   std::vector<bool> Gone;  // by the index of Entries; empty while none is gone
   std::set<std::string, Entry_Order> Added;
   Directory_State State;
@@ -390,10 +394,25 @@ Folded_Listing Read_Listing(const std::string& Directory, const Directory_State&
     listing.State_Vouches = false;
     return listing;
   }
-  handle.For_Each_Name([&listing](std::string_view Name) {
-    if (Name != "." && Name != "..") listing.Entries.emplace_back(Name);
+  std::vector<std::string> names;
+  std::vector<unsigned char> types;
+  handle.For_Each_Name([&](std::string_view Name, unsigned char Type) {
+    if (Name == "." || Name == "..") return;
+    names.emplace_back(Name);
+    types.push_back(Type);
   });
-  std::sort(listing.Entries.begin(), listing.Entries.end(), Entry_Order{});
+  // Sorted through the order of their places, so that each name keeps its type.
+  std::vector<std::uint32_t> order(names.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  std::sort(order.begin(), order.end(), [&names](std::uint32_t A, std::uint32_t B) {
+    return Entry_Order{}(names[A], names[B]);
+  });
+  listing.Entries.reserve(names.size());
+  listing.Types.reserve(names.size());
+  for (const std::uint32_t k : order) {
+    listing.Entries.push_back(std::move(names[k]));
+    listing.Types.push_back(types[k]);
+  }
   return listing;
 }
 
@@ -805,27 +824,63 @@ struct Absent_Memo {
 };
 Absent_Memo Last_Absent_Directory;
 
-bool Known_Absent(std::string_view Path) {
+// Path split into its directory (with the final separator) and a last component that
+// names an entry of it; false when there is no such component.
+bool Split_Listed_Path(std::string_view Path, std::string_view& Directory,
+                       std::string_view& Name) {
   const std::size_t slash = Path.rfind('/');
   if (slash == std::string_view::npos) return false;
-  const std::string_view name = Path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return false;
-  const std::string_view directory = Path.substr(0, slash + 1);
+  Name = Path.substr(slash + 1);
+  if (Name.empty() || Name == "." || Name == "..") return false;
+  Directory = Path.substr(0, slash + 1);
+  return true;
+}
+
+// The listing of Directory (with its final separator) read during this reading, when the
+// directory is still as it was then; null otherwise.
+const Folded_Listing* Current_Steady_Listing(std::string_view Directory) {
   Absent_Memo& memo = Last_Absent_Directory;
-  if (memo.Directory.empty() || memo.Directory != directory) {
-    if (Last_Unlisted_Directory == directory) return false;
+  if (memo.Directory.empty() || memo.Directory != Directory) {
+    if (Last_Unlisted_Directory == Directory) return nullptr;
     Directory_State state;
-    if (!Known_Directory_State(directory, state)) return false;
+    if (!Known_Directory_State(Directory, state)) return nullptr;
     const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
     if (listing == Listings.end()) {
-      Last_Unlisted_Directory = directory;
-      return false;
+      Last_Unlisted_Directory = Directory;
+      return nullptr;
     }
-    memo = {std::string(directory), state, &listing->second};
+    memo = {std::string(Directory), state, &listing->second};
   }
-  return Still_Current(*memo.Listing, memo.State) &&
-         First_Match(*memo.Listing, name) == nullptr;
+  return Still_Current(*memo.Listing, memo.State) ? memo.Listing : nullptr;
 }
+
+bool Known_Absent(std::string_view Path) {
+  std::string_view directory;
+  std::string_view name;
+  if (!Split_Listed_Path(Path, directory, name)) return false;
+  const Folded_Listing* listing = Current_Steady_Listing(directory);
+  return listing != nullptr && First_Match(*listing, name) == nullptr;
+}
+
+// What the entry that Path names exactly is, while the tree is steady, as the listing of
+// its directory read during this reading tells it (DT_REG, DT_DIR, DT_LNK, ...); DT_UNKNOWN
+// where no current listing holds the entry or the machine did not tell. A question about
+// the kind of an entry alone (a regular file? a directory? no link?) is then answered
+// without a look-up of its own.
+unsigned char Listed_Type(std::string_view Path) {
+  if (Steady_Depth == 0) return DT_UNKNOWN;
+  std::string_view directory;
+  std::string_view name;
+  if (!Split_Listed_Path(Path, directory, name)) return DT_UNKNOWN;
+  const Folded_Listing* listing = Current_Steady_Listing(directory);
+  if (listing == nullptr || listing->Types.size() != listing->Entries.size()) return DT_UNKNOWN;
+  const std::size_t exact = Matches_Read(*listing, name).Exact;
+  if (exact == listing->Entries.size() || Is_Gone(*listing, exact)) return DT_UNKNOWN;
+  return listing->Types[exact];
+}
+
+// Whether Type is an entry that a status look-up following links would describe as it is.
+bool Is_Listed_Non_Link(unsigned char Type) { return Type != DT_UNKNOWN && Type != DT_LNK; }
 
 // The real paths met while the tree is steady, by their text (no trailing separator): those
 // of directories, which the paths below them ask for again, and those of the other
@@ -1102,6 +1157,7 @@ std::optional<std::string> Run_Real_Path(std::string_view Path) {
 bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
   const Kept_Status* kept = Steady_Statuses.Find(Path, Hash);
   if (kept != nullptr && kept->No_Link) return true;
+  if (Is_Listed_Non_Link(Listed_Type(Path))) return true;
   struct stat info;
   if (Status_Call(Path, info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) return false;
   Steady_Statuses.Keep(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
@@ -1287,11 +1343,15 @@ std::string Argument(int N) {
 }
 
 bool Is_Regular_File(const std::string& Path) {
+  const unsigned char listed = Listed_Type(Path);
+  if (Is_Listed_Non_Link(listed)) return listed == DT_REG;
   Entry_Status status;
   return Stat_Path(Path, status) && status.Kind == Entry_Kind::REGULAR;
 }
 
 bool Is_Directory(const std::string& Path) {
+  const unsigned char listed = Listed_Type(Path);
+  if (Is_Listed_Non_Link(listed)) return listed == DT_DIR;
   Entry_Status status;
   return Stat_Path(Path, status) && status.Kind == Entry_Kind::DIRECTORY;
 }

@@ -692,6 +692,35 @@ TEST_F(Case_Blind, EntriesMadeAndRemovedInAChangeAnswerAsAFreshReadingWould) {
   EXPECT_EQ(Host::Spelling_On_Disk("TOP/ABC"), "Top/ABC");
 }
 
+// While the tree is steady, a listing read tells the kind of each entry it holds; the
+// answers are those of a status look-up, links followed, whatever order the entries come in.
+TEST_F(Case_Blind, ASteadyListingTellsEachEntrysKindAsAStatusWould) {
+  tree_.Make_Dir("Top/Dir");
+  std::filesystem::create_directory_symlink(tree_.Path("Top/Sub"), tree_.Path("Top/link_dir"));
+  std::filesystem::create_symlink(tree_.Path("Top/ABC"), tree_.Path("Top/link_file"));
+  std::filesystem::create_symlink("nowhere", tree_.Path("Top/dangling"));
+  Make_Old("Top");
+  const Host::Steady_Tree steady;
+  EXPECT_FALSE(Host::Is_Regular_File(root_ + "/Top/missing"));  // reads the listing of Top
+  const struct {
+    std::string name;
+    bool regular;
+    bool directory;
+  } cases[] = {
+      {"ABC", true, false},       {"Abc", true, false},        {"abc", true, false},
+      {"Sub", false, true},       {"Dir", false, true},        {"link_dir", false, true},
+      {"link_file", true, false}, {"dangling", false, false},  {"sub", false, true},
+      {"DIR", false, true},       {"missing", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Host::Is_Regular_File(root_ + "/Top/" + c.name), c.regular);
+    EXPECT_EQ(Host::Is_Directory(root_ + "/Top/" + c.name), c.directory);
+  }
+  EXPECT_EQ(Host::Normalize_Pathname(root_ + "/Top/link_dir/Main.C"), root_ + "/Top/Sub/Main.C");
+  EXPECT_EQ(Host::Normalize_Pathname(root_ + "/Top/Dir"), root_ + "/Top/Dir");
+}
+
 TEST_F(Case_Blind, OneDirectoryUnderTwoSpellingsSeesTheEntriesMadeSince) {
   Make_Old("Top/Sub");
   EXPECT_FALSE(Host::Is_Regular_File("Top/Sub/late.c"));
