@@ -83,6 +83,16 @@ int Compare_Folded(std::string_view A, std::string_view B) {
   return 0;
 }
 
+// The place of the last '/' of Path; npos when there is none. The machine's search from the
+// end takes a path a word at a time, where the library's looks at each character: every
+// status look-up splits its path so.
+std::size_t Last_Separator(std::string_view Path) {
+  if (Path.empty()) return std::string_view::npos;
+  const void* found = ::memrchr(Path.data(), '/', Path.size());
+  return found == nullptr ? std::string_view::npos
+                          : static_cast<std::size_t>(static_cast<const char*>(found) - Path.data());
+}
+
 bool Entry_Exists(const std::string& Path) {
   struct stat info;
   return ::lstat(Path.c_str(), &info) == 0;
@@ -589,7 +599,7 @@ int Folder_Descriptor(std::string_view Folder) {
 // name; an empty name otherwise.
 std::pair<std::string_view, std::string_view> Folder_And_Leaf(std::string_view Path) {
   if (Path.empty() || Path[0] != '/') return {};
-  const std::size_t slash = Path.rfind('/');
+  const std::size_t slash = Last_Separator(Path);
   std::size_t folder_end = slash;
   while (folder_end > 1 && Path[folder_end - 1] == '/') --folder_end;
   const std::string_view leaf = Path.substr(slash + 1);
@@ -611,8 +621,8 @@ int Status_Call(const std::string& Path, struct stat& Info, int Flags) {
   return ::fstatat(AT_FDCWD, Path.c_str(), &Info, Flags);
 }
 
-// The real path of the absolute Folder, kept.
-std::optional<std::string> Folder_Real_Path(std::string_view Folder) {
+// The real path of the absolute Folder, kept; null when it has none.
+const std::string* Folder_Real_Path(std::string_view Folder) {
   Kept_Folder& kept = Folder_Of(Folder);
   if (!kept.Real_Asked) {
     kept.Real_Asked = true;
@@ -621,7 +631,7 @@ std::optional<std::string> Folder_Real_Path(std::string_view Folder) {
       std::free(real);
     }
   }
-  return kept.Real;
+  return kept.Real ? &*kept.Real : nullptr;
 }
 
 // The status that the real path found last outside a steady tree learnt of its last
@@ -828,7 +838,7 @@ Absent_Memo Last_Absent_Directory;
 // names an entry of it; false when there is no such component.
 bool Split_Listed_Path(std::string_view Path, std::string_view& Directory,
                        std::string_view& Name) {
-  const std::size_t slash = Path.rfind('/');
+  const std::size_t slash = Last_Separator(Path);
   if (slash == std::string_view::npos) return false;
   Name = Path.substr(slash + 1);
   if (Name.empty() || Name == "." || Name == "..") return false;
@@ -1140,12 +1150,15 @@ std::optional<std::string> Run_Real_Path(std::string_view Path) {
     return Machine_Real_Path(path);
   }
   if (S_ISLNK(info.st_mode)) return Machine_Real_Path(path);
-  std::optional<std::string> real = Folder_Real_Path(folder);
-  if (!real) return Machine_Real_Path(path);
-  if (*real != "/") *real += '/';
-  *real += leaf;
+  const std::string* folder_real = Folder_Real_Path(folder);
+  if (folder_real == nullptr) return Machine_Real_Path(path);
+  std::string real;
+  real.reserve(folder_real->size() + 1 + leaf.size());
+  real += *folder_real;
+  if (real != "/") real += '/';
+  real += leaf;
   Last_Leaf.Valid = true;
-  Last_Leaf.Path = *real;
+  Last_Leaf.Path = real;
   Last_Leaf.Info = info;
   return real;
 }
