@@ -660,7 +660,10 @@ std::pair<std::string, std::string> Split_Entry(const std::string& Path) {
 // entries of those names after the change, without the whole directory being read again.
 // A listing that was as its directory is before the change stays so after it, where the
 // change made or removed no entry but those named: a compile of a source adds its object
-// and dependency file to a listing of thousands that it leaves current.
+// and dependency file to a listing of thousands that it leaves current. From then on it
+// vouches for the names it lacks while the directory stays in the state the change left,
+// also where its reading came too soon after an earlier change to vouch by itself: the
+// changes since are the program's own, and each name they touched is checked.
 Entry_Change::Entry_Change(std::span<const std::string> Paths) {
   if (Steady_Depth > 0) return;  // nothing is made while the tree is steady
   for (const std::string& path : Paths) {

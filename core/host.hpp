@@ -79,7 +79,8 @@ std::string Argument(int N);
 // kept for the run; one is read again when it lacks a name, unless the directory has not
 // changed since it was read.
 
-// The start routine: forgets the directory listings that the lookups keep for the run.
+// The start routine: forgets the directory listings that the lookups keep for the run, the
+// folders they keep until a program runs and the current directory kept.
 void Initialize();
 
 // While one lives, what status look-ups say of a path (kind, times, or that it is not
