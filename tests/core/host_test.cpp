@@ -690,6 +690,13 @@ TEST_F(Case_Blind, EntriesMadeAndRemovedInAChangeAnswerAsAFreshReadingWould) {
   ASSERT_TRUE(Host::Replace_File("Top/Made.D", "made"));
   EXPECT_EQ(Contents("top/made.d"), "made");
   EXPECT_EQ(Host::Spelling_On_Disk("TOP/ABC"), "Top/ABC");
+  // An entry made behind the host's back before a change: the listing, no longer as its
+  // directory is, does not take the change in and is read again.
+  tree_.Write_File("Top/Other.X", "other");
+  Make_Old("Top");
+  tool_change("Late.O", true);
+  EXPECT_EQ(Host::Spelling_On_Disk("top/other.x"), "Top/Other.X");
+  EXPECT_EQ(Host::Spelling_On_Disk("top/late.o"), "Top/Late.O");
 }
 
 // While the tree is steady, a listing read tells the kind of each entry it holds; the
