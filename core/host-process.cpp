@@ -83,6 +83,7 @@ bool Set_Env(const char* Name, const std::string& Value) {
 }
 
 bool Run_Program(const std::string& Path, const std::vector<std::string>& Arguments) {
+  Forget_Directory_Answers();
   Argument_Vector vector(Path, Arguments);
   Child_Attributes attributes;
   pid_t child = 0;
@@ -90,7 +91,9 @@ bool Run_Program(const std::string& Path, const std::vector<std::string>& Argume
       0) {
     return false;
   }
-  return Ended_Well(Wait_For_Child(child));
+  const int status = Wait_For_Child(child);
+  Forget_Directory_Answers();  // whatever was learnt while it ran
+  return Ended_Well(status);
 }
 
 Captured_Process::~Captured_Process() {
@@ -100,6 +103,7 @@ Captured_Process::~Captured_Process() {
 bool Captured_Process::Start(const std::string& Path, const std::vector<std::string>& Arguments,
                              bool Join_Standard_Error) {
   if (Is_Open()) Close();
+  Forget_Directory_Answers();
   int pipe_ends[2];
   if (::pipe2(pipe_ends, O_CLOEXEC) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -162,6 +166,7 @@ Captured_Process::Wait_Result Captured_Process::Wait_For_Text(int Timeout_Ms, st
 }
 
 bool Captured_Process::Close() {
+  Forget_Directory_Answers();  // whatever was learnt while it ran
   if (Output >= 0) {
     ::close(Output);
     Output = -1;

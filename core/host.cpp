@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
 #include <dirent.h>
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/resource.h>
 #include <memory>
+#include <set>
 #include <type_traits>
 #include <unistd.h>
 #include <unordered_map>
@@ -35,6 +37,11 @@ constexpr std::size_t Read_Chunk = 65536;
 
 int Saved_Count = 0;
 char** Saved_Vector = nullptr;
+
+// The directory that Change_Directory made current, as the machine named it then: nothing
+// else in the program changes it, so it is not asked for again. Empty before the first
+// change, and after Initialize.
+std::string Kept_Current_Directory;
 
 bool Is_Drive_Letter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 
@@ -75,6 +82,16 @@ int Compare_Folded(std::string_view A, std::string_view B) {
     if (a != b) return a < b ? -1 : 1;
   }
   return 0;
+}
+
+// The place of the last '/' of Path; npos when there is none. The machine's search from the
+// end takes a path a word at a time, where the library's looks at each character: every
+// status look-up splits its path so.
+std::size_t Last_Separator(std::string_view Path) {
+  if (Path.empty()) return std::string_view::npos;
+  const void* found = ::memrchr(Path.data(), '/', Path.size());
+  return found == nullptr ? std::string_view::npos
+                          : static_cast<std::size_t>(static_cast<const char*>(found) - Path.data());
 }
 
 bool Entry_Exists(const std::string& Path) {
@@ -208,13 +225,56 @@ int Steady_Depth = 0;
 // The states of the directories read while the tree is steady, by their text.
 Path_Table<Directory_State> Steady_Directory_States;
 
-// An open directory, closed when it goes.
-using Directory_Handle = std::unique_ptr<DIR, int (*)(DIR*)>;
+// An open directory, closed when it goes. Its entries are read with the machine's own call:
+// the C library's reader asks for the directory's status when it opens one, which the
+// listings, having asked for it already, do without.
+class Directory_Handle {
+ public:
+  Directory_Handle() = default;
+  explicit Directory_Handle(int Descriptor) : descriptor_(Descriptor) {}
+  Directory_Handle(Directory_Handle&& Other) noexcept
+      : descriptor_(std::exchange(Other.descriptor_, -1)) {}
+  Directory_Handle& operator=(Directory_Handle&& Other) noexcept {
+    if (this != &Other) {
+      Close();
+      descriptor_ = std::exchange(Other.descriptor_, -1);
+    }
+    return *this;
+  }
+  ~Directory_Handle() { Close(); }
 
-Directory_Handle No_Directory() { return Directory_Handle(nullptr, ::closedir); }
+  bool Is_Open() const { return descriptor_ >= 0; }
+  int Descriptor() const { return descriptor_; }
+  void Close() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+  }
+
+  // Calls Take with the name and type (DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, ...) of every
+  // entry, "." and ".." among them, in the order that the machine gives them; a failing
+  // read ends the entries.
+  template <typename Taker>
+  void For_Each_Name(Taker Take) const {
+    alignas(dirent64) char block[Directory_Block];
+    for (;;) {
+      const ssize_t got = ::getdents64(descriptor_, block, sizeof block);
+      if (got <= 0) return;
+      for (ssize_t at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+        Take(std::string_view(entry->d_name), entry->d_type);
+        at += entry->d_reclen;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t Directory_Block = 32768;  // what the C library reads at once
+  int descriptor_ = -1;
+};
 
 Directory_Handle Open_Directory(const std::string& Directory) {
-  return Directory_Handle(::opendir(Directory.empty() ? "." : Directory.c_str()), ::closedir);
+  return Directory_Handle(::open(Directory.empty() ? "." : Directory.c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
 }
 
 // The state of Directory. Opened, when given, asks for the directory to be opened where its
@@ -232,9 +292,9 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
   }
   struct stat info;
   Directory_Handle handle = Opened != nullptr && Steady_Depth > 0 ? Open_Directory(Directory)
-                                                                  : No_Directory();
-  if (handle != nullptr && ::fstat(::dirfd(handle.get()), &info) != 0) handle.reset();
-  if (handle == nullptr && ::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) {
+                                                                  : Directory_Handle();
+  if (handle.Is_Open() && ::fstat(handle.Descriptor(), &info) != 0) handle.Close();
+  if (!handle.Is_Open() && ::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) {
     return false;
   }
   if (Opened != nullptr) *Opened = std::move(handle);
@@ -243,12 +303,40 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
   return true;
 }
 
-// The entries of one directory, sorted by their folded names (as Compare_Folded orders
-// them) and, among the names that fold alike, in byte order: the first entry that a name
-// matches case-blind is then the one it stands for. A short name is held within its
-// string, so a listing costs one allocation for the whole of it, most often.
+// The order of a directory's entries: by their folded names (as Compare_Folded orders
+// them) and, among the names that fold alike, in byte order, so that the first entry that
+// a name matches case-blind is the one it stands for. A name looked up case-blind is a
+// Folded_Key, which stands before every entry that it matches.
+struct Folded_Key {
+  std::string_view Name;
+};
+struct Entry_Order {
+  using is_transparent = void;
+  bool operator()(std::string_view A, std::string_view B) const {
+    const int folded = Compare_Folded(A, B);
+    return folded != 0 ? folded < 0 : A < B;
+  }
+  bool operator()(std::string_view Entry, Folded_Key Key) const {
+    return Compare_Folded(Entry, Key.Name) < 0;
+  }
+  bool operator()(Folded_Key Key, std::string_view Entry) const {
+    return Compare_Folded(Key.Name, Entry) < 0;
+  }
+};
+
+// The entries of one directory in Entry_Order. Those read are held in one sorted array: a
+// short name is held within its string, so a reading costs one allocation for the whole of
+// it, most often. The entries that the program made or removed itself since (an object
+// and a dependency file for each compile) change it in a time that does not grow with
+// the directory: a name removed is marked gone, a name made is added to a small tree of
+// its own.
 struct Folded_Listing {
   std::vector<std::string> Entries;
+  // What the machine said each entry read is, by the index of Entries: a directory, a
+  // regular file, a link, or unknown (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN, ...).
+  std::vector<unsigned char> Types;
+  std::vector<bool> Gone;  // by the index of Entries; empty while none is gone
+  std::set<std::string, Entry_Order> Added;
   Directory_State State;
   // Whether the directory's state, while unchanged, vouches that no entry came after the
   // listing was read. It does not when the directory was modified within the clock's
@@ -312,21 +400,30 @@ Folded_Listing Read_Listing(const std::string& Directory, const Directory_State&
   timespec now{};
   listing.State_Vouches =
       ::clock_gettime(CLOCK_REALTIME, &now) == 0 && Reading_Is_Later(State.Modified, now);
-  const Directory_Handle handle = Opened != nullptr ? std::move(Opened) : Open_Directory(Directory);
-  if (handle == nullptr) {
+  const Directory_Handle handle = Opened.Is_Open() ? std::move(Opened) : Open_Directory(Directory);
+  if (!handle.Is_Open()) {
     listing.State_Vouches = false;
     return listing;
   }
-  while (const dirent* entry = ::readdir(handle.get())) {
-    const std::string_view name(entry->d_name);
-    if (name == "." || name == "..") continue;
-    listing.Entries.emplace_back(name);
+  std::vector<std::string> names;
+  std::vector<unsigned char> types;
+  handle.For_Each_Name([&](std::string_view Name, unsigned char Type) {
+    if (Name == "." || Name == "..") return;
+    names.emplace_back(Name);
+    types.push_back(Type);
+  });
+  // Sorted through the order of their places, so that each name keeps its type.
+  std::vector<std::uint32_t> order(names.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  std::sort(order.begin(), order.end(), [&names](std::uint32_t A, std::uint32_t B) {
+    return Entry_Order{}(names[A], names[B]);
+  });
+  listing.Entries.reserve(names.size());
+  listing.Types.reserve(names.size());
+  for (const std::uint32_t k : order) {
+    listing.Entries.push_back(std::move(names[k]));
+    listing.Types.push_back(types[k]);
   }
-  std::sort(listing.Entries.begin(), listing.Entries.end(),
-            [](const std::string& A, const std::string& B) {
-              const int folded = Compare_Folded(A, B);
-              return folded != 0 ? folded < 0 : A < B;
-            });
   return listing;
 }
 
@@ -337,13 +434,56 @@ bool Still_Current(const Folded_Listing& Listing, const Directory_State& Now) {
          Same_Time(Now.Changed, Listing.State.Changed);
 }
 
+bool Is_Gone(const Folded_Listing& Listing, std::size_t Index) {
+  return !Listing.Gone.empty() && Listing.Gone[Index];
+}
+
+// The index in Listing.Entries of the first entry that Name matches case-blind and that is
+// not gone, and of the entry spelt Name exactly (gone or not); Entries.size() for none.
+struct Read_Matches {
+  std::size_t First;
+  std::size_t Exact;
+};
+Read_Matches Matches_Read(const Folded_Listing& Listing, std::string_view Name) {
+  const std::vector<std::string>& entries = Listing.Entries;
+  Read_Matches found{entries.size(), entries.size()};
+  auto k = static_cast<std::size_t>(
+      std::lower_bound(entries.begin(), entries.end(), Folded_Key{Name}, Entry_Order{}) -
+      entries.begin());
+  for (; k < entries.size() && Compare_Folded(entries[k], Name) == 0; ++k) {
+    if (found.First == entries.size() && !Is_Gone(Listing, k)) found.First = k;
+    if (entries[k] == Name) found.Exact = k;
+  }
+  return found;
+}
+
 // The first entry of Listing that Name matches case-blind.
 const std::string* First_Match(const Folded_Listing& Listing, std::string_view Name) {
-  const auto match = std::lower_bound(
-      Listing.Entries.begin(), Listing.Entries.end(), Name,
-      [](const std::string& Entry, std::string_view N) { return Compare_Folded(Entry, N) < 0; });
-  if (match == Listing.Entries.end() || Compare_Folded(*match, Name) != 0) return nullptr;
-  return &*match;
+  const std::size_t read = Matches_Read(Listing, Name).First;
+  const std::string* from_read = read < Listing.Entries.size() ? &Listing.Entries[read] : nullptr;
+  const auto added = Listing.Added.lower_bound(Folded_Key{Name});
+  const std::string* from_added =
+      added != Listing.Added.end() && Compare_Folded(*added, Name) == 0 ? &*added : nullptr;
+  if (from_read == nullptr) return from_added;
+  if (from_added == nullptr) return from_read;
+  return *from_added < *from_read ? from_added : from_read;
+}
+
+// Makes Listing hold the entry Name, or not, as the program found it after making or
+// removing it.
+void Record_Entry(Folded_Listing& Listing, const std::string& Name, bool Present) {
+  const std::size_t exact = Matches_Read(Listing, Name).Exact;
+  if (exact < Listing.Entries.size()) {
+    if (Present == !Is_Gone(Listing, exact)) return;
+    if (Listing.Gone.empty()) Listing.Gone.resize(Listing.Entries.size());
+    Listing.Gone[exact] = !Present;
+    return;
+  }
+  if (Present) {
+    Listing.Added.insert(Name);
+  } else {
+    Listing.Added.erase(Name);
+  }
 }
 
 std::optional<std::string> Match_In(const Folded_Listing& Listing, std::string_view Name) {
@@ -365,7 +505,7 @@ struct Entry_Lookup {
 Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& Name,
                               bool Exact_Missing) {
   Directory_State now;
-  Directory_Handle opened = No_Directory();
+  Directory_Handle opened;
   if (!Read_Directory_State(Directory, now, &opened)) return {};
   // An exact match comes first, also where the directory itself was found case-blind.
   if (!Exact_Missing && Entry_Exists(Directory + Name)) return {true, Name};
@@ -386,6 +526,190 @@ Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& N
   }
   return {true, match};
 }
+
+// ---- Folders kept for the run ----
+//
+// Statuses are taken most often of entries of a few folders: the sources of a project, its
+// object directory. Such a folder's real path (links resolved) is found once, and after a
+// few status look-ups in it the folder is held open, so that a status of one of its entries
+// walks one component instead of the whole absolute path. What is kept stands until a
+// program is run (Forget_Directory_Answers), since nothing else in the run makes, moves or
+// removes folders or links.
+
+// Status look-ups in one folder before it is held open: the open costs about what a
+// dozen look-ups save, so a folder of a few files (a project's own, a source directory of
+// ten) is never held, and one of thousands is held almost at once.
+constexpr int Uses_Before_Holding = 16;
+// Folders held open at once; the one held longest gives its place to the next.
+constexpr std::size_t Held_Folders = 8;
+
+struct Kept_Folder {
+  std::optional<std::string> Real;  // once asked for
+  bool Real_Asked = false;
+  int Uses = 0;
+  int Descriptor = -1;  // held open; -1: not held
+};
+Path_Table<std::uint32_t> Folder_Index;  // the folder's text, as given, to its place below
+std::vector<Kept_Folder> Folders;
+std::vector<std::uint32_t> Held;  // places of the folders held open, the oldest first
+std::size_t Next_To_Let_Go = 0;
+
+// The folder asked about last, found again without a hash: the files asked about one
+// after another most often share one.
+std::string Last_Folder;
+std::uint32_t Last_Folder_Place = 0;
+
+Kept_Folder& Folder_Of(std::string_view Folder) {
+  if (!Folders.empty() && Folder == Last_Folder) return Folders[Last_Folder_Place];
+  const std::uint64_t hash = Text_Hash::Of(Folder);
+  const std::uint32_t* known = Folder_Index.Find(Folder, hash);
+  const std::uint32_t place = known != nullptr ? *known : static_cast<std::uint32_t>(Folders.size());
+  if (known == nullptr) {
+    Folder_Index.Keep(Folder, hash, place);
+    Folders.emplace_back();
+  }
+  Last_Folder = Folder;
+  Last_Folder_Place = place;
+  return Folders[place];
+}
+
+// The open descriptor of the absolute Folder, or -1 where it is not held (yet).
+int Folder_Descriptor(std::string_view Folder) {
+  Kept_Folder& kept = Folder_Of(Folder);
+  if (kept.Descriptor >= 0) return kept.Descriptor;
+  if (++kept.Uses < Uses_Before_Holding) return -1;
+  kept.Uses = -1'000'000;  // one try to open it, whatever the answer
+  const int descriptor =
+      ::open(std::string(Folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  const auto place = static_cast<std::uint32_t>(&kept - Folders.data());
+  if (Held.size() < Held_Folders) {
+    Held.push_back(place);
+  } else {
+    Kept_Folder& oldest = Folders[Held[Next_To_Let_Go]];
+    ::close(oldest.Descriptor);
+    oldest.Descriptor = -1;
+    Held[Next_To_Let_Go] = place;
+    Next_To_Let_Go = (Next_To_Let_Go + 1) % Held_Folders;
+  }
+  kept.Descriptor = descriptor;
+  return descriptor;
+}
+
+// Where Path is absolute and ends in a name of a folder's entry: the folder's text and the
+// name; an empty name otherwise.
+std::pair<std::string_view, std::string_view> Folder_And_Leaf(std::string_view Path) {
+  if (Path.empty() || Path[0] != '/') return {};
+  const std::size_t slash = Last_Separator(Path);
+  std::size_t folder_end = slash;
+  while (folder_end > 1 && Path[folder_end - 1] == '/') --folder_end;
+  const std::string_view leaf = Path.substr(slash + 1);
+  if (folder_end <= 1 || leaf.empty() || leaf == "." || leaf == "..") return {};
+  return {Path.substr(0, folder_end), leaf};
+}
+
+// The status of Path (following a last link unless Flags holds AT_SYMLINK_NOFOLLOW), taken
+// through its folder's descriptor where the folder is held open: the same answer as a call
+// with the whole path, while the folders stay where they are.
+int Status_Call(const std::string& Path, struct stat& Info, int Flags) {
+  const auto [folder, leaf] = Folder_And_Leaf(Path);
+  if (!leaf.empty()) {
+    const int descriptor = Folder_Descriptor(folder);
+    if (descriptor >= 0) {
+      return ::fstatat(descriptor, std::string(leaf).c_str(), &Info, Flags);
+    }
+  }
+  return ::fstatat(AT_FDCWD, Path.c_str(), &Info, Flags);
+}
+
+// The real path of the absolute Folder, kept; null when it has none.
+const std::string* Folder_Real_Path(std::string_view Folder) {
+  Kept_Folder& kept = Folder_Of(Folder);
+  if (!kept.Real_Asked) {
+    kept.Real_Asked = true;
+    if (char* real = ::realpath(std::string(Folder).c_str(), nullptr)) {
+      kept.Real = std::string(real);
+      std::free(real);
+    }
+  }
+  return kept.Real ? &*kept.Real : nullptr;
+}
+
+// The status that the real path found last outside a steady tree learnt of its last
+// component, an entry that is no link, for the normal form being made to hand on.
+struct Leaf_Status {
+  bool Valid = false;
+  std::string Path;
+  struct stat Info {};
+};
+Leaf_Status Last_Leaf;
+
+// The directory part of Path (ending in its separator; empty for the current directory)
+// and its last component, which is empty where Path names no entry of a directory ("",
+// "x/", ".", "..").
+std::pair<std::string, std::string> Split_Entry(const std::string& Path) {
+  const std::size_t slash = Path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = Path.substr(start);
+  if (name == "." || name == "..") name.clear();
+  return {Path.substr(0, start), std::move(name)};
+}
+
+}  // namespace
+
+// What the listings kept of the directories of Paths say is brought up to date with the
+// entries of those names after the change, without the whole directory being read again.
+// A listing that was as its directory is before the change stays so after it, where the
+// change made or removed no entry but those named: a compile of a source adds its object
+// and dependency file to a listing of thousands that it leaves current. From then on it
+// vouches for the names it lacks while the directory stays in the state the change left,
+// also where its reading came too soon after an earlier change to vouch by itself: the
+// changes since are the program's own, and each name they touched is checked.
+Entry_Change::Entry_Change(std::span<const std::string> Paths) {
+  if (Steady_Depth > 0) return;  // nothing is made while the tree is steady
+  for (const std::string& path : Paths) {
+    auto [directory, name] = Split_Entry(path);
+    if (name.empty()) continue;
+    auto same = std::find_if(watched_.begin(), watched_.end(),
+                             [&](const Watched& W) { return W.Directory == directory; });
+    if (same == watched_.end()) {
+      Directory_State before;
+      if (!Read_Directory_State(directory, before)) continue;
+      const auto known = Listings.find(Directory_Identity{before.Device, before.Inode});
+      // A listing of the directory as it is now: it lacks no name that is there, or else
+      // the directory would have changed since it was read.
+      if (known == Listings.end() || !Same_Time(known->second.State.Modified, before.Modified) ||
+          !Same_Time(known->second.State.Changed, before.Changed)) {
+        continue;
+      }
+      same = watched_.insert(watched_.end(),
+                             Watched{std::move(directory), {}, static_cast<std::uint64_t>(before.Device),
+                                     static_cast<std::uint64_t>(before.Inode)});
+    }
+    same->Names.push_back(std::move(name));
+  }
+}
+
+Entry_Change::~Entry_Change() {
+  for (Watched& watched : watched_) {
+    Directory_State after;
+    if (!Read_Directory_State(watched.Directory, after)) continue;
+    if (static_cast<std::uint64_t>(after.Device) != watched.Device ||
+        static_cast<std::uint64_t>(after.Inode) != watched.Inode) {
+      continue;
+    }
+    const auto known = Listings.find(Directory_Identity{after.Device, after.Inode});
+    if (known == Listings.end()) continue;
+    Folded_Listing& listing = known->second;
+    for (const std::string& name : watched.Names) {
+      Record_Entry(listing, name, Entry_Exists(watched.Directory + name));
+    }
+    listing.State = after;
+    listing.State_Vouches = true;
+  }
+}
+
+namespace {
 
 struct Resolution {
   std::string Path;  // as found on the disk, the part that matches nothing as written
@@ -514,27 +838,63 @@ struct Absent_Memo {
 };
 Absent_Memo Last_Absent_Directory;
 
-bool Known_Absent(std::string_view Path) {
-  const std::size_t slash = Path.rfind('/');
+// Path split into its directory (with the final separator) and a last component that
+// names an entry of it; false when there is no such component.
+bool Split_Listed_Path(std::string_view Path, std::string_view& Directory,
+                       std::string_view& Name) {
+  const std::size_t slash = Last_Separator(Path);
   if (slash == std::string_view::npos) return false;
-  const std::string_view name = Path.substr(slash + 1);
-  if (name.empty() || name == "." || name == "..") return false;
-  const std::string_view directory = Path.substr(0, slash + 1);
+  Name = Path.substr(slash + 1);
+  if (Name.empty() || Name == "." || Name == "..") return false;
+  Directory = Path.substr(0, slash + 1);
+  return true;
+}
+
+// The listing of Directory (with its final separator) read during this reading, when the
+// directory is still as it was then; null otherwise.
+const Folded_Listing* Current_Steady_Listing(std::string_view Directory) {
   Absent_Memo& memo = Last_Absent_Directory;
-  if (memo.Directory.empty() || memo.Directory != directory) {
-    if (Last_Unlisted_Directory == directory) return false;
+  if (memo.Directory.empty() || memo.Directory != Directory) {
+    if (Last_Unlisted_Directory == Directory) return nullptr;
     Directory_State state;
-    if (!Known_Directory_State(directory, state)) return false;
+    if (!Known_Directory_State(Directory, state)) return nullptr;
     const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
     if (listing == Listings.end()) {
-      Last_Unlisted_Directory = directory;
-      return false;
+      Last_Unlisted_Directory = Directory;
+      return nullptr;
     }
-    memo = {std::string(directory), state, &listing->second};
+    memo = {std::string(Directory), state, &listing->second};
   }
-  return Still_Current(*memo.Listing, memo.State) &&
-         First_Match(*memo.Listing, name) == nullptr;
+  return Still_Current(*memo.Listing, memo.State) ? memo.Listing : nullptr;
 }
+
+bool Known_Absent(std::string_view Path) {
+  std::string_view directory;
+  std::string_view name;
+  if (!Split_Listed_Path(Path, directory, name)) return false;
+  const Folded_Listing* listing = Current_Steady_Listing(directory);
+  return listing != nullptr && First_Match(*listing, name) == nullptr;
+}
+
+// What the entry that Path names exactly is, while the tree is steady, as the listing of
+// its directory read during this reading tells it (DT_REG, DT_DIR, DT_LNK, ...); DT_UNKNOWN
+// where no current listing holds the entry or the machine did not tell. A question about
+// the kind of an entry alone (a regular file? a directory? no link?) is then answered
+// without a look-up of its own.
+unsigned char Listed_Type(std::string_view Path) {
+  if (Steady_Depth == 0) return DT_UNKNOWN;
+  std::string_view directory;
+  std::string_view name;
+  if (!Split_Listed_Path(Path, directory, name)) return DT_UNKNOWN;
+  const Folded_Listing* listing = Current_Steady_Listing(directory);
+  if (listing == nullptr || listing->Types.size() != listing->Entries.size()) return DT_UNKNOWN;
+  const std::size_t exact = Matches_Read(*listing, name).Exact;
+  if (exact == listing->Entries.size() || Is_Gone(*listing, exact)) return DT_UNKNOWN;
+  return listing->Types[exact];
+}
+
+// Whether Type is an entry that a status look-up following links would describe as it is.
+bool Is_Listed_Non_Link(unsigned char Type) { return Type != DT_UNKNOWN && Type != DT_LNK; }
 
 // The real paths met while the tree is steady, by their text (no trailing separator): those
 // of directories, which the paths below them ask for again, and those of the other
@@ -601,7 +961,15 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
       Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed) ? collapsed : Written;
   struct stat info;
   if (Steady_Depth == 0) {
-    if (On_Disk(Path, [&info](const char* P) { return ::stat(P, &info); }) != 0) return false;
+    if (Status_Call(Path, info, 0) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return false;
+      const int error = errno;
+      const Resolution disk = Resolve(Path, true);
+      if (!disk.Exists || disk.Path == Path || ::stat(disk.Path.c_str(), &info) != 0) {
+        errno = error;
+        return false;
+      }
+    }
     Status = Status_Of(info);
     return true;
   }
@@ -623,7 +991,7 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
   // look of its own at it. A link is followed; a missing entry is looked for case-blind.
   bool found = false;
   bool no_link = false;
-  if (::lstat(Path.c_str(), &info) == 0) {
+  if (Status_Call(Path, info, AT_SYMLINK_NOFOLLOW) == 0) {
     no_link = !S_ISLNK(info.st_mode);
     found = no_link || On_Disk(Path, [&info](const char* P) { return ::stat(P, &info); }) == 0;
   } else if (errno == ENOENT || errno == ENOTDIR) {
@@ -772,6 +1140,33 @@ std::optional<std::string> Machine_Real_Path(const std::string& Path) {
 }
 
 
+// The real path of Path (absolute, no trailing separator) outside a steady tree: where its
+// last component is an entry other than a link, its folder's kept real path and that
+// component, the status of the entry kept for the look-up of its stamp that follows.
+std::optional<std::string> Run_Real_Path(std::string_view Path) {
+  const std::string path(Path);
+  const auto [folder, leaf] = Folder_And_Leaf(path);
+  if (leaf.empty()) return Machine_Real_Path(path);
+  struct stat info;
+  if (Status_Call(path, info, AT_SYMLINK_NOFOLLOW) != 0) {
+    // A missing entry has no real path, as the machine would answer too.
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return Machine_Real_Path(path);
+  }
+  if (S_ISLNK(info.st_mode)) return Machine_Real_Path(path);
+  const std::string* folder_real = Folder_Real_Path(folder);
+  if (folder_real == nullptr) return Machine_Real_Path(path);
+  std::string real;
+  real.reserve(folder_real->size() + 1 + leaf.size());
+  real += *folder_real;
+  if (real != "/") real += '/';
+  real += leaf;
+  Last_Leaf.Valid = true;
+  Last_Leaf.Path = real;
+  Last_Leaf.Info = info;
+  return real;
+}
+
 // Whether Path, whose hash is Hash, names an entry that is no link, while the tree is
 // steady: known from a status look-up of it, or looked at now. An entry that is no link has
 // the status that a look-up following links would give, so it answers the later look-ups
@@ -779,8 +1174,9 @@ std::optional<std::string> Machine_Real_Path(const std::string& Path) {
 bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
   const Kept_Status* kept = Steady_Statuses.Find(Path, Hash);
   if (kept != nullptr && kept->No_Link) return true;
+  if (Is_Listed_Non_Link(Listed_Type(Path))) return true;
   struct stat info;
-  if (::lstat(Path.c_str(), &info) != 0 || S_ISLNK(info.st_mode)) return false;
+  if (Status_Call(Path, info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) return false;
   Steady_Statuses.Keep(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
   return true;
 }
@@ -791,7 +1187,7 @@ bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
 // found is kept. The path is hashed once for all the tables it is looked up in, and its
 // own text is made only where the machine is asked.
 std::optional<std::string> Real_Path(std::string_view Path) {
-  if (Steady_Depth == 0) return Machine_Real_Path(std::string(Path));
+  if (Steady_Depth == 0) return Run_Real_Path(Path);
   const std::uint64_t hash = Text_Hash::Of(Path);
   if (const Kept_Real_Path* known = Steady_Real_Paths.Find(Path, hash)) {
     return std::string(known->Same_As_Path ? Path : Steady_Real_Paths.Text_Of(known->Text));
@@ -850,28 +1246,33 @@ std::string With_Links_Resolved(const std::string& Absolute) {
   return result + Absolute.substr(existing);
 }
 
-// The last time split while the tree is steady. The files of one tree are mostly written
-// within the same second, and the split through the time zone's rules costs more than the
-// status call that gave the time.
+// The last time split. The files of one tree are mostly written within the same second,
+// and the split through the time zone's rules costs more than the status call that gave
+// the time; a second once split splits alike all run.
 struct Split_Time {
   bool Valid = false;
   time_t Seconds = 0;
   Calendar_Time Time{};
 };
-Split_Time Last_Split;
+constexpr std::size_t Splits_Kept = 4;  // a tree's sources, objects and the like
+std::array<Split_Time, Splits_Kept> Last_Splits;
+std::size_t Next_Split_Place = 0;
 
 // The modification time in Status, in local time; false when it cannot be split.
 bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {
   const time_t seconds = Status.State.Modified.tv_sec;
-  if (Steady_Depth > 0 && Last_Split.Valid && Last_Split.Seconds == seconds) {
-    Time = Last_Split.Time;
-    return true;
+  for (const Split_Time& kept : Last_Splits) {
+    if (kept.Valid && kept.Seconds == seconds) {
+      Time = kept.Time;
+      return true;
+    }
   }
   struct tm local;
   if (::localtime_r(&seconds, &local) == nullptr) return false;
   Time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
           local.tm_hour,        local.tm_min,     local.tm_sec};
-  if (Steady_Depth > 0) Last_Split = {true, seconds, Time};
+  Last_Splits[Next_Split_Place] = {true, seconds, Time};
+  Next_Split_Place = (Next_Split_Place + 1) % Splits_Kept;
   return true;
 }
 
@@ -959,11 +1360,15 @@ std::string Argument(int N) {
 }
 
 bool Is_Regular_File(const std::string& Path) {
+  const unsigned char listed = Listed_Type(Path);
+  if (Is_Listed_Non_Link(listed)) return listed == DT_REG;
   Entry_Status status;
   return Stat_Path(Path, status) && status.Kind == Entry_Kind::REGULAR;
 }
 
 bool Is_Directory(const std::string& Path) {
+  const unsigned char listed = Listed_Type(Path);
+  if (Is_Listed_Non_Link(listed)) return listed == DT_DIR;
   Entry_Status status;
   return Stat_Path(Path, status) && status.Kind == Entry_Kind::DIRECTORY;
 }
@@ -1001,6 +1406,20 @@ bool Regular_File_Time(const std::string& Path, Calendar_Time& Time) {
 
 int Open_Input_File(const std::string& Path) {
   return On_Disk(Path, [](const char* P) { return ::open(P, O_RDONLY); });
+}
+
+int Open_Regular_File(const std::string& Path, std::uint64_t& Length) {
+  // Without waiting, which a regular file never does anyway; the descriptor is kept so.
+  const int descriptor =
+      On_Disk(Path, [](const char* P) { return ::open(P, O_RDONLY | O_NONBLOCK | O_NOCTTY); });
+  if (descriptor < 0) return -1;
+  struct stat info;
+  if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
+    ::close(descriptor);
+    return -1;
+  }
+  Length = static_cast<std::uint64_t>(info.st_size);
+  return descriptor;
 }
 
 bool File_Length(int Descriptor, std::uint64_t& Length) {
@@ -1041,7 +1460,9 @@ bool Read_Whole_File(const std::string& Path, std::string& Text) {
 
 int Create_File(const std::string& Path) {
   // A name that matches an entry case-blind is that entry, as it is on the target.
-  return ::open(Spelling_On_Disk(Path).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  const std::string disk = Spelling_On_Disk(Path);
+  const Entry_Change change({&disk, 1});
+  return ::open(disk.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
 }
 
 int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name) {
@@ -1060,6 +1481,7 @@ int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name) 
 bool Close_File(int Descriptor) { return ::close(Descriptor) == 0; }
 
 bool Delete_File(const std::string& Path) {
+  const Entry_Change change({&Path, 1});
   return On_Disk(Path, [](const char* P) { return ::unlink(P); }) == 0;
 }
 
@@ -1073,7 +1495,9 @@ bool Write_All(int Descriptor, std::string_view Text) {
 }
 
 bool Replace_File(const std::string& Path, std::string_view Text) {
-  return Write_In_Place_Of(Spelling_On_Disk(Path), Text, nullptr, Copy_Attributes::NONE);
+  const std::string disk = Spelling_On_Disk(Path);
+  const Entry_Change change({&disk, 1});
+  return Write_In_Place_Of(disk, Text, nullptr, Copy_Attributes::NONE);
 }
 
 bool Copy_File(const std::string& From, const std::string& To, Copy_Attributes Keep) {
@@ -1090,6 +1514,7 @@ bool Copy_File(const std::string& From, const std::string& To, Copy_Attributes K
       existing.st_ino == source.st_ino) {
     return true;
   }
+  const Entry_Change change({&target, 1});
   return Write_In_Place_Of(target, text, &source, Keep);
 }
 
@@ -1108,15 +1533,28 @@ void Forget_Steady_Answers() {
   Steady_Real_Paths.Clear();
   Steady_Statuses.Clear();
   Steady_Directory_States.Clear();
-  Last_Split = {};
+  Last_Splits = {};
+  Next_Split_Place = 0;
   Last_Absent_Directory = {};
   Last_Unlisted_Directory.clear();
 }
 
 }  // namespace
 
+void Forget_Directory_Answers() {
+  for (const std::uint32_t place : Held) ::close(Folders[place].Descriptor);
+  Held.clear();
+  Next_To_Let_Go = 0;
+  Folders.clear();
+  Folder_Index.Clear();
+  Last_Folder.clear();
+  Last_Leaf.Valid = false;
+}
+
 void Initialize() {
+  Forget_Directory_Answers();
   Listings.clear();
+  Kept_Current_Directory.clear();
   Forget_Steady_Answers();
 }
 
@@ -1133,6 +1571,7 @@ Output_File Open_Output_File(const std::string& Path) {
   // An entry that the name matches case-blind is the file, as it is on the target. O_EXCL
   // fails on any entry already there, a link included, even one that names nothing.
   const std::string disk = Spelling_On_Disk(Path);
+  const Entry_Change change({&disk, 1});
   file.Descriptor = ::open(disk.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
   file.Created = file.Descriptor >= 0;
   if (!file.Created && errno == EEXIST) file.Descriptor = Create_File(disk);
@@ -1156,10 +1595,13 @@ bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Ident
       static_cast<std::uint64_t>(info.st_ino) != Identity.Inode) {
     return false;
   }
+  const Entry_Change change({&disk, 1});
   return ::unlink(disk.c_str()) == 0;
 }
 
-std::string Current_Directory() {
+namespace {
+
+std::string Machine_Current_Directory() {
   std::vector<char> buffer(256);
   for (;;) {
     if (::getcwd(buffer.data(), buffer.size()) != nullptr) return std::string(buffer.data());
@@ -1168,10 +1610,18 @@ std::string Current_Directory() {
   }
 }
 
+}  // namespace
+
+std::string Current_Directory() {
+  return Kept_Current_Directory.empty() ? Machine_Current_Directory() : Kept_Current_Directory;
+}
+
 void Change_Directory(const std::string& Path) {
+  Kept_Current_Directory.clear();
   if (::chdir(Spelling_On_Disk(Path).c_str()) != 0) {
     throw Directory_Error("cannot make " + Path + " the current directory");
   }
+  Kept_Current_Directory = Machine_Current_Directory();
 }
 
 bool Is_Absolute_Path(std::string_view Path) {
@@ -1226,12 +1676,23 @@ void Fold_File_Name_Case(std::span<char> Name) {
 }
 
 std::string Normalize_Pathname(std::string_view Name, std::string_view Directory,
-                               bool Resolve_Links, bool Fold_Case) {
+                               bool Resolve_Links, bool Fold_Case, Entry_Time* Learnt) {
+  if (Learnt != nullptr) *Learnt = {};
   std::string path = Made_Absolute(Name, Directory);
   if (path.empty()) return path;
+  Last_Leaf.Valid = false;
   if (Resolve_Links && path.front() == '/') path = With_Links_Resolved(path);
   path = Tidied(std::move(path));
   if (Fold_Case) Fold_File_Name_Case(path);
+  // The entry looked at names the form itself only where folding changed nothing: another
+  // spelling may be another entry.
+  if (Learnt != nullptr && Last_Leaf.Valid && Last_Leaf.Path == path) {
+    const Entry_Status status = Status_Of(Last_Leaf.Info);
+    Learnt->Known = true;
+    Learnt->Regular =
+        status.Kind == Entry_Kind::REGULAR && Local_Time_Of(status, Learnt->Time);
+  }
+  Last_Leaf.Valid = false;
   return path;
 }
 

@@ -79,7 +79,8 @@ std::string Argument(int N);
 // kept for the run; one is read again when it lacks a name, unless the directory has not
 // changed since it was read.
 
-// The start routine: forgets the directory listings that the lookups keep for the run.
+// The start routine: forgets the directory listings that the lookups keep for the run, the
+// folders they keep until a program runs and the current directory kept.
 void Initialize();
 
 // While one lives, what status look-ups say of a path (kind, times, or that it is not
@@ -95,6 +96,35 @@ class Steady_Tree {
   ~Steady_Tree();
   Steady_Tree(const Steady_Tree&) = delete;
   Steady_Tree& operator=(const Steady_Tree&) = delete;
+};
+
+// Forgets the real paths of folders and the folders held open that the status look-ups
+// keep for the run: a program that runs may change any of them. Every program started
+// here has them forgotten first; Initialize forgets them too.
+void Forget_Directory_Answers();
+
+// While one lives, the program makes or removes entries named by Paths itself, or runs a
+// tool that is asked to (a compiler its object and dependency file). When it goes, the
+// kept listing of each of their directories that was current before takes in what each
+// of those names is now (checked by its exact spelling) and stays current, without the
+// directory being read again; a directory that anything else changed meanwhile is read
+// again when a name it lacks is looked for, as before. Paths name the entries as the
+// machine spells them.
+class Entry_Change {
+ public:
+  explicit Entry_Change(std::span<const std::string> Paths);
+  ~Entry_Change();
+  Entry_Change(const Entry_Change&) = delete;
+  Entry_Change& operator=(const Entry_Change&) = delete;
+
+ private:
+  struct Watched {
+    std::string Directory;           // with its final separator; empty: the current one
+    std::vector<std::string> Names;  // of the entries in it
+    std::uint64_t Device = 0;        // the directory's identity before the change
+    std::uint64_t Inode = 0;
+  };
+  std::vector<Watched> watched_;
 };
 
 // Path as the machine's file system spells it: Path itself when it exists as written,
@@ -121,6 +151,10 @@ bool Regular_File_Time(const std::string& Path, Calendar_Time& Time);
 
 // Opens the file Path for reading; returns its descriptor, or -1.
 int Open_Input_File(const std::string& Path);
+// Opens the regular file Path (or what a link there names) for reading and sets Length to
+// its length; -1 for anything else. A special file such as a pipe is let go at once, its
+// open never waiting for a writer.
+int Open_Regular_File(const std::string& Path, std::uint64_t& Length);
 // The length in bytes of the open file Descriptor; false when it cannot be read.
 bool File_Length(int Descriptor, std::uint64_t& Length);
 // Reads at most Length bytes into Data with one system read; returns the number read, 0 at
@@ -222,7 +256,8 @@ Output_File Open_Output_File(const std::string& Path);
 bool Delete_Own_Regular_File(const std::string& Path, const File_Identity& Identity);
 
 // The current directory, ending without a separator (except for the root); empty when it
-// cannot be read.
+// cannot be read. After Change_Directory, the directory it made current, kept: the
+// current directory changes through Change_Directory alone (Initialize forgets it).
 std::string Current_Directory();
 // Why the current directory cannot be named, as the system's error text: it was removed,
 // cannot be read, or its path is longer than a path may be. None when it can be named.
@@ -308,8 +343,16 @@ void Fold_File_Name_Case(std::span<char> Name);
 // Only '/' separates components. A root in the target's drive-letter form ("C:/", "C:\"),
 // or a leading '\', means nothing to the machine's file system, so such a path is only
 // tidied as text. Empty when the current directory is needed and cannot be read.
+// Learnt, when given, tells what finding the form learnt of the entry that it names, so
+// that a caller that asks for the entry's time next need not ask the machine again.
+struct Entry_Time {
+  bool Known = false;    // the entry was looked at (it exists and is no link)
+  bool Regular = false;  // it is a regular file, modified at Time (local time)
+  Calendar_Time Time{};
+};
 std::string Normalize_Pathname(std::string_view Name, std::string_view Directory = {},
-                               bool Resolve_Links = true, bool Fold_Case = false);
+                               bool Resolve_Links = true, bool Fold_Case = false,
+                               Entry_Time* Learnt = nullptr);
 
 // The platform library's canonical form of a path: a leading "/dev/env/NAME" (or
 // "/dev/env/NAME~default~") is replaced by the value of the environment variable NAME (or

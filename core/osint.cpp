@@ -202,14 +202,17 @@ struct Lookup_State {
 
 Lookup_State Lookup;
 
-// The stamp composed last and the time it was composed from: the files of one tree are
-// mostly written within the same second, so most stamps are the one before.
+// The stamps composed last and the times they were composed from: the files of one tree
+// are mostly written within a few seconds (the sources in one, their objects and
+// dependency files in another), so most stamps are one of these.
 struct Composed_Stamp {
   bool Valid = false;
   Host::Calendar_Time Time{};
   Types::File_Stamp Stamp = Types::Blank_Stamp;
 };
-Composed_Stamp Last_Stamp;
+constexpr std::size_t Stamps_Kept = 4;
+std::array<Composed_Stamp, Stamps_Kept> Last_Stamps;
+std::size_t Next_Stamp_Place = 0;
 
 bool Same_Time(const Host::Calendar_Time& A, const Host::Calendar_Time& B) {
   return A.Second == B.Second && A.Minute == B.Minute && A.Hour == B.Hour && A.Day == B.Day &&
@@ -382,7 +385,8 @@ void Init_Tables_At_Start() {
   Located_Path_Cache.Clear();
   Stamp_Cache.Clear();
   Lookup = Lookup_State();
-  Last_Stamp = Composed_Stamp();
+  Last_Stamps = {};
+  Next_Stamp_Place = 0;
 }
 
 void Fold_File_Name_Case(std::span<char> Name) { Host::Fold_File_Name_Case(Name); }
@@ -610,12 +614,19 @@ Types::File_Stamp Stamp_Of_File_Name(Name_Ref Name) {
 Types::File_Stamp Stamp_Of_Path(const std::string& Path) {
   Host::Calendar_Time time;
   if (!Host::Regular_File_Time(Path, time)) return Types::Blank_Stamp;
-  if (!Last_Stamp.Valid || !Same_Time(time, Last_Stamp.Time)) {
-    Last_Stamp = {true, time,
-                  Types::Compose_Stamp(time.Year, time.Month, time.Day, time.Hour, time.Minute,
-                                       time.Second)};
+  return Stamp_Of_Time(time);
+}
+
+Types::File_Stamp Stamp_Of_Time(const Host::Calendar_Time& Time) {
+  for (const Composed_Stamp& kept : Last_Stamps) {
+    if (kept.Valid && Same_Time(Time, kept.Time)) return kept.Stamp;
   }
-  return Last_Stamp.Stamp;
+  Composed_Stamp& place = Last_Stamps[Next_Stamp_Place];
+  Next_Stamp_Place = (Next_Stamp_Place + 1) % Stamps_Kept;
+  place = {true, Time,
+           Types::Compose_Stamp(Time.Year, Time.Month, Time.Day, Time.Hour, Time.Minute,
+                                Time.Second)};
+  return place.Stamp;
 }
 
 Name_Ref Look_Up_File(Name_Ref Name, Search_File_Kind Kind) {

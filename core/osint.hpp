@@ -215,6 +215,8 @@ inline constexpr int Cache_Bucket_Count = 1021;
 Types::File_Stamp Stamp_Of_File_Name(Name_Ref Name);
 // The same for the file at Path, for a caller that holds the text of the name already.
 Types::File_Stamp Stamp_Of_Path(const std::string& Path);
+// The stamp of a file modified at Time (local time), as the two above compose it.
+Types::File_Stamp Stamp_Of_Time(const Host::Calendar_Time& Time);
 
 // The mapping of file names to paths, as the file lookup asks it: the mapped path,
 // Namet::Erroneous_Name_Ref for a forbidden file, Null_Name_Ref for an unmapped one. The

@@ -174,6 +174,15 @@ std::optional<std::array<std::string, 3>> Check_Compile(bool Ran, Prj::Foreign_S
   return std::nullopt;
 }
 
+// Runs the compiler of Language on the command pushed. What it is asked to make, its
+// object and dependency file, is all that it changes in the object directory, so the
+// directory's kept listing takes them in rather than being read again for the next source.
+bool Run_Compiler(Language_Index Language, const Files_On_Disk& Files) {
+  const std::array<std::string, 2> made{Files.Object, Files.Dependency};
+  const Host::Entry_Change change(made);
+  return Host::Run_Program(*Compiler_Paths(Language), Current_Arguments());
+}
+
 }  // namespace
 
 bool Compile_Foreign_Source(Prj::Foreign_Source_Ref Source, const Prj::Project_Record& Project,
@@ -196,7 +205,7 @@ bool Compile_Foreign_Source(Prj::Foreign_Source_Ref Source, const Prj::Project_R
   Echo_Command(*Compiler_Names(language), *Compiler_Paths(language),
                Kcc_Like(language) ? Last_Cpath : std::nullopt);
   Console_Out::Flush();
-  const bool ran = Host::Run_Program(*Compiler_Paths(language), Current_Arguments());
+  const bool ran = Run_Compiler(language, files);
   After_Tool_Run();
 
   Prj::Foreign_Source& stored = Project_Store->Foreign_Source_Table[Source];

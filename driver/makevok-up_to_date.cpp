@@ -42,7 +42,15 @@ Name_Ref Normal_Form(std::string_view Name, const std::string& Directory) {
   key += Name;
   const auto known = Cache.Normal_Forms.find(key);
   if (known != Cache.Normal_Forms.end()) return known->second;
-  const Name_Ref form = Namet::Intern(Host::Normalize_Pathname(Name, Directory, true, true));
+  // Finding the form most often looks at the file it names, which then tells its stamp
+  // too, read from the file system at this test like any other.
+  Host::Entry_Time learnt;
+  const Name_Ref form =
+      Namet::Intern(Host::Normalize_Pathname(Name, Directory, true, true, &learnt));
+  if (learnt.Known) {
+    Cache.Stamps.try_emplace(
+        form, learnt.Regular ? Osint::Stamp_Of_Time(learnt.Time) : Types::Blank_Stamp);
+  }
   // Without a current directory the form is not known, so it is not remembered either.
   if (!Directory.empty()) Cache.Normal_Forms.emplace(std::move(key), form);
   return form;

@@ -1,6 +1,7 @@
 #include "project/processor/prj-util.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
 
@@ -20,6 +21,9 @@ struct Text_File_Record {
   bool End_Of_File_Reached = false;
   // A character 26 ended the text: the target's text mode reads nothing after it.
   bool Text_Ended = false;
+  // The bytes of the file, as long as it was when opened, that are not read yet: once
+  // all are, the end is known without a read that finds nothing.
+  std::uint64_t Unread = 0;
 };
 
 namespace {
@@ -34,9 +38,11 @@ constexpr char LF = '\n';
 // ever read.
 void Read_Block(Text_File_Record& File) {
   long count = 0;
-  if (!File.Text_Ended) {
+  if (!File.Text_Ended && File.Unread > 0) {
     count = Host::Read(File.FD, File.Buffer, static_cast<std::size_t>(Text_File_Buffer_Length));
     if (count > 0) {
+      const auto got = static_cast<std::uint64_t>(count);
+      File.Unread = got < File.Unread ? File.Unread - got : 0;
       char* const end = File.Buffer + count;
       char* const text_end = std::find(File.Buffer + 0, end, Text_End_Character);
       if (text_end != end) {
@@ -159,11 +165,10 @@ std::size_t Room_Before(int Max_Length) {
 // ---- Text files ---------------------------------------------------------------------------
 
 Text_File Open_Text_File(std::string_view Name) {
-  // The target cannot open a directory as a file, and a special file such as a pipe could
-  // keep the open waiting for ever: only regular files (or links to them) are text files.
-  const std::string path(Name);
-  if (!Host::Is_Regular_File(path)) return nullptr;
-  const int fd = Host::Open_Input_File(path);
+  // The target cannot open a directory as a file: only regular files (or links to them)
+  // are text files.
+  std::uint64_t length = 0;
+  const int fd = Host::Open_Regular_File(std::string(Name), length);
   if (fd < 0) return nullptr;
   std::unique_ptr<Text_File_Record> file;
   try {
@@ -173,6 +178,7 @@ Text_File Open_Text_File(std::string_view Name) {
     throw Types::Storage_Error("no storage for a text file");
   }
   file->FD = fd;
+  file->Unread = length;
   Read_Block(*file);
   return file.release();
 }

@@ -2,6 +2,7 @@
 // system, reading files through descriptors and output files.
 #include "core/host.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -116,6 +117,48 @@ TEST_F(Normal_Form, LinksInTheExistingPartAreResolvedAndAMissingTailIsKeptAsText
           {"dangling/x", r, r + "/dangling/x"},  // a link to nothing is only a name
       },
       true, false);
+}
+
+// Outside a steady tree the real path of a file's folder is kept for the run and its own
+// entry is looked at each time; a program run makes the folders be learnt again, since it
+// may have moved any of them. What the look-up learnt of the file's own entry is handed on
+// with the form, where the form names that entry, and is not kept.
+TEST_F(Normal_Form, AFoldersRealPathIsKeptUntilAProgramRunsAndAFilesOwnEntryIsSeenEachTime) {
+  const std::string& r = root_;
+  tree_.Write_File("real/sub/f.c", "f");
+  tree_.Write_File("real/sub/Up.c", "up");
+  tree_.Write_File("other/sub/f.c", "f");
+  tree_.Write_File("other/sub/g.c", "g");
+  std::filesystem::create_directory_symlink(tree_.Path("real"), tree_.Path("moving"));
+  const std::string f = tree_.Path("moving/sub/f.c");
+  Test_Support::Set_Local_Time(tree_.Path("real/sub/f.c"), 2026, 6, 15, 12, 0, 10);
+  Host::Entry_Time learnt;
+  EXPECT_EQ(Host::Normalize_Pathname(f, "", true, false, &learnt), r + "/real/sub/f.c");
+  EXPECT_TRUE(learnt.Known && learnt.Regular);
+  EXPECT_EQ(learnt.Time.Second, 10);
+  Test_Support::Set_Local_Time(tree_.Path("real/sub/f.c"), 2026, 6, 15, 12, 0, 20);
+  Host::Calendar_Time time{};
+  ASSERT_TRUE(Host::Regular_File_Time(r + "/real/sub/f.c", time));
+  EXPECT_EQ(time.Second, 20);
+  // A form that folding changed may name another entry; a folder is no regular file.
+  EXPECT_EQ(Host::Normalize_Pathname(tree_.Path("moving/sub/Up.c"), "", true, false, &learnt),
+            r + "/real/sub/Up.c");
+  EXPECT_TRUE(learnt.Known);
+  Host::Normalize_Pathname(tree_.Path("moving/sub/Up.c"), "", true, true, &learnt);
+  EXPECT_FALSE(learnt.Known);
+  Host::Normalize_Pathname(tree_.Path("moving/sub"), "", true, false, &learnt);
+  EXPECT_TRUE(learnt.Known && !learnt.Regular);
+  // The file itself made a link: seen at once, and the link is not what the form names.
+  std::filesystem::remove(tree_.Path("real/sub/f.c"));
+  std::filesystem::create_symlink(tree_.Path("other/sub/g.c"), tree_.Path("real/sub/f.c"));
+  EXPECT_EQ(Host::Normalize_Pathname(f, "", true, false, &learnt), r + "/other/sub/g.c");
+  EXPECT_FALSE(learnt.Known);
+  // Its folder moved: seen once a program has run.
+  std::filesystem::remove(tree_.Path("moving"));
+  std::filesystem::create_directory_symlink(tree_.Path("other"), tree_.Path("moving"));
+  ASSERT_TRUE(Host::Run_Program("/bin/sh", {"-c", "true"}));
+  EXPECT_EQ(Host::Normalize_Pathname(f), r + "/other/sub/f.c");
+  EXPECT_EQ(Host::Normalize_Pathname(tree_.Path("moving/sub/none.c")), r + "/other/sub/none.c");
 }
 
 // While a Steady_Tree lives, the real paths of directories met and the status of paths
@@ -616,6 +659,75 @@ TEST_F(Case_Blind, ListingsKeptForTheRunAreReadAgainWhenTheyFallShort) {
   EXPECT_EQ(Host::Spelling_On_Disk("top/sub/NEW.txt"), "Top/Sub/New.TXT");
 }
 
+// Entries that the program or its tools make and remove in a listed directory change its
+// kept listing in place; every answer stays the one a fresh reading would give, the first
+// case-blind match in byte order among the entries read and those made since alike.
+TEST_F(Case_Blind, EntriesMadeAndRemovedInAChangeAnswerAsAFreshReadingWould) {
+  Make_Old("Top");
+  EXPECT_EQ(Host::Spelling_On_Disk("top/aBC"), "Top/ABC");  // reads the listing of Top
+  const auto tool_change = [&](const std::string& Name, bool Make) {
+    const std::vector<std::string> paths{"Top/" + Name};
+    const Host::Entry_Change change(paths);
+    if (Make) {
+      tree_.Write_File("Top/" + Name, Name);
+    } else {
+      std::filesystem::remove(tree_.Path("Top/" + Name));
+    }
+  };
+  ASSERT_TRUE(Host::Delete_File("Top/ABC"));
+  EXPECT_EQ(Host::Spelling_On_Disk("top/aBC"), "Top/Abc");
+  tool_change("ABc", true);
+  EXPECT_EQ(Host::Spelling_On_Disk("top/aBC"), "Top/ABc");
+  tool_change("New.O", true);
+  EXPECT_EQ(Host::Spelling_On_Disk("top/new.o"), "Top/New.O");
+  EXPECT_FALSE(Host::Is_Regular_File("top/none.o"));
+  tool_change("ABc", false);
+  EXPECT_EQ(Host::Spelling_On_Disk("top/aBC"), "Top/Abc");
+  // Made again under the spelling it had when the listing was read.
+  tool_change("ABC", true);
+  EXPECT_EQ(Host::Spelling_On_Disk("top/aBC"), "Top/ABC");
+  // Made by the host itself: a replaced file under a new name.
+  ASSERT_TRUE(Host::Replace_File("Top/Made.D", "made"));
+  EXPECT_EQ(Contents("top/made.d"), "made");
+  EXPECT_EQ(Host::Spelling_On_Disk("TOP/ABC"), "Top/ABC");
+  // An entry made behind the host's back before a change: the listing, no longer as its
+  // directory is, does not take the change in and is read again.
+  tree_.Write_File("Top/Other.X", "other");
+  Make_Old("Top");
+  tool_change("Late.O", true);
+  EXPECT_EQ(Host::Spelling_On_Disk("top/other.x"), "Top/Other.X");
+  EXPECT_EQ(Host::Spelling_On_Disk("top/late.o"), "Top/Late.O");
+}
+
+// While the tree is steady, a listing read tells the kind of each entry it holds; the
+// answers are those of a status look-up, links followed, whatever order the entries come in.
+TEST_F(Case_Blind, ASteadyListingTellsEachEntrysKindAsAStatusWould) {
+  tree_.Make_Dir("Top/Dir");
+  std::filesystem::create_directory_symlink(tree_.Path("Top/Sub"), tree_.Path("Top/link_dir"));
+  std::filesystem::create_symlink(tree_.Path("Top/ABC"), tree_.Path("Top/link_file"));
+  std::filesystem::create_symlink("nowhere", tree_.Path("Top/dangling"));
+  Make_Old("Top");
+  const Host::Steady_Tree steady;
+  EXPECT_FALSE(Host::Is_Regular_File(root_ + "/Top/missing"));  // reads the listing of Top
+  const struct {
+    std::string name;
+    bool regular;
+    bool directory;
+  } cases[] = {
+      {"ABC", true, false},       {"Abc", true, false},        {"abc", true, false},
+      {"Sub", false, true},       {"Dir", false, true},        {"link_dir", false, true},
+      {"link_file", true, false}, {"dangling", false, false},  {"sub", false, true},
+      {"DIR", false, true},       {"missing", false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Host::Is_Regular_File(root_ + "/Top/" + c.name), c.regular);
+    EXPECT_EQ(Host::Is_Directory(root_ + "/Top/" + c.name), c.directory);
+  }
+  EXPECT_EQ(Host::Normalize_Pathname(root_ + "/Top/link_dir/Main.C"), root_ + "/Top/Sub/Main.C");
+  EXPECT_EQ(Host::Normalize_Pathname(root_ + "/Top/Dir"), root_ + "/Top/Dir");
+}
+
 TEST_F(Case_Blind, OneDirectoryUnderTwoSpellingsSeesTheEntriesMadeSince) {
   Make_Old("Top/Sub");
   EXPECT_FALSE(Host::Is_Regular_File("Top/Sub/late.c"));
@@ -693,6 +805,35 @@ TEST(Host_Read, MissingFileOrClosedDescriptorFails) {
   ASSERT_TRUE(Host::Close_File(file));
   EXPECT_FALSE(Host::File_Length(file, length));
   EXPECT_EQ(Host::Read(file, &byte, 1), -1);
+}
+
+// Only a regular file, or what a link names when that is one, opens as a regular file;
+// a pipe with no writer is let go at once instead of keeping the open waiting.
+TEST(Host_Read, OnlyARegularFileOpensAsOneWithItsLength) {
+  Temp_Tree tree;
+  tree.Write_File("Dir/Rule.D", "abc: d\n");
+  tree.Make_Dir("Dir/sub");
+  std::filesystem::create_symlink(tree.Path("Dir/Rule.D"), tree.Path("Dir/link.d"));
+  ASSERT_EQ(::mkfifo(tree.Path("Dir/pipe.d").c_str(), 0600), 0);
+  const struct {
+    std::string name;
+    int length;  // -1: not opened
+  } cases[] = {
+      {"Dir/Rule.D", 7}, {"dir/rule.d", 7}, {"Dir/link.d", 7},
+      {"Dir/sub", -1},   {"Dir/pipe.d", -1}, {"Dir/none.d", -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uint64_t length = 99;
+    const int file = Host::Open_Regular_File(tree.Path(c.name), length);
+    if (c.length < 0) {
+      EXPECT_EQ(file, -1);
+      continue;
+    }
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(length, static_cast<std::uint64_t>(c.length));
+    ASSERT_TRUE(Host::Close_File(file));
+  }
 }
 
 // ---------------------------------------------------------------------------------------
