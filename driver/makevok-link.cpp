@@ -20,11 +20,13 @@ namespace Makevok {
 
 namespace {
 
-// The linker of a root project without Ada, and whether any main was linked with it.
+// The linker of a root project without Ada, whether any main was linked with it, and
+// whether a main was refused (only under "-k" does the step go on after that).
 struct Foreign_Linker {
   std::string Name;
   std::string Path;
   bool Linked = false;
+  bool Refused = false;
 };
 
 const Prj::Project_Record& Root() { return Project_Store->Project_Table[Top_Project]; }
@@ -178,9 +180,46 @@ void Push_Run_Path() {
 // among them) into a file elsewhere.
 void Delete_Executable(const std::string& Path) { (void)Host::Delete_File(Path); }
 
+// The file of the build that Path names, as its record holds it: a non-Ada source, its
+// object or dependency file, or a project file; the null name when Path names none of
+// them. The executable's own name stays as written (a link named so is the link, which
+// the link would delete), its directory is the one that the disk holds, and both are
+// folded as the records' paths are.
+Name_Ref Build_File_At(const std::string& Path) {
+  const std::string tidied = Host::Normalize_Pathname(Path, {}, false, false);
+  const std::size_t slash = tidied.rfind('/');
+  if (slash == std::string::npos || slash + 1 == tidied.size()) return Namet::Null_Name_Ref;
+  std::string folded = Host::Normalize_Pathname(tidied.substr(0, slash), {}, true, true);
+  if (folded.empty() || folded.back() != '/') folded += '/';
+  std::string base = tidied.substr(slash + 1);
+  Osint::Fold_File_Name_Case(base);
+  const Name_Ref target = Namet::Intern(folded + base);
+  const Prj::Store_Array<Prj::Foreign_Source>& sources = Project_Store->Foreign_Source_Table;
+  for (Prj::Foreign_Source_Ref s = 1; s <= sources.Last(); ++s) {
+    for (const Name_Ref file : {sources[s].Path, sources[s].Object_Path, sources[s].Dep_Path}) {
+      if (file == target) return file;
+    }
+  }
+  const Prj::Store_Array<Prj::Project_Record>& projects = Project_Store->Project_Table;
+  for (Prj::Project_Ref p = 1; p <= projects.Last(); ++p) {
+    if (projects[p].Canonical_Path == target) return target;
+  }
+  return Namet::Null_Name_Ref;
+}
+
 void Link_Foreign_Main(const std::string& Main, Name_Ref Main_Id,
                        const Prj::Foreign_Source& Source, Foreign_Linker& Linker) {
   const Executable exe = Executable_Of(Main_Id);
+  // An executable named like a source, an object or a project file ("-o main.c", or a
+  // builder Executable naming one) would be deleted and overwritten by the link, and,
+  // being newer than the archives, would even pass as up to date.
+  const Name_Ref clash = Build_File_At(exe.Path);
+  if (clash != Namet::Null_Name_Ref) {
+    Note_Error("cannot link " + Main + " into ", Host::Spelling_On_Disk(Namet::Text_Of(clash)),
+               ", a file of the project tree");
+    Linker.Refused = true;
+    return;
+  }
   if (!Needs_Link(exe)) return;
   Linker.Linked = true;
   // An executable left from an earlier link, or written in part by a link that failed,
@@ -231,11 +270,13 @@ void Link_Foreign_Root(const std::vector<std::string>& Mains) {
     const Prj::Foreign_Source_Ref source = Root_Source_Named(main_id);
     if (source == Prj::No_Foreign_Source) {
       Note_Error(main + " ", "is not a source of project ", Namet::Text_Of(Root().Name));
+      linker.Refused = true;
       continue;
     }
     Link_Foreign_Main(main, main_id, Project_Store->Foreign_Source_Table[source], linker);
   }
-  if ((Options::Verbose_Flag || !Options::Quiet_Flag) && !linker.Linked) {
+  // A main refused above has no executable that could be up to date.
+  if ((Options::Verbose_Flag || !Options::Quiet_Flag) && !linker.Linked && !linker.Refused) {
     Report_Up_To_Date(Mains);
   }
 }

@@ -241,6 +241,54 @@ TEST(Links, MainsThatCannotBeLinked) {
   }
 }
 
+// An executable named like a file of the build (a source, an object, a dependency file,
+// a project file, in any letter case) is refused before anything is deleted or linked:
+// the file stays as it was, and the next run without that name links as usual.
+TEST(Links, AnExecutableNamedLikeAFileOfTheBuildIsRefused) {
+  struct Case {
+    std::string Output;
+    std::string Named;  // the file of the tree that the name stands for
+  };
+  const Case cases[] = {
+      {"../src/main.c", "src/main.c"}, {"../SRC/Util.C", "src/util.c"},
+      {"../prog.vok", "prog.vok"},     {"util.o", "obj/util.o"},
+      {"main.d", "obj/main.d"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Output);
+    const Cli_Tree tree;
+    tree.Write_Files(C_Program);
+    ASSERT_EQ(tree.Run({"-P", "prog.vok", "-c", "-q"}).Status, 0);
+    const std::string before = tree.Read(c.Named);
+    const Run_Result refused = tree.Run({"-P", "prog.vok", "-q", "-o", c.Output});
+    EXPECT_EQ(refused.Status, 4);
+    EXPECT_EQ(refused.Err, "zizerav: cannot link main.c into " + tree.Path(c.Named) +
+                               ", a file of the project tree\n");
+    EXPECT_EQ(tree.Read(c.Named), before);
+    const Run_Result next = tree.Run({"-P", "prog.vok", "-q"});
+    EXPECT_EQ(next.Status, 0) << next.Err;
+    EXPECT_EQ(tree.Program_Output("obj/main.exe"), "42\n");
+  }
+}
+
+// Under "-k" a main that cannot be linked is counted, and the run does not go on to call
+// its executable up to date.
+TEST(Links, ARefusedMainIsNotCalledUpToDateUnderKeepGoing) {
+  const Arguments cases[] = {{"other.c"}, {"main.c", "-o", "../src/util.c"}};
+  for (const Arguments& extra : cases) {
+    SCOPED_TRACE(extra.back());
+    const Cli_Tree tree;
+    tree.Write_Files(C_Program);
+    ASSERT_EQ(tree.Run({"-P", "prog.vok", "-q"}).Status, 0);
+    Arguments arguments = {"-P", "prog.vok", "-k"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const Run_Result result = tree.Run(arguments);
+    EXPECT_EQ(result.Status, 4);
+    EXPECT_EQ(result.Out.find("up to date"), std::string::npos) << result.Out;
+    EXPECT_EQ(result.Err, "zizerav: One linking error\n");
+  }
+}
+
 // ---------------------------------------------------------------------------------------
 // The Ada make tool
 
