@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/console_out.hpp"
@@ -784,15 +785,34 @@ void Share_Root_Object_Dir(Project_Tables& Tables, Project_Ref Root) {
   }
 }
 
-// An extending project with Ada sources cannot share the object directory of a project
-// that it extends.
+// Whether a non-Ada source of Extending and one of Extended have the same object file.
+// In one object directory the extended project's compile would then overwrite the object
+// of the source that replaces it, and the archive, which takes only the replacing one,
+// would get the replaced code.
+bool Objects_Collide(const Project_Tables& Tables, Project_Ref Extending, Project_Ref Extended) {
+  std::unordered_set<Name_Ref> objects;
+  for (Foreign_Source_Ref s = Tables.Project_Table[Extending].First_Foreign_Source;
+       s != No_Foreign_Source; s = Tables.Foreign_Source_Table[s].Next) {
+    objects.insert(Tables.Foreign_Source_Table[s].Object_Name);
+  }
+  for (Foreign_Source_Ref s = Tables.Project_Table[Extended].First_Foreign_Source;
+       s != No_Foreign_Source; s = Tables.Foreign_Source_Table[s].Next) {
+    if (objects.contains(Tables.Foreign_Source_Table[s].Object_Name)) return true;
+  }
+  return false;
+}
+
+// An extending project cannot share the object directory of a project that it extends
+// when it has Ada sources, or when one of its other sources has the object file of one of
+// that project's.
 void Check_Shared_Object_Dirs(Project_Tables& Tables) {
   for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
     const Name_Ref object_dir = Tables.Project_Table[p].Object_Dir;
     for (Project_Ref q = Tables.Project_Table[p].Extended_By; q != No_Project;
          q = Tables.Project_Table[q].Extended_By) {
       const Project_Record& extending = Tables.Project_Table[q];
-      if (!extending.Ada_Sources_Present || extending.Object_Dir != object_dir) continue;
+      if (extending.Object_Dir != object_dir) continue;
+      if (!extending.Ada_Sources_Present && !Objects_Collide(Tables, q, p)) continue;
       const Name_Ref extended_name = Tables.Project_Table[p].Display_Name;
       if (extending.Virtual) {
         Report_Or_Post("project { cannot be extended by a virtual project with the same object "
