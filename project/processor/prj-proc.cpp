@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/console_out.hpp"
@@ -837,6 +839,55 @@ void Check_Shared_Object_Dirs(Project_Tables& Tables) {
   }
 }
 
+// Whether one of A and B extends the other, directly or through further extensions.
+bool In_One_Extension_Chain(const Project_Tables& Tables, Project_Ref A, Project_Ref B) {
+  for (const auto& [from, to] : {std::pair{A, B}, std::pair{B, A}}) {
+    for (Project_Ref q = Tables.Project_Table[from].Extended_By; q != No_Project;
+         q = Tables.Project_Table[q].Extended_By) {
+      if (q == to) return true;
+    }
+  }
+  return false;
+}
+
+// Two projects whose object directory is one folder, each with a non-Ada source of its
+// own that compiles to the same object file: each compile overwrites the other's object,
+// so one of the sources never reaches the program, and each run compiles both again.
+// Reported once for each object file, at the later project. The same source file in both
+// projects gives the same object and is no clash; a project that replaces a source of the
+// project that it extends is judged with the object directories above.
+void Check_Shared_Object_Files(Project_Tables& Tables) {
+  std::unordered_map<Name_Ref, Foreign_Source_Ref> first_by_path;
+  std::unordered_map<Foreign_Source_Ref, Project_Ref> project_of;
+  std::unordered_set<Name_Ref> reported;
+  for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
+    const Project_Record& project = Tables.Project_Table[p];
+    if (project.Virtual) continue;
+    for (Foreign_Source_Ref s = project.First_Foreign_Source; s != No_Foreign_Source;
+         s = Tables.Foreign_Source_Table[s].Next) {
+      const Foreign_Source& source = Tables.Foreign_Source_Table[s];
+      const auto [entry, added] = first_by_path.try_emplace(source.Object_Path, s);
+      project_of.emplace(s, p);
+      if (added) continue;
+      const Foreign_Source& other = Tables.Foreign_Source_Table[entry->second];
+      const Project_Ref other_project = project_of.at(entry->second);
+      if (other_project == p || other.Path == source.Path ||
+          In_One_Extension_Chain(Tables, p, other_project) ||
+          !reported.insert(source.Object_Path).second) {
+        continue;
+      }
+      if (Report_Procedure != nullptr) {
+        Report_Procedure(Quoted_Text(source.Path) + " and " + Quoted_Text(other.Path) +
+                             " have the same object file " + Quoted_Text(source.Object_Path),
+                         p, Tables);
+      } else {
+        Err_Vars::Set_Pending_Names(source.Path, other.Path, source.Object_Path);
+        Errutil::Post_Message("{ and { have the same object file {", project.Location);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -863,6 +914,7 @@ Evaluation_Result Evaluate_Tree(Project_Tables& Tables, Tree_Node_Ref Root, Synt
     Check_Projects(result.Project, Tables, Option);
     if (T::Get_Extends_All(Root, Tree)) Share_Root_Object_Dir(Tables, result.Project);
     Check_Shared_Object_Dirs(Tables);
+    Check_Shared_Object_Files(Tables);
   }
   result.Success = Erroutc::Error_Total == 0;
   return result;

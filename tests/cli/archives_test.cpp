@@ -456,6 +456,47 @@ TEST_F(Archive_Runs, AReplacingSourceCannotShareTheObjectDirectoryOfTheOneItRepl
   }
 }
 
+// Two projects with one object directory: a source of each with the same object file
+// would have each compile overwrite the other's object, so the tree is refused; sources of
+// other names, or one source file that both projects list, may share the directory.
+TEST(Shared_Object_Dir, SourcesOfTwoProjectsCannotShareAnObjectFile) {
+  struct Case {
+    std::string_view Lib_Source_Dir;  // relative to lib/
+    std::string_view Lib_Source;
+    bool Refused;
+  };
+  const Case cases[] = {
+      {".", "lib/util.c", true},
+      {".", "lib/helper.c", false},
+      {"..", "util.c", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Lib_Source);
+    const Cli_Tree tree;
+    const std::string lib_project = "project Lib is\n   for Languages use (\"C\");\n"
+                                    "   for Source_Dirs use (\"" +
+                                    std::string(c.Lib_Source_Dir) +
+                                    "\");\n   for Object_Dir use \"../obj\";\nend Lib;\n";
+    tree.Write_Files({
+        {"lib/lib.vok", lib_project},
+        {"util.c", "int app_part(void) { return 5; }\n"},
+        {c.Lib_Source, "int lib_part(void) { return 7; }\n"},
+        {"app.vok",
+         "with \"lib/lib.vok\";\nproject App is\n   for Languages use (\"C\");\n"
+         "   for Source_Dirs use (\".\");\n   for Object_Dir use \"obj\";\nend App;\n"},
+    });
+    tree.Make_Dir("obj");
+    const Run_Result result = tree.Run({"-P", "app.vok", "-q"});
+    EXPECT_EQ(result.Status, c.Refused ? 4 : 0) << result.Out;
+    EXPECT_EQ(result.Err,
+              c.Refused ? "lib.vok:1:09: \"" + tree.Path("lib/util.c") + "\" and \"" +
+                              tree.Path("util.c") + "\" have the same object file \"" +
+                              tree.Path("obj/util.o") + "\"\nzizerav: \"app.vok\" processing failed\n"
+                        : "");
+    EXPECT_EQ(tree.Exists("obj/util.o"), !c.Refused);
+  }
+}
+
 // A tree below folders with capitals: the store keeps folded paths, the tools get the
 // disk's spelling, and the dependency file keeps the folded forms that it is compared in.
 TEST_F(Archive_Runs, ATreeBelowMixedCaseFoldersIsArchived) {
