@@ -1,6 +1,7 @@
 // The links of the mains: through the Ada make tool when the root project has Ada among
 // its languages, otherwise with the C or C++ compiler driver, each executable compared with
 // the archives of the project tree first.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -180,42 +181,49 @@ void Push_Run_Path() {
 // among them) into a file elsewhere.
 void Delete_Executable(const std::string& Path) { (void)Host::Delete_File(Path); }
 
-// The file of the build that Path names, as its record holds it: a non-Ada source, its
-// object or dependency file, or a project file; the null name when Path names none of
-// them. The executable's own name stays as written (a link named so is the link, which
-// the link would delete), its directory is the one that the disk holds, and both are
-// folded as the records' paths are.
-Name_Ref Build_File_At(const std::string& Path) {
+// The file of the build that Path names, as the store holds it: a non-Ada source, its
+// object or dependency file, a project file, or the global archive or its dependency
+// file; none when Path names none of them. The executable's own name stays as written (a
+// link named so is the link, which the link would delete), its directory is the one that
+// the disk holds, and both are folded as the store's paths are.
+std::optional<std::string> Build_File_At(const std::string& Path) {
   const std::string tidied = Host::Normalize_Pathname(Path, {}, false, false);
   const std::size_t slash = tidied.rfind('/');
-  if (slash == std::string::npos || slash + 1 == tidied.size()) return Namet::Null_Name_Ref;
+  if (slash == std::string::npos || slash + 1 == tidied.size()) return std::nullopt;
   std::string folded = Host::Normalize_Pathname(tidied.substr(0, slash), {}, true, true);
   if (folded.empty() || folded.back() != '/') folded += '/';
   std::string base = tidied.substr(slash + 1);
   Osint::Fold_File_Name_Case(base);
-  const Name_Ref target = Namet::Intern(folded + base);
+  const std::string target_text = folded + base;
+  const Name_Ref target = Namet::Intern(target_text);
   const Prj::Store_Array<Prj::Foreign_Source>& sources = Project_Store->Foreign_Source_Table;
   for (Prj::Foreign_Source_Ref s = 1; s <= sources.Last(); ++s) {
     for (const Name_Ref file : {sources[s].Path, sources[s].Object_Path, sources[s].Dep_Path}) {
-      if (file == target) return file;
+      if (file == target) return target_text;
     }
   }
   const Prj::Store_Array<Prj::Project_Record>& projects = Project_Store->Project_Table;
   for (Prj::Project_Ref p = 1; p <= projects.Last(); ++p) {
-    if (projects[p].Canonical_Path == target) return target;
+    if (projects[p].Canonical_Path == target) return target_text;
   }
-  return Namet::Null_Name_Ref;
+  const std::string archive_dir = Namet::Text_Of(Root().Object_Dir) + '/';
+  for (const std::string& archive_file :
+       {Archive_File_Name(Root().Name), Archive_Dependency_File_Name(Root().Name)}) {
+    std::string file = Host::Normalize_Pathname(archive_dir + archive_file, {}, false, true);
+    if (file == target_text) return file;
+  }
+  return std::nullopt;
 }
 
 void Link_Foreign_Main(const std::string& Main, Name_Ref Main_Id,
                        const Prj::Foreign_Source& Source, Foreign_Linker& Linker) {
   const Executable exe = Executable_Of(Main_Id);
-  // An executable named like a source, an object or a project file ("-o main.c", or a
-  // builder Executable naming one) would be deleted and overwritten by the link, and,
-  // being newer than the archives, would even pass as up to date.
-  const Name_Ref clash = Build_File_At(exe.Path);
-  if (clash != Namet::Null_Name_Ref) {
-    Note_Error("cannot link " + Main + " into ", Host::Spelling_On_Disk(Namet::Text_Of(clash)),
+  // An executable named like a file of the build ("-o main.c", or a builder Executable
+  // naming one) would be deleted and overwritten by the link, and, being newer than the
+  // archives, would even pass as up to date.
+  const std::optional<std::string> clash = Build_File_At(exe.Path);
+  if (clash) {
+    Note_Error("cannot link " + Main + " into ", Host::Spelling_On_Disk(*clash),
                ", a file of the project tree");
     Linker.Refused = true;
     return;

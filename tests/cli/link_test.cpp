@@ -242,7 +242,7 @@ TEST(Links, MainsThatCannotBeLinked) {
 }
 
 // An executable named like a file of the build (a source, an object, a dependency file,
-// a project file, in any letter case) is refused before anything is deleted or linked:
+// a project file, the archive or its dependency file, in any letter case) is refused before anything is deleted or linked:
 // the file stays as it was, and the next run without that name links as usual.
 TEST(Links, AnExecutableNamedLikeAFileOfTheBuildIsRefused) {
   struct Case {
@@ -252,13 +252,14 @@ TEST(Links, AnExecutableNamedLikeAFileOfTheBuildIsRefused) {
   const Case cases[] = {
       {"../src/main.c", "src/main.c"}, {"../SRC/Util.C", "src/util.c"},
       {"../prog.vok", "prog.vok"},     {"util.o", "obj/util.o"},
-      {"main.d", "obj/main.d"},
+      {"main.d", "obj/main.d"},        {"libprog.", "obj/libprog."},
+      {"LibProg.Deps", "obj/libprog.deps"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Output);
     const Cli_Tree tree;
     tree.Write_Files(C_Program);
-    ASSERT_EQ(tree.Run({"-P", "prog.vok", "-c", "-q"}).Status, 0);
+    ASSERT_EQ(tree.Run({"-P", "prog.vok", "-q"}).Status, 0);
     const std::string before = tree.Read(c.Named);
     const Run_Result refused = tree.Run({"-P", "prog.vok", "-q", "-o", c.Output});
     EXPECT_EQ(refused.Status, 4);
