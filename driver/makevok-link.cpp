@@ -182,8 +182,8 @@ void Push_Run_Path() {
 void Delete_Executable(const std::string& Path) { (void)Host::Delete_File(Path); }
 
 // The file of the build that Path names, as the store holds it: a non-Ada source, its
-// object or dependency file, a project file, or the global archive or its dependency
-// file; none when Path names none of them. The executable's own name stays as written (a
+// object or dependency file, an Ada source, a project file, or the global archive or its
+// dependency file; none when Path names none of them. The executable's own name stays as written (a
 // link named so is the link, which the link would delete), its directory is the one that
 // the disk holds, and both are folded as the store's paths are.
 std::optional<std::string> Build_File_At(const std::string& Path) {
@@ -200,6 +200,12 @@ std::optional<std::string> Build_File_At(const std::string& Path) {
   for (Prj::Foreign_Source_Ref s = 1; s <= sources.Last(); ++s) {
     for (const Name_Ref file : {sources[s].Path, sources[s].Object_Path, sources[s].Dep_Path}) {
       if (file == target) return target_text;
+    }
+  }
+  const Prj::Store_Array<Prj::Unit_Record>& units = Project_Store->Unit_Table;
+  for (Prj::Unit_Ref u = 1; u <= units.Last(); ++u) {
+    for (const Prj::Unit_File& file : units[u].File_Names) {
+      if (file.Path == target) return target_text;
     }
   }
   const Prj::Store_Array<Prj::Project_Record>& projects = Project_Store->Project_Table;

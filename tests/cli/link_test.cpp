@@ -242,23 +242,36 @@ TEST(Links, MainsThatCannotBeLinked) {
 }
 
 // An executable named like a file of the build (a source, an object, a dependency file,
-// a project file, the archive or its dependency file, in any letter case) is refused before anything is deleted or linked:
-// the file stays as it was, and the next run without that name links as usual.
+// an Ada source, a project file, the archive or its dependency file, in any letter case)
+// is refused before anything is deleted or linked: the file stays as it was, and the next
+// run without that name links as usual.
 TEST(Links, AnExecutableNamedLikeAFileOfTheBuildIsRefused) {
+  // The program with an imported Ada project of one source.
+  const std::vector<Cli::Tree_File> with_ada = {
+      {"prog.vok",
+       "with \"ada/ada_part.vok\";\nproject Prog is\n   for Languages use (\"c\");\n"
+       "   for Source_Dirs use (\"src\");\n   for Object_Dir use \"obj\";\n"
+       "   for Main use (\"main.c\");\nend Prog;\n"},
+      {"ada/ada_part.vok", "project Ada_Part is\nend Ada_Part;\n"},
+      {"ada/pkg.ads", "package Pkg is\nend Pkg;\n"},
+  };
   struct Case {
     std::string Output;
     std::string Named;  // the file of the tree that the name stands for
+    bool With_Ada = false;
   };
   const Case cases[] = {
       {"../src/main.c", "src/main.c"}, {"../SRC/Util.C", "src/util.c"},
       {"../prog.vok", "prog.vok"},     {"util.o", "obj/util.o"},
       {"main.d", "obj/main.d"},        {"libprog.", "obj/libprog."},
       {"LibProg.Deps", "obj/libprog.deps"},
+      {"../ada/pkg.ads", "ada/pkg.ads", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Output);
     const Cli_Tree tree;
     tree.Write_Files(C_Program);
+    if (c.With_Ada) tree.Write_Files(with_ada);
     ASSERT_EQ(tree.Run({"-P", "prog.vok", "-q"}).Status, 0);
     const std::string before = tree.Read(c.Named);
     const Run_Result refused = tree.Run({"-P", "prog.vok", "-q", "-o", c.Output});
