@@ -862,7 +862,7 @@ void Check_Shared_Object_Files(Project_Tables& Tables) {
   std::unordered_set<Name_Ref> reported;
   for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
     const Project_Record& project = Tables.Project_Table[p];
-    if (project.Virtual) continue;
+    if (project.Virtual || project.Object_Dir == Namet::Null_Name_Ref) continue;
     for (Foreign_Source_Ref s = project.First_Foreign_Source; s != No_Foreign_Source;
          s = Tables.Foreign_Source_Table[s].Next) {
       const Foreign_Source& source = Tables.Foreign_Source_Table[s];
