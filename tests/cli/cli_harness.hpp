@@ -45,8 +45,8 @@ class Cli_Tree : public Test_Support::Temp_Tree {
   // Runs the program with Arguments (after the command name "zizerav") in the directory
   // Directory of the tree (its root when empty). The environment holds only PATH (the
   // built adapters of build/toolchain/ and the repository's toolchain/test/ first, then the
-  // machine's own program folders), HOME and LC_ALL=C, ZELKMAKE_LOG naming "zelkmake.log" at the tree's root,
-  // then Extra (which may replace any of these).
+  // machine's own program folders), HOME and LC_ALL=C, ZELKMAKE_LOG naming "zelkmake.log"
+  // at the tree's root, then Extra (which may replace any of these).
   Run_Result Run(const std::vector<std::string>& Arguments, std::string_view Directory = "",
                  const std::vector<Env_Entry>& Extra = {}) const;
 };

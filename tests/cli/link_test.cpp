@@ -100,8 +100,8 @@ TEST(Links, ACMainIsLinkedThenUpToDateThenLinkedAgainAfterItsArchiveChanged) {
             std::string::npos)
       << older.Out;
   EXPECT_TRUE(Has_Line(older.Out, std::string(ZIZERAV_ADAPTERS_DIR) + "/kcc -o " + r +
-                                      "/obj/main.exe " + r + "/obj/main.o " + r +
-                                      "/obj/libprog."))
+                                       "/obj/main.exe " + r + "/obj/main.o " + r +
+                                       "/obj/libprog."))
       << older.Out;
 
   // A changed helper is compiled and archived again, and the main linked with it.
