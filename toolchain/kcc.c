@@ -33,7 +33,8 @@ static const char Dependency_Request[] = "-Wp,-MD,";
 /* What names the dependency rule's target; the object's name follows it. */
 static const char Rule_Target_Prefix[] = "-Wp,-MT,";
 
-/* Exit statuses of a command that could not be run, as a shell gives them. */
+/* Exit statuses of a host compiler that could not be run, as a shell gives them, and of a
+   run that found no memory for the host's arguments or environment. */
 enum { Status_Not_Executable = 126, Status_Not_Found = 127, Status_No_Memory = 1 };
 
 static void Stop_Without_Memory(void) {
