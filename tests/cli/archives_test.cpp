@@ -36,11 +36,11 @@ const std::string Source_Dir = ZIZERAV_SOURCE_DIR;
 
 // The PATH of the harness with the tree's bin folder first.
 std::string Path_With_Bin(const Cli_Tree& Tree) {
-  return Tree.Path("bin") + ":" + Source_Dir + "/toolchain:" + Source_Dir +
+  return Tree.Path("bin") + ":" + ZIZERAV_ADAPTERS_DIR + ":" + Source_Dir +
          "/toolchain/test:/usr/local/bin:/usr/bin:/bin";
 }
 
-// Where the harness's PATH finds the machine's tool Name (its folders after the toolchain).
+// Where the harness's PATH finds the machine's tool Name (its folders after the adapters).
 std::string Machine_Tool(const std::string& Name) {
   for (const char* folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
     const std::string path = std::string(folder) + "/" + Name;

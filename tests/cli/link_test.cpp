@@ -88,9 +88,9 @@ TEST(Links, ACMainIsLinkedThenUpToDateThenLinkedAgainAfterItsArchiveChanged) {
                            "/obj/libprog. has time stamp later than executable\n"),
             std::string::npos)
       << older.Out;
-  EXPECT_TRUE(Has_Line(older.Out, std::string(ZIZERAV_SOURCE_DIR) + "/toolchain/kcc -o " + r +
-                                      "/obj/main.exe " + r + "/obj/main.o " + r +
-                                      "/obj/libprog."))
+  EXPECT_TRUE(Has_Line(older.Out, std::string(ZIZERAV_ADAPTERS_DIR) + "/kcc -o " + r +
+                                       "/obj/main.exe " + r + "/obj/main.o " + r +
+                                       "/obj/libprog."))
       << older.Out;
 
   // A changed helper is compiled and archived again, and the main linked with it.
