@@ -152,6 +152,7 @@ void Elaborate_Driver() {
   Reset_Tables();
   Reset_Dependency_Cache();
   Veriroz::Fail_Hook = Note_Error;
+  Command_Line_Stop_Hook = Stop_Command_Line;
 }
 
 void Note_Error(std::string_view S1, std::string_view S2, std::string_view S3) {
