@@ -20,18 +20,21 @@ constexpr std::int32_t Mapping_Initial_Length = 1000;
 constexpr std::int32_t Mapping_Growth_Percent = 1000;
 
 // A chained hash table from names to V over Hash_Bucket_Count buckets; Absent is the value
-// of a name without an element.
+// of a name without an element. It remembers which buckets hold elements, so that a reset
+// (one at every start) costs what was set since the last one, not the bucket count.
 template <typename V, V Absent>
 class Name_Table {
  public:
   void Set(Name_Ref Key, V Value) {
-    for (auto& element : Chain(Key)) {
+    std::vector<std::pair<Name_Ref, V>>& chain = Chain(Key);
+    for (auto& element : chain) {
       if (element.first == Key) {
         element.second = Value;
         return;
       }
     }
-    Chain(Key).emplace_back(Key, Value);
+    if (chain.empty()) used_.push_back(static_cast<std::size_t>(Bucket_Of(Key)));
+    chain.emplace_back(Key, Value);
   }
   V Get(Name_Ref Key) const {
     for (const auto& element : buckets_[static_cast<std::size_t>(Bucket_Of(Key))]) {
@@ -40,7 +43,10 @@ class Name_Table {
     return Absent;
   }
   void Reset() {
-    for (auto& chain : buckets_) std::vector<std::pair<Name_Ref, V>>().swap(chain);
+    for (const std::size_t bucket : used_) {
+      std::vector<std::pair<Name_Ref, V>>().swap(buckets_[bucket]);
+    }
+    used_.clear();
   }
 
  private:
@@ -48,6 +54,7 @@ class Name_Table {
     return buckets_[static_cast<std::size_t>(Bucket_Of(Key))];
   }
   std::array<std::vector<std::pair<Name_Ref, V>>, Hash_Bucket_Count> buckets_;
+  std::vector<std::size_t> used_;  // the buckets that hold elements, each once
 };
 
 Name_Table<std::int32_t, No_Entry> Unit_Entries;
