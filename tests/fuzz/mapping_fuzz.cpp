@@ -95,12 +95,15 @@ Expected Model(std::string_view Text, const std::string& Name) {
       return reject("warning: mapping file " + Quoted(Name) + " is truncated\n");
     }
     const Entry entry{unit, Folded(lines[i + 1]), lines[i + 2]};
+    // A unit named before is reported before a file named before.
+    const std::string head = "warning: duplicate entry ";
+    const std::string tail = " in mapping file " + Quoted(Name) + "\n";
     for (const Entry& known : e.Entries) {
-      const std::string head = "warning: duplicate entry ";
-      const std::string tail = " in mapping file " + Quoted(Name) + "\n";
       if (known.Unit == entry.Unit) {
         return reject(head + Quoted(entry.Unit) + tail + known.Unit + "\n" + known.File + "\n");
       }
+    }
+    for (const Entry& known : e.Entries) {
       if (known.File == entry.File) {
         return reject(head + Quoted(entry.File) + tail + known.Unit + "\n" + known.Path + "\n");
       }
