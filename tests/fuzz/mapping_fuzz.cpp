@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -178,7 +177,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Size > Max_Input) return -1;
   const std::string_view text(reinterpret_cast<const char*>(Data), Size);
   const std::string file = (Scratch / "mapping.txt").string();
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  Fuzz_Support::Write_File(file, text);
 
   Start_Up::Start_Run();
   Load(file);
