@@ -6,6 +6,7 @@
 #include <forward_list>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/console_out.hpp"
 #include "core/tree_io.hpp"
@@ -45,6 +46,15 @@ struct Cache_Element {
 // The integers outside the direct range met so far, so that converting the same 32-bit
 // value again costs no storage.
 std::array<std::forward_list<Cache_Element>, Cache_Buckets> Integer_Cache;
+// The buckets that hold elements, each once, so that forgetting costs what was cached.
+std::vector<std::int32_t> Used_Cache_Buckets;
+
+void Clear_Integer_Cache() {
+  for (const std::int32_t bucket : Used_Cache_Buckets) {
+    Integer_Cache[static_cast<std::size_t>(bucket)].clear();
+  }
+  Used_Cache_Buckets.clear();
+}
 
 Uint_Ref Int_First = Unset_Handle;
 Uint_Ref Int_Last = Unset_Handle;
@@ -67,7 +77,7 @@ void Raise_Keep_Marks() {
 }
 
 void Forget_Everything() {
-  for (auto& bucket : Integer_Cache) bucket.clear();
+  Clear_Integer_Cache();
   Int_First = Unset_Handle;
   Int_Last = Unset_Handle;
   Powers_Of_2 = Power_Cache{Uint_1};
@@ -489,7 +499,7 @@ void Reset() {
   Int_First = Of_Integer(INT32_MIN);
   Int_Last = Of_Integer(INT32_MAX);
   Raise_Keep_Marks();
-  for (auto& bucket : Integer_Cache) bucket.clear();
+  Clear_Integer_Cache();
 }
 
 void Tree_Write() {
@@ -568,7 +578,8 @@ std::uint32_t Release_Count() { return Releases; }
 Uint_Ref Of_Integer(std::int32_t N) {
   if (In_Direct_Range(N)) return Direct(N);
   const std::int32_t remainder = N % Cache_Buckets;
-  auto& bucket = Integer_Cache[remainder < 0 ? remainder + Cache_Buckets : remainder];
+  const std::int32_t index = remainder < 0 ? remainder + Cache_Buckets : remainder;
+  auto& bucket = Integer_Cache[static_cast<std::size_t>(index)];
   for (const Cache_Element& e : bucket) {
     if (e.Key == N) return e.Value;
   }
@@ -578,6 +589,7 @@ Uint_Ref Of_Integer(std::int32_t N) {
                                static_cast<std::int32_t>((magnitude >> Digit_Bits) & (Base - 1)),
                                static_cast<std::int32_t>(magnitude & (Base - 1))};
   const Uint_Ref value = Of_Digit_Vector(digits, N < 0);
+  if (bucket.empty()) Used_Cache_Buckets.push_back(index);
   bucket.push_front({N, value});
   Raise_Keep_Marks();
   return value;
