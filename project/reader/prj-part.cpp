@@ -588,12 +588,21 @@ void Add_Virtual_Extensions(Syntax_Tree& Tree, Tree_Node_Ref Root) {
 // ---- Node sets ----
 
 void Node_Set::Reset() {
-  for (auto& bucket : buckets_) bucket.clear();
+  for (const std::uint16_t bucket : used_) {
+    buckets_[bucket].clear();
+    listed_.reset(bucket);
+  }
+  used_.clear();
 }
 
 void Node_Set::Insert(Tree_Node_Ref Node) {
   if (Contains(Node)) return;
-  buckets_[static_cast<std::size_t>(Prj::Tree::Node_Hash(Node))].push_back(Node);
+  const auto bucket = static_cast<std::size_t>(Prj::Tree::Node_Hash(Node));
+  if (!listed_.test(bucket)) {
+    listed_.set(bucket);
+    used_.push_back(static_cast<std::uint16_t>(bucket));
+  }
+  buckets_[bucket].push_back(Node);
 }
 
 void Node_Set::Remove(Tree_Node_Ref Node) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -86,6 +87,10 @@ class Node_Set {
 
  private:
   std::array<std::vector<Tree_Node_Ref>, Bucket_Count> buckets_;
+  // The buckets that have held nodes since the reset, each once (Listed marks them), so
+  // that a reset at every start costs what the reading put in.
+  std::vector<std::uint16_t> used_;
+  std::bitset<Bucket_Count> listed_;
 };
 
 // The projects that get a virtual extension, and the projects visited while they are
