@@ -7,6 +7,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -127,8 +129,11 @@ inline void Write_File(const std::filesystem::path& Path, std::string_view Text)
     if (n <= 0) Scratch_Detail::Give_Up(Path, std::strerror(errno));
     done += static_cast<std::size_t>(n);
   }
-  if (::ftruncate(fd, static_cast<off_t>(Text.size())) != 0) {
-    Scratch_Detail::Give_Up(Path, std::strerror(errno));
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || status.st_size != static_cast<off_t>(Text.size())) {
+    if (::ftruncate(fd, static_cast<off_t>(Text.size())) != 0) {
+      Scratch_Detail::Give_Up(Path, std::strerror(errno));
+    }
   }
   ::close(fd);
 }
@@ -140,9 +145,11 @@ struct Tree_File {
 };
 
 // Makes Folder hold exactly Files (and the folders on their way): every other file or
-// folder in it is removed, every file of Files written.
+// folder in it is removed, every file of Files written unless it is there with the text
+// that this routine last wrote into it (a reading writes no file of its tree).
 inline void Write_Tree(const std::filesystem::path& Folder, const std::vector<Tree_File>& Files) {
-  std::set<std::filesystem::path> wanted;
+  static std::map<std::filesystem::path, std::string> written;
+  std::set<std::filesystem::path> wanted, present;
   for (const Tree_File& f : Files) {
     for (std::filesystem::path p = f.Name; !p.empty(); p = p.parent_path()) wanted.insert(p);
   }
@@ -154,15 +161,20 @@ inline void Write_Tree(const std::filesystem::path& Folder, const std::vector<Tr
     if (wanted.count(relative) == 0) {
       unwanted.push_back(it->path());
       it.disable_recursion_pending();
+    } else {
+      present.insert(it->path());
     }
   }
   for (const std::filesystem::path& p : unwanted) std::filesystem::remove_all(p, error);
   for (const Tree_File& f : Files) {
     const std::filesystem::path path = Folder / f.Name;
+    const auto last = written.find(path);
+    if (present.count(path) > 0 && last != written.end() && last->second == f.Text) continue;
     if (f.Name.find('/') != std::string::npos) {
       std::filesystem::create_directories(path.parent_path(), error);
     }
     Write_File(path, f.Text);
+    written[path] = f.Text;
   }
 }
 
