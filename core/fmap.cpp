@@ -11,6 +11,7 @@
 #include "core/host.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
+#include "core/used_buckets.hpp"
 
 namespace Fmap {
 
@@ -20,8 +21,8 @@ constexpr std::int32_t Mapping_Initial_Length = 1000;
 constexpr std::int32_t Mapping_Growth_Percent = 1000;
 
 // A chained hash table from names to V over Hash_Bucket_Count buckets; Absent is the value
-// of a name without an element. It remembers which buckets hold elements, so that a reset
-// (one at every start) costs what was set since the last one, not the bucket count.
+// of a name without an element. A reset (one at every start) empties the buckets used since
+// the last one.
 template <typename V, V Absent>
 class Name_Table {
  public:
@@ -33,7 +34,7 @@ class Name_Table {
         return;
       }
     }
-    if (chain.empty()) used_.push_back(static_cast<std::size_t>(Bucket_Of(Key)));
+    used_.Note(static_cast<std::size_t>(Bucket_Of(Key)));
     chain.emplace_back(Key, Value);
   }
   V Get(Name_Ref Key) const {
@@ -43,10 +44,9 @@ class Name_Table {
     return Absent;
   }
   void Reset() {
-    for (const std::size_t bucket : used_) {
-      std::vector<std::pair<Name_Ref, V>>().swap(buckets_[bucket]);
-    }
-    used_.clear();
+    used_.Empty_Each([this](std::size_t Bucket) {
+      std::vector<std::pair<Name_Ref, V>>().swap(buckets_[Bucket]);
+    });
   }
 
  private:
@@ -54,7 +54,7 @@ class Name_Table {
     return buckets_[static_cast<std::size_t>(Bucket_Of(Key))];
   }
   std::array<std::vector<std::pair<Name_Ref, V>>, Hash_Bucket_Count> buckets_;
-  std::vector<std::size_t> used_;  // the buckets that hold elements, each once
+  Used_Buckets::Set used_{Hash_Bucket_Count};
 };
 
 Name_Table<std::int32_t, No_Entry> Unit_Entries;

@@ -10,6 +10,7 @@
 
 #include "core/console_out.hpp"
 #include "core/tree_io.hpp"
+#include "core/used_buckets.hpp"
 #include "core/types.hpp"
 
 namespace Uintp {
@@ -46,14 +47,11 @@ struct Cache_Element {
 // The integers outside the direct range met so far, so that converting the same 32-bit
 // value again costs no storage.
 std::array<std::forward_list<Cache_Element>, Cache_Buckets> Integer_Cache;
-// The buckets that hold elements, each once, so that forgetting costs what was cached.
-std::vector<std::int32_t> Used_Cache_Buckets;
+// The buckets that hold elements, so that forgetting costs what was cached.
+Used_Buckets::Set Used_Cache_Buckets(Cache_Buckets);
 
 void Clear_Integer_Cache() {
-  for (const std::int32_t bucket : Used_Cache_Buckets) {
-    Integer_Cache[static_cast<std::size_t>(bucket)].clear();
-  }
-  Used_Cache_Buckets.clear();
+  Used_Cache_Buckets.Empty_Each([](std::size_t Bucket) { Integer_Cache[Bucket].clear(); });
 }
 
 Uint_Ref Int_First = Unset_Handle;
@@ -589,7 +587,7 @@ Uint_Ref Of_Integer(std::int32_t N) {
                                static_cast<std::int32_t>((magnitude >> Digit_Bits) & (Base - 1)),
                                static_cast<std::int32_t>(magnitude & (Base - 1))};
   const Uint_Ref value = Of_Digit_Vector(digits, N < 0);
-  if (bucket.empty()) Used_Cache_Buckets.push_back(index);
+  Used_Cache_Buckets.Note(static_cast<std::size_t>(index));
   bucket.push_front({N, value});
   Raise_Keep_Marks();
   return value;

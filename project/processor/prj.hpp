@@ -30,6 +30,7 @@
 #include "core/namet.hpp"
 #include "core/table.hpp"
 #include "core/types.hpp"
+#include "core/used_buckets.hpp"
 #include "project/reader/sinput.hpp"
 #include "project/reader/tokens.hpp"
 
@@ -606,8 +607,7 @@ class Name_Hash_Table {
   // Frees every element. The buckets stay, and only those that held elements are visited,
   // so that a reset at every start of a run costs what the run entered.
   void Reset() {
-    for (const std::uint16_t bucket : used_) std::vector<Entry>().swap(buckets_[bucket]);
-    used_.clear();
+    used_.Empty_Each([this](std::size_t Bucket) { std::vector<Entry>().swap(buckets_[Bucket]); });
   }
 
  private:
@@ -616,7 +616,7 @@ class Name_Hash_Table {
     V Value;
   };
   std::vector<std::vector<Entry>> buckets_;
-  std::vector<std::uint16_t> used_;  // the buckets that have held elements since the reset
+  Used_Buckets::Set used_{Name_Hash_Bucket_Count};
 };
 
 // The project store of a run.
@@ -805,10 +805,8 @@ void Name_Hash_Table<V>::Set(Name_Ref Key, const V& Value) {
       return;
     }
   }
-  std::vector<Entry>& chain = buckets_[static_cast<std::size_t>(bucket)];
-  // A chain without storage has held nothing since the reset (a removal keeps it).
-  if (chain.capacity() == 0) used_.push_back(static_cast<std::uint16_t>(bucket));
-  chain.push_back(Entry{Key, Value});
+  used_.Note(static_cast<std::size_t>(bucket));
+  buckets_[static_cast<std::size_t>(bucket)].push_back(Entry{Key, Value});
 }
 
 template <typename V>

@@ -588,20 +588,13 @@ void Add_Virtual_Extensions(Syntax_Tree& Tree, Tree_Node_Ref Root) {
 // ---- Node sets ----
 
 void Node_Set::Reset() {
-  for (const std::uint16_t bucket : used_) {
-    buckets_[bucket].clear();
-    listed_.reset(bucket);
-  }
-  used_.clear();
+  used_.Empty_Each([this](std::size_t Bucket) { buckets_[Bucket].clear(); });
 }
 
 void Node_Set::Insert(Tree_Node_Ref Node) {
   if (Contains(Node)) return;
   const auto bucket = static_cast<std::size_t>(Prj::Tree::Node_Hash(Node));
-  if (!listed_.test(bucket)) {
-    listed_.set(bucket);
-    used_.push_back(static_cast<std::uint16_t>(bucket));
-  }
+  used_.Note(bucket);
   buckets_[bucket].push_back(Node);
 }
 

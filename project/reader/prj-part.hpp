@@ -8,7 +8,6 @@
 #pragma once
 
 #include <array>
-#include <bitset>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,6 +15,7 @@
 
 #include "core/namet.hpp"
 #include "core/table.hpp"
+#include "core/used_buckets.hpp"
 #include "project/reader/prj-decls.hpp"
 #include "project/reader/prj-tree.hpp"
 #include "project/reader/sinput.hpp"
@@ -87,10 +87,7 @@ class Node_Set {
 
  private:
   std::array<std::vector<Tree_Node_Ref>, Bucket_Count> buckets_;
-  // The buckets that have held nodes since the reset, each once (Listed marks them), so
-  // that a reset at every start costs what the reading put in.
-  std::vector<std::uint16_t> used_;
-  std::bitset<Bucket_Count> listed_;
+  Used_Buckets::Set used_{Bucket_Count};
 };
 
 // The projects that get a virtual extension, and the projects visited while they are
