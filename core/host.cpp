@@ -668,7 +668,10 @@ std::pair<std::string, std::string> Split_Entry(const std::string& Path) {
 Entry_Change::Entry_Change(std::span<const std::string> Paths) {
   if (Steady_Depth > 0) return;  // nothing is made while the tree is steady
   for (const std::string& path : Paths) {
-    auto [directory, name] = Split_Entry(path);
+    // Named pieces rather than a structured binding, which a lambda below captures.
+    std::pair<std::string, std::string> entry = Split_Entry(path);
+    std::string& directory = entry.first;
+    std::string& name = entry.second;
     if (name.empty()) continue;
     auto same = std::find_if(watched_.begin(), watched_.end(),
                              [&](const Watched& W) { return W.Directory == directory; });
