@@ -18,6 +18,7 @@
 
 #include "core/host.hpp"
 #include "core/host-internal.hpp"
+#include "core/open_table.hpp"
 #include "core/text_hash.hpp"
 
 namespace Host {
@@ -67,11 +68,11 @@ bool Entry_Exists(const std::string& Path) {
 
 // Values kept by a path's text while the tree is steady. The texts lie one after another in
 // one block of characters and the values in one array, found through an open-addressed
-// index of the texts' hashes that is kept at most half full. A value kept costs no
-// allocation of its own, and all of them go in a few frees when the tree is no longer
-// steady, where a map of nodes frees a node and most often a text for each. The paths are
-// hashed as the names table hashes its names, at about half the cost of the library's hash
-// of bytes, and each caller hashes a path once for both the look-up and the keeping.
+// index of the texts' hashes. A value kept costs no allocation of its own, and all of them
+// go in a few frees when the tree is no longer steady, where a map of nodes frees a node
+// and most often a text for each. The paths are hashed as the names table hashes its
+// names, at about half the cost of the library's hash of bytes, and each caller hashes a
+// path once for both the look-up and the keeping.
 // A text kept in a Path_Table besides the paths.
 struct Text_Span {
   std::size_t Offset = 0;
@@ -84,18 +85,17 @@ class Path_Table {
   // The value kept for Path, whose hash is Hash; null when there is none. Valid until the
   // next Keep.
   const Value* Find(std::string_view Path, std::uint64_t Hash) const {
-    if (slots_.empty()) return nullptr;
-    const Slot& slot = slots_[Slot_For(Path, Hash)];
-    return slot.Entry == Free_Slot ? nullptr : &entries_[slot.Entry - 1].Kept;
+    const Slot* slot = index_.Find(Bits_Of_Hash(Hash), Holds(Path, Hash));
+    return slot == nullptr ? nullptr : &entries_[slot->Entry - 1].Kept;
   }
 
   // Keeps Kept for Path, whose hash is Hash, unless a value is kept for it already.
   void Keep(std::string_view Path, std::uint64_t Hash, const Value& Kept) {
-    if (2 * (entries_.size() + 1) > slots_.size()) Grow();
-    Slot& slot = slots_[Slot_For(Path, Hash)];
-    if (slot.Entry != Free_Slot) return;
+    Slot& slot = index_.Slot_For(Bits_Of_Hash(Hash), Holds(Path, Hash));
+    if (!Slot_Traits::Is_Free(slot)) return;
     entries_.push_back(Entry{Keep_Text(Path), Kept});
     slot = {static_cast<std::uint32_t>(Hash), static_cast<std::uint32_t>(entries_.size())};
+    index_.Filled();
   }
 
   // Keeps Text among the table's texts, for a value to name.
@@ -110,7 +110,7 @@ class Path_Table {
 
   // Forgets every value and gives the memory back.
   void Clear() {
-    slots_ = {};
+    index_.Release();
     entries_ = {};
     chars_ = {};
   }
@@ -127,32 +127,24 @@ class Path_Table {
     Text_Span Path;
     Value Kept;
   };
+  // The low half of the hash, which the slot keeps, chooses the first slot.
+  static std::uint64_t Bits_Of_Hash(std::uint64_t Hash) {
+    return std::uint64_t{static_cast<std::uint32_t>(Hash)} << 32;
+  }
+  struct Slot_Traits {
+    static bool Is_Free(const Slot& S) { return S.Entry == Free_Slot; }
+    static bool Is_Live(const Slot&) { return true; }
+    static std::uint64_t Bits_Of(const Slot& S) { return Bits_Of_Hash(S.Hash); }
+  };
 
-  // The slot that holds Path, or the free one where it would go.
-  std::size_t Slot_For(std::string_view Path, std::uint64_t Hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    const auto hash = static_cast<std::uint32_t>(Hash);
-    for (std::size_t k = hash & mask;; k = (k + 1) & mask) {
-      const Slot& slot = slots_[k];
-      if (slot.Entry == Free_Slot) return k;
-      if (slot.Hash != hash) continue;
-      if (Text_Of(entries_[slot.Entry - 1].Path) == Path) return k;
-    }
+  // Tells the slot of Path from the others met on its probe.
+  auto Holds(std::string_view Path, std::uint64_t Hash) const {
+    return [this, Path, hash = static_cast<std::uint32_t>(Hash)](const Slot& S) {
+      return S.Hash == hash && Text_Of(entries_[S.Entry - 1].Path) == Path;
+    };
   }
 
-  void Grow() {
-    std::vector<Slot> old(slots_.empty() ? Initial_Slots : 2 * slots_.size());
-    old.swap(slots_);
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& slot : old) {
-      if (slot.Entry == Free_Slot) continue;
-      std::size_t k = slot.Hash & mask;
-      while (slots_[k].Entry != Free_Slot) k = (k + 1) & mask;
-      slots_[k] = slot;
-    }
-  }
-
-  std::vector<Slot> slots_;
+  Open_Table::Table<Slot, Slot_Traits> index_{Initial_Slots};
   std::vector<Entry> entries_;
   std::string chars_;
 };
