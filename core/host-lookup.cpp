@@ -95,7 +95,7 @@ class Path_Table {
     if (!Slot_Traits::Is_Free(slot)) return;
     entries_.push_back(Entry{Keep_Text(Path), Kept});
     slot = {static_cast<std::uint32_t>(Hash), static_cast<std::uint32_t>(entries_.size())};
-    index_.Filled();
+    index_.Filled(slot);
   }
 
   // Keeps Text among the table's texts, for a value to name.

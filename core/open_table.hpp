@@ -48,9 +48,11 @@ class Table {
     return slots_[Probe(Bits, Holds_Key)];
   }
 
-  // Counts the free slot that the caller has just filled; the table grows when that makes it
-  // more than half full, which leaves every slot reference and pointer stale.
-  void Filled() {
+  // Counts Filled_Slot, the free slot that Slot_For gave and the caller has just filled; the
+  // table grows when that makes it more than half full, which leaves every slot reference
+  // and pointer stale.
+  void Filled(const Slot& Filled_Slot) {
+    places_.push_back(static_cast<std::uint32_t>(&Filled_Slot - slots_.data()));
     if (2 * ++used_ > slots_.size()) Resize(2 * slots_.size());
   }
 
@@ -63,25 +65,56 @@ class Table {
 
   // Forgets every key. The slots stay for the next filling, unless fewer than an eighth of
   // them were used: one large filling then does not make every later emptying cost its size.
+  // Only the slots used are emptied.
   void Clear() {
     if (used_ == 0) return;
     if (slots_.size() > fewest_ && used_ * 8 < slots_.size()) {
       Release();
       return;
     }
-    std::fill(slots_.begin(), slots_.end(), Slot{});
-    used_ = 0;
+    Empty_Used_Slots();
+  }
+
+  // Forgets every key and brings the table back to its fewest slots, at the cost of the
+  // slots used where it has no more.
+  void Reset() {
+    if (slots_.size() == fewest_) {
+      Empty_Used_Slots();
+    } else {
+      Release();
+      Resize(fewest_);
+    }
   }
 
   // Forgets every key and gives the slots' memory back.
   void Release() {
     std::vector<Slot>().swap(slots_);
+    std::vector<std::uint32_t>().swap(places_);
     used_ = 0;
   }
 
   // The slots used, live or not, and the slots there are.
   std::size_t Used() const { return used_; }
   std::size_t Slot_Count() const { return slots_.size(); }
+
+  // The places of the slots used, one each, and the slot at a place: what a user saves to
+  // put the same keys back later with Put_At.
+  const std::vector<std::uint32_t>& Used_Places() const { return places_; }
+  const Slot& At(std::uint32_t Place) const { return slots_[Place]; }
+  // Puts Saved back at Place, where it lay when Used_Places was read from a table of as many
+  // slots that held only the keys put back now, so that each is found as it was then. False,
+  // with nothing changed, when Place lies beyond the slots or is taken, or the table would be
+  // more than half full.
+  bool Put_At(std::uint32_t Place, const Slot& Saved) {
+    if (Place >= slots_.size() || !Traits::Is_Free(slots_[Place]) ||
+        2 * (used_ + 1) > slots_.size()) {
+      return false;
+    }
+    slots_[Place] = Saved;
+    places_.push_back(Place);
+    ++used_;
+    return true;
+  }
 
  private:
   // The place of the slot holding the key, or of the free slot that ends its probe.
@@ -101,18 +134,29 @@ class Table {
     std::vector<Slot> old(Size);
     old.swap(slots_);
     shift_ = 64 - std::countr_zero(slots_.size());
+    places_.clear();
     used_ = 0;
     const std::size_t mask = slots_.size() - 1;
+    // The old slots are read in their order, which is faster than in the order of their
+    // places when most of them are used.
     for (const Slot& slot : old) {
       if (Traits::Is_Free(slot) || !Traits::Is_Live(slot)) continue;
       std::size_t k = Home(Traits::Bits_Of(slot));
       while (!Traits::Is_Free(slots_[k])) k = (k + 1) & mask;
       slots_[k] = slot;
+      places_.push_back(static_cast<std::uint32_t>(k));
       ++used_;
     }
   }
 
+  void Empty_Used_Slots() {
+    for (const std::uint32_t place : places_) slots_[place] = Slot{};
+    places_.clear();
+    used_ = 0;
+  }
+
   std::vector<Slot> slots_;
+  std::vector<std::uint32_t> places_;  // of the slots used, one each
   std::size_t used_ = 0;
   int shift_ = 64;  // 64 less the number of bits that number the slots
   std::size_t fewest_;

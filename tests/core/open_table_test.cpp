@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -35,7 +37,7 @@ void Set(Table& T, std::uint32_t Key, std::int32_t Value) {
   Slot& slot = T.Slot_For(Crowded_Bits(Key), Holds(Key));
   const bool is_new = Traits::Is_Free(slot);
   slot = {Key, Crowded_Bits(Key), Value};
-  if (is_new) T.Filled();
+  if (is_new) T.Filled(slot);
 }
 
 std::int32_t Get(const Table& T, std::uint32_t Key) {
@@ -92,6 +94,31 @@ TEST(OpenTable, ClearingKeepsBusySlotsAndGivesSparseOnesBack) {
   table.Release();
   EXPECT_EQ(table.Slot_Count(), 0u);
   EXPECT_EQ(Get(table, 1), 0);
+}
+
+TEST(OpenTable, AResetComesBackToTheFewestSlotsAndKeysPutBackAtTheirPlacesAreFound) {
+  Table table(Fewest);
+  for (std::uint32_t k = 1; k <= 3; ++k) Set(table, k, static_cast<std::int32_t>(k));
+  std::vector<std::pair<std::uint32_t, Slot>> saved;
+  for (const std::uint32_t place : table.Used_Places()) saved.emplace_back(place, table.At(place));
+  ASSERT_EQ(saved.size(), 3u);
+  table.Reset();
+  EXPECT_EQ(table.Slot_Count(), Fewest);
+  EXPECT_EQ(Get(table, 1), 0);
+  for (const auto& [place, slot] : saved) EXPECT_TRUE(table.Put_At(place, slot));
+  EXPECT_FALSE(table.Put_At(saved[0].first, saved[0].second));  // taken
+  EXPECT_FALSE(table.Put_At(static_cast<std::uint32_t>(Fewest), saved[0].second));  // beyond
+  for (std::uint32_t k = 1; k <= 3; ++k) EXPECT_EQ(Get(table, k), static_cast<std::int32_t>(k));
+  Set(table, 4, 4);
+  EXPECT_EQ(table.Slot_Count(), Fewest);
+  Set(table, 5, 5);  // more than half full: the table grows, the keys put back moving too
+  EXPECT_EQ(table.Slot_Count(), 2 * Fewest);
+  for (std::uint32_t k = 1; k <= 3; ++k) EXPECT_EQ(Get(table, k), static_cast<std::int32_t>(k));
+  for (std::uint32_t k = 6; k <= 40; ++k) Set(table, k, 1);
+  table.Reset();  // from many slots, back to the fewest
+  EXPECT_EQ(table.Slot_Count(), Fewest);
+  EXPECT_EQ(table.Used(), 0u);
+  EXPECT_EQ(Get(table, 4), 0);
 }
 
 }  // namespace
