@@ -38,9 +38,9 @@ int main() {
   const std::filesystem::path root = Bench_Tree::Make_Tree("zizerav-noop-compile-bench");
   const std::filesystem::path saved = std::filesystem::current_path();
   std::filesystem::current_path(root);
-  // A source judged stale would be compiled with the repository's drivers.
+  // A source judged stale would be compiled with the built adapters.
   const char* path = std::getenv("PATH");
-  Host::Set_Env("PATH", std::string(ZIZERAV_SOURCE_DIR) + "/toolchain:" + (path ? path : ""));
+  Host::Set_Env("PATH", std::string(ZIZERAV_ADAPTERS_DIR) + ":" + (path ? path : ""));
   bool ended_well = true;
   bool all_ended_well = true;
   Console_Out::Flush();

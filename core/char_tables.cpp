@@ -147,7 +147,11 @@ void Build_Identifier_Chars(char Code) {
 }  // namespace
 
 void Initialize() {
-  Fill_Fold_Tables();
+  // The fold tables follow from constant ranges alone: built at the first start of a
+  // process, they serve every later one.
+  static bool filled = false;
+  if (!filled) Fill_Fold_Tables();
+  filled = true;
   Upper_In_Force = Fold_Table{};
   Lower_In_Force = Fold_Table{};
   Identifier_In_Force.fill(false);

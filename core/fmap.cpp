@@ -11,6 +11,7 @@
 #include "core/host.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
+#include "core/used_buckets.hpp"
 
 namespace Fmap {
 
@@ -20,18 +21,21 @@ constexpr std::int32_t Mapping_Initial_Length = 1000;
 constexpr std::int32_t Mapping_Growth_Percent = 1000;
 
 // A chained hash table from names to V over Hash_Bucket_Count buckets; Absent is the value
-// of a name without an element.
+// of a name without an element. A reset (one at every start) empties the buckets used since
+// the last one.
 template <typename V, V Absent>
 class Name_Table {
  public:
   void Set(Name_Ref Key, V Value) {
-    for (auto& element : Chain(Key)) {
+    std::vector<std::pair<Name_Ref, V>>& chain = Chain(Key);
+    for (auto& element : chain) {
       if (element.first == Key) {
         element.second = Value;
         return;
       }
     }
-    Chain(Key).emplace_back(Key, Value);
+    used_.Note(static_cast<std::size_t>(Bucket_Of(Key)));
+    chain.emplace_back(Key, Value);
   }
   V Get(Name_Ref Key) const {
     for (const auto& element : buckets_[static_cast<std::size_t>(Bucket_Of(Key))]) {
@@ -40,7 +44,9 @@ class Name_Table {
     return Absent;
   }
   void Reset() {
-    for (auto& chain : buckets_) std::vector<std::pair<Name_Ref, V>>().swap(chain);
+    used_.Empty_Each([this](std::size_t Bucket) {
+      std::vector<std::pair<Name_Ref, V>>().swap(buckets_[Bucket]);
+    });
   }
 
  private:
@@ -48,6 +54,7 @@ class Name_Table {
     return buckets_[static_cast<std::size_t>(Bucket_Of(Key))];
   }
   std::array<std::vector<std::pair<Name_Ref, V>>, Hash_Bucket_Count> buckets_;
+  Used_Buckets::Set used_{Hash_Bucket_Count};
 };
 
 Name_Table<std::int32_t, No_Entry> Unit_Entries;

@@ -127,9 +127,39 @@ constexpr std::size_t Index_Initial_Slots = 8192;  // a power of two
 
 std::vector<Index_Slot> Index_Slots(Index_Initial_Slots);
 std::size_t Index_Used = 0;
+// Where the used slots are, so that a reset (one or two at every start of a run) clears
+// those and not the whole index.
+std::vector<std::uint32_t> Used_Slots;
 
 // The last entry of each chain, so that a new entry is linked without a walk.
 std::array<Name_Ref, Hash_Bucket_Count> Chain_Tails;
+// The buckets whose chains interning has started since they were last cleared, each once;
+// unless Every_Bucket_Written, when anything may be in any bucket (at program start, and
+// after a tree read, which writes them all).
+std::vector<std::uint16_t> Used_Buckets;
+bool Every_Bucket_Written = true;
+
+// What Setup left: its last entry and character, none before the first Setup; and whether
+// an entry outside the index was made since.
+Name_Ref Setup_Last_Entry = Null_Name_Ref;
+std::int32_t Setup_Chars_Last = -2;
+bool Unique_Entered = false;
+
+// Empties every chain and chain end, at the cost of the chains started since the last
+// time.
+void Clear_Chains() {
+  if (Every_Bucket_Written) {
+    Name_Hash_Buckets.fill(Null_Name_Ref);
+    Chain_Tails.fill(Null_Name_Ref);
+    Every_Bucket_Written = false;
+  } else {
+    for (const std::uint16_t bucket : Used_Buckets) {
+      Name_Hash_Buckets[bucket] = Null_Name_Ref;
+      Chain_Tails[bucket] = Null_Name_Ref;
+    }
+  }
+  Used_Buckets.clear();
+}
 
 // The whole text's hash, as the host's kept answers hash their paths too.
 Index_Hash Exact_Hash(std::string_view Text) {
@@ -137,9 +167,13 @@ Index_Hash Exact_Hash(std::string_view Text) {
 }
 
 void Reset_Index() {
-  Index_Slots.assign(Index_Initial_Slots, Index_Slot{});
+  if (Index_Slots.size() == Index_Initial_Slots) {
+    for (const std::uint32_t k : Used_Slots) Index_Slots[k] = Index_Slot{};
+  } else {
+    Index_Slots.assign(Index_Initial_Slots, Index_Slot{});
+  }
+  Used_Slots.clear();
   Index_Used = 0;
-  Chain_Tails.fill(Null_Name_Ref);
 }
 
 // The slot that holds Text, or the free slot where it would go.
@@ -161,16 +195,19 @@ void Grow_Index() {
   std::vector<Index_Slot> old(Index_Slots.size() * 2);
   old.swap(Index_Slots);
   const std::size_t mask = Index_Slots.size() - 1;
+  Used_Slots.clear();
   for (const Index_Slot& slot : old) {
     if (Is_Free(slot)) continue;
     std::size_t k = slot.Hash & mask;
     while (!Is_Free(Index_Slots[k])) k = (k + 1) & mask;
     Index_Slots[k] = slot;
+    Used_Slots.push_back(static_cast<std::uint32_t>(k));
   }
 }
 
 void Add_To_Index(Index_Slot& Free_Slot, Index_Hash Hash, Name_Ref Name) {
   Free_Slot = {Hash, Name};
+  Used_Slots.push_back(static_cast<std::uint32_t>(&Free_Slot - Index_Slots.data()));
   // Kept at most half full, so that a probe sequence stays short.
   if (2 * ++Index_Used > Index_Slots.size()) Grow_Index();
 }
@@ -203,6 +240,8 @@ void Check_Restored_Entries() {
 // which hold every interned entry. A chain longer than the table has a cycle.
 void Rebuild_Index_From_Chains() {
   Reset_Index();
+  Every_Bucket_Written = true;
+  Chain_Tails.fill(Null_Name_Ref);
   std::int64_t steps = 0;
   const std::int64_t limit = std::int64_t{Name_Entries.Last_Index()} - First_Name_Ref + 1;
   for (int bucket = 0; bucket < Hash_Bucket_Count; ++bucket) {
@@ -485,7 +524,9 @@ void Name_Buffer::Set(std::string_view S) {
 void Initialize() {
   Name_Entries.Reset();
   Name_Chars.Reset();
-  Name_Hash_Buckets.fill(Null_Name_Ref);
+  Setup_Last_Entry = Null_Name_Ref;
+  Setup_Chars_Last = -2;
+  Clear_Chains();
   Reset_Index();
   Name_Work_Buffer.Length = 0;
 }
@@ -496,9 +537,11 @@ void Setup() {
     const char c = static_cast<char>(code);
     Append_Entry(std::string_view(&c, 1));
   }
+  Setup_Last_Entry = Name_Entries.Last_Index();
+  Setup_Chars_Last = Name_Chars.Last_Index();
+  Unique_Entered = false;
   // The one-character names are in no chain and not in the index, which Initialize left
   // empty.
-  Name_Hash_Buckets.fill(Null_Name_Ref);
 }
 
 int Hash_Buffer() {
@@ -523,6 +566,7 @@ Name_Ref Intern_Buffer() {
   // names and reserved words, looked up most often) are found first.
   if (Chain_Tails[bucket] == Null_Name_Ref) {
     Name_Hash_Buckets[bucket] = added;
+    Used_Buckets.push_back(static_cast<std::uint16_t>(bucket));
   } else {
     Name_Entries[Chain_Tails[bucket]].Chain_Next = added;
   }
@@ -531,7 +575,65 @@ Name_Ref Intern_Buffer() {
   return added;
 }
 
-Name_Ref Enter_Unique() { return Append_Entry(Name_Work_Buffer.Text()); }
+Name_Ref Enter_Unique() {
+  Unique_Entered = true;
+  return Append_Entry(Name_Work_Buffer.Text());
+}
+
+std::optional<Saved_Names> Save_Names_Since_Setup() {
+  if (Setup_Last_Entry == Null_Name_Ref || Unique_Entered || Every_Bucket_Written ||
+      Index_Slots.size() != Index_Initial_Slots) {
+    return std::nullopt;
+  }
+  Saved_Names saved;
+  saved.Chars_After_Setup = Setup_Chars_Last;
+  for (Name_Ref n = Setup_Last_Entry + 1; n <= Name_Entries.Last_Index(); ++n) {
+    saved.Entries.push_back(Name_Entries[n]);
+  }
+  for (std::int32_t k = Setup_Chars_Last + 1; k <= Name_Chars.Last_Index(); ++k) {
+    saved.Chars.push_back(Name_Chars[k]);
+  }
+  for (const std::uint16_t bucket : Used_Buckets) {
+    saved.Chains.push_back({bucket, Name_Hash_Buckets[bucket], Chain_Tails[bucket]});
+  }
+  for (const std::uint32_t k : Used_Slots) {
+    saved.Slots.push_back({k, Index_Slots[k].Hash, Index_Slots[k].Name});
+  }
+  saved.Buffer_Text = std::string(Name_Work_Buffer.Text());
+  return saved;
+}
+
+bool Restore_Names(const Saved_Names& Saved) {
+  if (Setup_Last_Entry == Null_Name_Ref || Name_Entries.Last_Index() != Setup_Last_Entry ||
+      Name_Chars.Last_Index() != Saved.Chars_After_Setup ||
+      Setup_Chars_Last != Saved.Chars_After_Setup || Index_Used != 0 || !Used_Buckets.empty() ||
+      Every_Bucket_Written || Index_Slots.size() != Index_Initial_Slots) {
+    return false;
+  }
+  const auto count = static_cast<std::int32_t>(Saved.Entries.size());
+  Name_Entries.Set_Last_Index(Setup_Last_Entry + count);
+  if (count > 0) {
+    std::memcpy(&Name_Entries[Setup_Last_Entry + 1], Saved.Entries.data(),
+                Saved.Entries.size() * sizeof(Name_Table_Entry));
+  }
+  const auto chars = static_cast<std::int32_t>(Saved.Chars.size());
+  Name_Chars.Set_Last_Index(Setup_Chars_Last + chars);
+  if (chars > 0) {
+    std::memcpy(&Name_Chars[Setup_Chars_Last + 1], Saved.Chars.data(), Saved.Chars.size());
+  }
+  for (const Saved_Names::Chain& chain : Saved.Chains) {
+    Name_Hash_Buckets[chain.Bucket] = chain.Head;
+    Chain_Tails[chain.Bucket] = chain.Tail;
+    Used_Buckets.push_back(chain.Bucket);
+  }
+  for (const Saved_Names::Slot& slot : Saved.Slots) {
+    Index_Slots[slot.Position] = {slot.Hash, slot.Name};
+    Used_Slots.push_back(slot.Position);
+  }
+  Index_Used = Saved.Slots.size();
+  Name_Work_Buffer.Set(Saved.Buffer_Text);
+  return true;
+}
 
 Name_Ref Intern(std::string_view S) {
   Name_Work_Buffer.Set(S);
@@ -707,6 +809,7 @@ void Tree_Read() {
   try {
     Name_Chars.Load_From_Tree();
     Name_Entries.Load_From_Tree();
+    Every_Bucket_Written = true;
     Tree_IO::Get_Block(Name_Hash_Buckets.data(),
                        static_cast<std::int32_t>(sizeof Name_Hash_Buckets));
     Check_Restored_Entries();

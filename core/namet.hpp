@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/table.hpp"
 #include "core/types.hpp"
@@ -57,6 +59,36 @@ extern std::array<Name_Ref, Hash_Bucket_Count> Name_Hash_Buckets;
 void Initialize();
 // Empties the tables, enters the 256 one-character names and clears the buckets.
 void Setup();
+
+// What interning a fixed set of names right after Setup added to the tables: the entries
+// and their characters, the chains they started (bucket, head and last entry) and their
+// slots of the lookup index. A unit that enters such a set at every start (the predefined
+// names) saves it once and then restores it at the cost of a copy of the set, instead of
+// hashing and looking up every name again.
+struct Saved_Names {
+  struct Chain {
+    std::uint16_t Bucket;
+    Name_Ref Head, Tail;
+  };
+  struct Slot {
+    std::uint32_t Position, Hash;
+    Name_Ref Name;
+  };
+  std::int32_t Chars_After_Setup = -1;  // the last character index that Setup left
+  std::vector<Name_Table_Entry> Entries;
+  std::vector<char> Chars;
+  std::vector<Chain> Chains;
+  std::vector<Slot> Slots;
+  std::string Buffer_Text;  // what the work buffer held at the end
+};
+
+// Saves what was interned since the last Setup; none when anything else changed the
+// tables since then (an Enter_Unique, a grown index, a tree read).
+std::optional<Saved_Names> Save_Names_Since_Setup();
+// Puts Saved back into tables that hold only what Setup entered, leaving them and the
+// work buffer as they were when it was saved; false (and nothing changed) when the tables
+// hold anything more.
+bool Restore_Names(const Saved_Names& Saved);
 
 // Find-or-add for the buffer text.
 Name_Ref Intern_Buffer();

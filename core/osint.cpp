@@ -11,6 +11,7 @@
 #include "core/install_dirs.hpp"
 #include "core/options.hpp"
 #include "core/prefix_map.hpp"
+#include "core/used_buckets.hpp"
 #include "core/version_info.hpp"
 
 namespace Osint {
@@ -170,9 +171,13 @@ class Name_Cache {
     }
     return nullptr;
   }
-  void Set(Name_Ref Key, const Value& V) { buckets_[Bucket(Key)].emplace_back(Key, V); }
+  void Set(Name_Ref Key, const Value& V) {
+    used_.Note(Bucket(Key));
+    buckets_[Bucket(Key)].emplace_back(Key, V);
+  }
+  // Empties the buckets used since the last time (one clearing at every start).
   void Clear() {
-    for (auto& bucket : buckets_) bucket.clear();
+    used_.Empty_Each([this](std::size_t B) { buckets_[B].clear(); });
   }
 
  private:
@@ -180,6 +185,7 @@ class Name_Cache {
     return static_cast<std::size_t>(static_cast<std::uint32_t>(Key) % Cache_Bucket_Count);
   }
   std::array<std::vector<std::pair<Name_Ref, Value>>, Cache_Bucket_Count> buckets_;
+  Used_Buckets::Set used_{Cache_Bucket_Count};
 };
 
 Name_Cache<Name_Ref> Located_Path_Cache;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 namespace Snames {
@@ -202,9 +203,15 @@ Name_Ref Intern_All_Names() {
 void Initialize() { Name_Convention_Identifiers.Reset(); }
 
 void Enter_Predefined_Names() {
-  const Name_Ref last = Intern_All_Names();
-  Types::Internal_Check(last == Last_Predefined_Name_Ref,
-                        "the predefined names do not end at their fixed reference");
+  // Every run enters the same names into a table that holds only the one-character names,
+  // so the first entry is saved and each later one restored from it.
+  static std::optional<Namet::Saved_Names> entered;
+  if (!entered || !Namet::Restore_Names(*entered)) {
+    const Name_Ref last = Intern_All_Names();
+    Types::Internal_Check(last == Last_Predefined_Name_Ref,
+                          "the predefined names do not end at their fixed reference");
+    if (!entered) entered = Namet::Save_Names_Since_Setup();
+  }
   Name_Convention_Identifiers.Reset();
   for (const Convention_Synonym& s : Initial_Synonyms) Name_Convention_Identifiers.Push(s);
 }

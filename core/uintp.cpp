@@ -6,9 +6,11 @@
 #include <forward_list>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "core/console_out.hpp"
 #include "core/tree_io.hpp"
+#include "core/used_buckets.hpp"
 #include "core/types.hpp"
 
 namespace Uintp {
@@ -45,6 +47,12 @@ struct Cache_Element {
 // The integers outside the direct range met so far, so that converting the same 32-bit
 // value again costs no storage.
 std::array<std::forward_list<Cache_Element>, Cache_Buckets> Integer_Cache;
+// The buckets that hold elements, so that forgetting costs what was cached.
+Used_Buckets::Set Used_Cache_Buckets(Cache_Buckets);
+
+void Clear_Integer_Cache() {
+  Used_Cache_Buckets.Empty_Each([](std::size_t Bucket) { Integer_Cache[Bucket].clear(); });
+}
 
 Uint_Ref Int_First = Unset_Handle;
 Uint_Ref Int_Last = Unset_Handle;
@@ -67,7 +75,7 @@ void Raise_Keep_Marks() {
 }
 
 void Forget_Everything() {
-  for (auto& bucket : Integer_Cache) bucket.clear();
+  Clear_Integer_Cache();
   Int_First = Unset_Handle;
   Int_Last = Unset_Handle;
   Powers_Of_2 = Power_Cache{Uint_1};
@@ -489,7 +497,7 @@ void Reset() {
   Int_First = Of_Integer(INT32_MIN);
   Int_Last = Of_Integer(INT32_MAX);
   Raise_Keep_Marks();
-  for (auto& bucket : Integer_Cache) bucket.clear();
+  Clear_Integer_Cache();
 }
 
 void Tree_Write() {
@@ -568,7 +576,8 @@ std::uint32_t Release_Count() { return Releases; }
 Uint_Ref Of_Integer(std::int32_t N) {
   if (In_Direct_Range(N)) return Direct(N);
   const std::int32_t remainder = N % Cache_Buckets;
-  auto& bucket = Integer_Cache[remainder < 0 ? remainder + Cache_Buckets : remainder];
+  const std::int32_t index = remainder < 0 ? remainder + Cache_Buckets : remainder;
+  auto& bucket = Integer_Cache[static_cast<std::size_t>(index)];
   for (const Cache_Element& e : bucket) {
     if (e.Key == N) return e.Value;
   }
@@ -578,6 +587,7 @@ Uint_Ref Of_Integer(std::int32_t N) {
                                static_cast<std::int32_t>((magnitude >> Digit_Bits) & (Base - 1)),
                                static_cast<std::int32_t>(magnitude & (Base - 1))};
   const Uint_Ref value = Of_Digit_Vector(digits, N < 0);
+  Used_Cache_Buckets.Note(static_cast<std::size_t>(index));
   bucket.push_front({N, value});
   Raise_Keep_Marks();
   return value;

@@ -52,7 +52,17 @@ constexpr std::array<std::string_view, 5> Usage_Section_Lines = {
     "  -gargs opts    opts directly interpreted by vokmake",
 };
 
-[[noreturn]] void Stop(std::string_view Message) { Osint::Fatal_Stop(Message, "", ""); }
+// Every end of the reading goes through the hook; should a replacement return, the
+// program's own routine ends the run all the same.
+[[noreturn]] void Stop(Osint::Exit_Kind Kind, std::string_view S1, std::string_view S2,
+                       std::string_view S3) {
+  Command_Line_Stop_Hook(Kind, S1, S2, S3);
+  Stop_Command_Line(Kind, S1, S2, S3);
+}
+
+[[noreturn]] void Stop(std::string_view Message) {
+  Stop(Osint::Exit_Kind::E_FATAL, Message, "", "");
+}
 
 // The front end's set-up before any argument: the identifier characters, a fresh names
 // table with the predefined names, the project units with the run's store, an empty mains
@@ -150,7 +160,7 @@ void Take_Own_Switch(std::string_view A) {
   } else if (A.size() >= 3 && A[1] == 'X' && Veriroz::Take_External_Switch(A)) {
     X_Switches.Push(Namet::Intern(A));
   } else {
-    Osint::Fatal_Stop("illegal option \"", A, "\"");
+    Stop(Osint::Exit_Kind::E_FATAL, "illegal option \"", A, "\"");
   }
 }
 
@@ -199,9 +209,15 @@ void Read_Command_Line() {
   if (Output_File_Expected) Stop("output file name missing after -o");
   if (!Top_Project_File.has_value()) {
     Show_Help();
-    Osint::Stop_Program(Osint::Exit_Kind::E_SUCCESS);
+    Stop(Osint::Exit_Kind::E_SUCCESS, "", "", "");
   }
   Osint::Fill_Search_Tables();
+}
+
+void Stop_Command_Line(Osint::Exit_Kind Kind, std::string_view S1, std::string_view S2,
+                       std::string_view S3) {
+  if (Kind == Osint::Exit_Kind::E_FATAL) Osint::Fatal_Stop(S1, S2, S3);
+  Osint::Stop_Program(Kind);
 }
 
 void Show_Banner() {

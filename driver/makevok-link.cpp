@@ -1,6 +1,7 @@
 // The links of the mains: through the Ada make tool when the root project has Ada among
 // its languages, otherwise with the C or C++ compiler driver, each executable compared with
 // the archives of the project tree first.
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +21,13 @@ namespace Makevok {
 
 namespace {
 
-// The linker of a root project without Ada, and whether any main was linked with it.
+// The linker of a root project without Ada, whether any main was linked with it, and
+// whether a main was refused (only under "-k" does the step go on after that).
 struct Foreign_Linker {
   std::string Name;
   std::string Path;
   bool Linked = false;
+  bool Refused = false;
 };
 
 const Prj::Project_Record& Root() { return Project_Store->Project_Table[Top_Project]; }
@@ -178,9 +181,59 @@ void Push_Run_Path() {
 // among them) into a file elsewhere.
 void Delete_Executable(const std::string& Path) { (void)Host::Delete_File(Path); }
 
+// The file of the build that Path names, as the store holds it: a non-Ada source, its
+// object or dependency file, an Ada source, a project file, or the global archive or its
+// dependency file; none when Path names none of them. The executable's own name stays as written (a
+// link named so is the link, which the link would delete), its directory is the one that
+// the disk holds, and both are folded as the store's paths are.
+std::optional<std::string> Build_File_At(const std::string& Path) {
+  const std::string tidied = Host::Normalize_Pathname(Path, {}, false, false);
+  const std::size_t slash = tidied.rfind('/');
+  if (slash == std::string::npos || slash + 1 == tidied.size()) return std::nullopt;
+  std::string folded = Host::Normalize_Pathname(tidied.substr(0, slash), {}, true, true);
+  if (folded.empty() || folded.back() != '/') folded += '/';
+  std::string base = tidied.substr(slash + 1);
+  Osint::Fold_File_Name_Case(base);
+  const std::string target_text = folded + base;
+  const Name_Ref target = Namet::Intern(target_text);
+  const Prj::Store_Array<Prj::Foreign_Source>& sources = Project_Store->Foreign_Source_Table;
+  for (Prj::Foreign_Source_Ref s = 1; s <= sources.Last(); ++s) {
+    for (const Name_Ref file : {sources[s].Path, sources[s].Object_Path, sources[s].Dep_Path}) {
+      if (file == target) return target_text;
+    }
+  }
+  const Prj::Store_Array<Prj::Unit_Record>& units = Project_Store->Unit_Table;
+  for (Prj::Unit_Ref u = 1; u <= units.Last(); ++u) {
+    for (const Prj::Unit_File& file : units[u].File_Names) {
+      if (file.Path == target) return target_text;
+    }
+  }
+  const Prj::Store_Array<Prj::Project_Record>& projects = Project_Store->Project_Table;
+  for (Prj::Project_Ref p = 1; p <= projects.Last(); ++p) {
+    if (projects[p].Canonical_Path == target) return target_text;
+  }
+  const std::string archive_dir = Namet::Text_Of(Root().Object_Dir) + '/';
+  for (const std::string& archive_file :
+       {Archive_File_Name(Root().Name), Archive_Dependency_File_Name(Root().Name)}) {
+    std::string file = Host::Normalize_Pathname(archive_dir + archive_file, {}, false, true);
+    if (file == target_text) return file;
+  }
+  return std::nullopt;
+}
+
 void Link_Foreign_Main(const std::string& Main, Name_Ref Main_Id,
                        const Prj::Foreign_Source& Source, Foreign_Linker& Linker) {
   const Executable exe = Executable_Of(Main_Id);
+  // An executable named like a file of the build ("-o main.c", or a builder Executable
+  // naming one) would be deleted and overwritten by the link, and, being newer than the
+  // archives, would even pass as up to date.
+  const std::optional<std::string> clash = Build_File_At(exe.Path);
+  if (clash) {
+    Note_Error("cannot link " + Main + " into ", Host::Spelling_On_Disk(*clash),
+               ", a file of the project tree");
+    Linker.Refused = true;
+    return;
+  }
   if (!Needs_Link(exe)) return;
   Linker.Linked = true;
   // An executable left from an earlier link, or written in part by a link that failed,
@@ -231,11 +284,13 @@ void Link_Foreign_Root(const std::vector<std::string>& Mains) {
     const Prj::Foreign_Source_Ref source = Root_Source_Named(main_id);
     if (source == Prj::No_Foreign_Source) {
       Note_Error(main + " ", "is not a source of project ", Namet::Text_Of(Root().Name));
+      linker.Refused = true;
       continue;
     }
     Link_Foreign_Main(main, main_id, Project_Store->Foreign_Source_Table[source], linker);
   }
-  if ((Options::Verbose_Flag || !Options::Quiet_Flag) && !linker.Linked) {
+  // A main refused above has no executable that could be up to date.
+  if ((Options::Verbose_Flag || !Options::Quiet_Flag) && !linker.Linked && !linker.Refused) {
     Report_Up_To_Date(Mains);
   }
 }

@@ -141,7 +141,9 @@ std::optional<std::string> Default_Compiler_Name(Language_Index Language) {
 void Empty_Sources_By_Name() { Sources_By_Name.Reset(); }
 
 void Elaborate_Driver() {
-  Line_Pattern = Compile_Single_Line(Line_Pattern_Text);
+  // The pattern is a constant, and a compiled regex holds no state of a match: one
+  // compilation serves every run of the process.
+  if (Line_Pattern == nullptr) Line_Pattern = Compile_Single_Line(Line_Pattern_Text);
   if (Expect_Process.Is_Open()) Expect_Process.Close();
   Archive_Objects.assign(Archive_Objects_Growth, Archive_Member{});
   Last_Archive_Object = 0;
@@ -152,6 +154,7 @@ void Elaborate_Driver() {
   Reset_Tables();
   Reset_Dependency_Cache();
   Veriroz::Fail_Hook = Note_Error;
+  Command_Line_Stop_Hook = Stop_Command_Line;
 }
 
 void Note_Error(std::string_view S1, std::string_view S2, std::string_view S3) {

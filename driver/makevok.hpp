@@ -18,6 +18,7 @@
 
 #include "core/host.hpp"
 #include "core/namet.hpp"
+#include "core/osint.hpp"
 #include "core/table.hpp"
 #include "core/types.hpp"
 #include "project/processor/prj-util.hpp"
@@ -494,8 +495,22 @@ void Run_Driver();
 // Reads the program's arguments into the option flags, the project file, the executable
 // name, the mains list, the external references and the switch lists of the compilers and
 // the linker. Without a project file it writes the usage text and ends the program with
-// status 0; a bad argument is the fatal stop.
+// status 0; a bad argument is the fatal stop. Every such end goes through
+// Command_Line_Stop_Hook.
 void Read_Command_Line();
+
+// How the reading of the command line ends the run: Kind E_FATAL with the three pieces of
+// the fatal message, or E_SUCCESS (pieces empty) after the usage text. The program's own
+// routine, Stop_Command_Line, ends the process as Osint::Fatal_Stop and
+// Osint::Stop_Program do; a caller that must go on after a stop (a test, a fuzz target)
+// puts its own routine here, one that leaves by an exception. A replacement that returns
+// still ends the process, through the program's own routine.
+using Command_Line_Stopper = void (*)(Osint::Exit_Kind Kind, std::string_view S1,
+                                      std::string_view S2, std::string_view S3);
+[[noreturn]] void Stop_Command_Line(Osint::Exit_Kind Kind, std::string_view S1,
+                                    std::string_view S2, std::string_view S3);
+// Back at Stop_Command_Line at every start of the driver.
+inline Command_Line_Stopper Command_Line_Stop_Hook = Stop_Command_Line;
 
 // Writes the banner line, once per run.
 void Show_Banner();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/namet.hpp"
+#include "core/used_buckets.hpp"
 
 namespace Prj {
 
@@ -40,8 +41,11 @@ class Name_Hash_Table {
       for (const Entry& e : chain) Visit(e.Key, e.Value);
     }
   }
-  // Frees every element and the buckets.
-  void Reset() { std::vector<std::vector<Entry>>().swap(buckets_); }
+  // Frees every element. The buckets stay, and only those that held elements are visited,
+  // so that a reset at every start of a run costs what the run entered.
+  void Reset() {
+    used_.Empty_Each([this](std::size_t Bucket) { std::vector<Entry>().swap(buckets_[Bucket]); });
+  }
 
  private:
   struct Entry {
@@ -49,6 +53,7 @@ class Name_Hash_Table {
     V Value;
   };
   std::vector<std::vector<Entry>> buckets_;
+  Used_Buckets::Set used_{Name_Hash_Bucket_Count};
 };
 
 template <typename V>
@@ -61,6 +66,7 @@ void Name_Hash_Table<V>::Set(Name_Ref Key, const V& Value) {
       return;
     }
   }
+  used_.Note(static_cast<std::size_t>(bucket));
   buckets_[static_cast<std::size_t>(bucket)].push_back(Entry{Key, Value});
 }
 

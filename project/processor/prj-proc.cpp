@@ -2,6 +2,9 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/console_out.hpp"
@@ -784,15 +787,34 @@ void Share_Root_Object_Dir(Project_Tables& Tables, Project_Ref Root) {
   }
 }
 
-// An extending project with Ada sources cannot share the object directory of a project
-// that it extends.
+// Whether a non-Ada source of Extending and one of Extended have the same object file.
+// In one object directory the extended project's compile would then overwrite the object
+// of the source that replaces it, and the archive, which takes only the replacing one,
+// would get the replaced code.
+bool Objects_Collide(const Project_Tables& Tables, Project_Ref Extending, Project_Ref Extended) {
+  std::unordered_set<Name_Ref> objects;
+  for (Foreign_Source_Ref s = Tables.Project_Table[Extending].First_Foreign_Source;
+       s != No_Foreign_Source; s = Tables.Foreign_Source_Table[s].Next) {
+    objects.insert(Tables.Foreign_Source_Table[s].Object_Name);
+  }
+  for (Foreign_Source_Ref s = Tables.Project_Table[Extended].First_Foreign_Source;
+       s != No_Foreign_Source; s = Tables.Foreign_Source_Table[s].Next) {
+    if (objects.contains(Tables.Foreign_Source_Table[s].Object_Name)) return true;
+  }
+  return false;
+}
+
+// An extending project cannot share the object directory of a project that it extends
+// when it has Ada sources, or when one of its other sources has the object file of one of
+// that project's.
 void Check_Shared_Object_Dirs(Project_Tables& Tables) {
   for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
     const Name_Ref object_dir = Tables.Project_Table[p].Object_Dir;
     for (Project_Ref q = Tables.Project_Table[p].Extended_By; q != No_Project;
          q = Tables.Project_Table[q].Extended_By) {
       const Project_Record& extending = Tables.Project_Table[q];
-      if (!extending.Ada_Sources_Present || extending.Object_Dir != object_dir) continue;
+      if (extending.Object_Dir != object_dir) continue;
+      if (!extending.Ada_Sources_Present && !Objects_Collide(Tables, q, p)) continue;
       const Name_Ref extended_name = Tables.Project_Table[p].Display_Name;
       if (extending.Virtual) {
         Report_Or_Post("project { cannot be extended by a virtual project with the same object "
@@ -812,6 +834,55 @@ void Check_Shared_Object_Dirs(Project_Tables& Tables) {
                        q, Tables);
         Report_Or_Post("\\they share the same object directory", location, Namet::Null_Name_Ref,
                        Namet::Null_Name_Ref, "they share the same object directory", q, Tables);
+      }
+    }
+  }
+}
+
+// Whether one of A and B extends the other, directly or through further extensions.
+bool In_One_Extension_Chain(const Project_Tables& Tables, Project_Ref A, Project_Ref B) {
+  for (const auto& [from, to] : {std::pair{A, B}, std::pair{B, A}}) {
+    for (Project_Ref q = Tables.Project_Table[from].Extended_By; q != No_Project;
+         q = Tables.Project_Table[q].Extended_By) {
+      if (q == to) return true;
+    }
+  }
+  return false;
+}
+
+// Two projects whose object directory is one folder, each with a non-Ada source of its
+// own that compiles to the same object file: each compile overwrites the other's object,
+// so one of the sources never reaches the program, and each run compiles both again.
+// Reported once for each object file, at the later project. The same source file in both
+// projects gives the same object and is no clash; a project that replaces a source of the
+// project that it extends is judged with the object directories above.
+void Check_Shared_Object_Files(Project_Tables& Tables) {
+  std::unordered_map<Name_Ref, Foreign_Source_Ref> first_by_path;
+  std::unordered_map<Foreign_Source_Ref, Project_Ref> project_of;
+  std::unordered_set<Name_Ref> reported;
+  for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
+    const Project_Record& project = Tables.Project_Table[p];
+    if (project.Virtual || project.Object_Dir == Namet::Null_Name_Ref) continue;
+    for (Foreign_Source_Ref s = project.First_Foreign_Source; s != No_Foreign_Source;
+         s = Tables.Foreign_Source_Table[s].Next) {
+      const Foreign_Source& source = Tables.Foreign_Source_Table[s];
+      const auto [entry, added] = first_by_path.try_emplace(source.Object_Path, s);
+      project_of.emplace(s, p);
+      if (added) continue;
+      const Foreign_Source& other = Tables.Foreign_Source_Table[entry->second];
+      const Project_Ref other_project = project_of.at(entry->second);
+      if (other_project == p || other.Path == source.Path ||
+          In_One_Extension_Chain(Tables, p, other_project) ||
+          !reported.insert(source.Object_Path).second) {
+        continue;
+      }
+      if (Report_Procedure != nullptr) {
+        Report_Procedure(Quoted_Text(source.Path) + " and " + Quoted_Text(other.Path) +
+                             " have the same object file " + Quoted_Text(source.Object_Path),
+                         p, Tables);
+      } else {
+        Err_Vars::Set_Pending_Names(source.Path, other.Path, source.Object_Path);
+        Errutil::Post_Message("{ and { have the same object file {", project.Location);
       }
     }
   }
@@ -843,6 +914,7 @@ Evaluation_Result Evaluate_Tree(Project_Tables& Tables, Tree_Node_Ref Root, Synt
     Check_Projects(result.Project, Tables, Option);
     if (T::Get_Extends_All(Root, Tree)) Share_Root_Object_Dir(Tables, result.Project);
     Check_Shared_Object_Dirs(Tables);
+    Check_Shared_Object_Files(Tables);
   }
   result.Success = Erroutc::Error_Total == 0;
   return result;

@@ -327,18 +327,19 @@ enum class Array_Growth : std::uint8_t { DOUBLED, TIMES_1_5 };
 // product is not larger, until Last fits; the elements move, so callers keep indexes and
 // must not hold a reference to an element across an operation that can grow the array. The
 // initial length is a fixed number, not scaled. Elements beyond Last keep what they held.
+// An element comes into being (with its default value) when Last first reaches it, so that
+// making or emptying an array costs nothing for the length that no reading uses: a store is
+// made afresh at every start of a run.
 template <typename T>
 class Store_Array {
  public:
   Store_Array(std::int32_t Initial_Length, Array_Growth Growth)
-      : initial_(Initial_Length), growth_(Growth) {
-    Resize(initial_);
-  }
+      : initial_(Initial_Length), growth_(Growth), length_(Initial_Length) {}
 
   // The last index in use, 0 when empty.
   std::int32_t Last() const { return last_; }
-  // The number of elements allocated.
-  std::int32_t Capacity() const { return static_cast<std::int32_t>(elements_.size()); }
+  // The length of the array, which grows as described above.
+  std::int32_t Capacity() const { return length_; }
 
   // Appends Element; it is then at Last.
   void Append(const T& Element) {
@@ -351,17 +352,24 @@ class Store_Array {
   void Set_Last(std::int32_t N) {
     Types::Internal_Check(N >= 0, "negative last index of a store array");
     if (N > Capacity()) Grow(N);
+    if (static_cast<std::size_t>(N) > elements_.size()) Make_Elements(N);
     last_ = N;
   }
-  // Empties the array and brings its length back to the initial one; storage is
-  // reallocated only when the length differs.
+  // Empties the array and brings its length back to the initial one; the elements beyond
+  // it go.
   void Init() {
     last_ = 0;
-    if (Capacity() != initial_) Resize(initial_);
+    if (length_ != initial_) {
+      length_ = initial_;
+      if (elements_.size() > static_cast<std::size_t>(length_)) {
+        elements_.resize(static_cast<std::size_t>(length_));
+      }
+    }
   }
   // Frees the storage; the array is then empty with length 0.
   void Free() {
     std::vector<T>().swap(elements_);
+    length_ = 0;
     last_ = 0;
   }
 
@@ -383,12 +391,15 @@ class Store_Array {
       length = next > length ? next : length + 1;
     } while (length < N);
     if (length > INT32_MAX) length = INT32_MAX;
-    Resize(static_cast<std::int32_t>(length));
+    length_ = static_cast<std::int32_t>(length);
   }
 
-  void Resize(std::int32_t Length) {
+  // The elements up to N, the new ones at their default value. The storage holds the whole
+  // length, so that elements move only when the length grows.
+  void Make_Elements(std::int32_t N) {
     try {
-      elements_.resize(static_cast<std::size_t>(Length));
+      elements_.reserve(static_cast<std::size_t>(length_));
+      elements_.resize(static_cast<std::size_t>(N));
     } catch (const std::bad_alloc&) {
       throw Types::Storage_Error("store array could not grow");
     } catch (const std::length_error&) {
@@ -398,8 +409,9 @@ class Store_Array {
 
   std::int32_t initial_;
   Array_Growth growth_;
+  std::int32_t length_;      // the length of the array
   std::int32_t last_ = 0;
-  std::vector<T> elements_;
+  std::vector<T> elements_;  // the elements that Last has reached, at most length_
 };
 
 // The project store of a run.

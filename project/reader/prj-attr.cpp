@@ -1,8 +1,11 @@
 #include "project/reader/prj-attr.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/osint.hpp"
@@ -199,6 +202,57 @@ void Load_Attribute_Item(std::string_view Item, Load_State& State) {
   State.Attribute = entry;
 }
 
+// What loading the built-in text left: both tables and the names it entered.
+struct Loaded_Registry {
+  std::vector<Attribute_Def> Attributes;
+  std::vector<Package_Def> Package_Defs;
+  std::vector<std::pair<std::string, Name_Ref>> Names;  // in order of first entry
+  std::string Buffer_Text;  // what the names' work buffer held at the end
+};
+
+Loaded_Registry Keep_Registry() {
+  Loaded_Registry kept;
+  std::vector<Name_Ref> seen;
+  const auto keep_name = [&kept, &seen](Name_Ref Name) {
+    if (std::find(seen.begin(), seen.end(), Name) != seen.end()) return;
+    seen.push_back(Name);
+    kept.Names.emplace_back(Namet::Text_Of(Name), Name);
+  };
+  for (Package_Def_Ref p = Packages.First(); p <= Packages.Last_Index(); ++p) {
+    kept.Package_Defs.push_back(Packages[p]);
+  }
+  // The names in the order the text enters them: the project-level attributes, then each
+  // package's name followed by its attributes.
+  const auto keep_list = [&](Attribute_Def_Ref First) {
+    for (Attribute_Def_Ref a = First; a != No_Attribute_Def; a = Attrs[a].Next_Attribute) {
+      keep_name(Attrs[a].Attribute_Name);
+    }
+  };
+  keep_list(Attrs.Last_Index() >= Attrs.First() ? Attrs.First() : No_Attribute_Def);
+  for (const Package_Def& p : kept.Package_Defs) {
+    keep_name(p.Package_Name);
+    keep_list(p.Attribute_List);
+  }
+  for (Attribute_Def_Ref a = Attrs.First(); a <= Attrs.Last_Index(); ++a) {
+    kept.Attributes.push_back(Attrs[a]);
+  }
+  kept.Buffer_Text = std::string(Namet::Name_Work_Buffer.Text());
+  return kept;
+}
+
+bool Restore_Registry(const Loaded_Registry& Kept) {
+  for (const auto& [text, name] : Kept.Names) {
+    if (Namet::Intern(text) != name) return false;
+  }
+  Attrs.Reset();
+  Packages.Reset();
+  for (const Attribute_Def& a : Kept.Attributes) Attrs.Push(a);
+  for (const Package_Def& p : Kept.Package_Defs) Packages.Push(p);
+  Namet::Name_Work_Buffer.Set(Kept.Buffer_Text);
+  Loaded = true;
+  return true;
+}
+
 void Load_Text(std::string_view Text) {
   Attrs.Reset();
   Packages.Reset();
@@ -357,7 +411,15 @@ void Initialize() {
 
 void Load_Builtin_Definitions() {
   if (Loaded) return;
+  // Every start of a run loads the same text. The first load in a process is kept: the
+  // tables it filled and the names it entered, in the order it entered them. A later load
+  // enters those names in that order; when each gets the reference it got then, the tables
+  // are copied back. Otherwise the text is loaded, which enters the same names in the same
+  // order, so the names entered on the way change nothing.
+  static std::optional<Loaded_Registry> first;
+  if (first && Restore_Registry(*first)) return;
   Load_Text(Definition_Text);
+  if (!first) first = Keep_Registry();
 }
 
 Package_Def_Ref Find_Package(Name_Ref Name) {

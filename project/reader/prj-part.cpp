@@ -592,12 +592,14 @@ void Add_Virtual_Extensions(Syntax_Tree& Tree, Tree_Node_Ref Root) {
 // ---- Node sets ----
 
 void Node_Set::Reset() {
-  for (auto& bucket : buckets_) bucket.clear();
+  used_.Empty_Each([this](std::size_t Bucket) { buckets_[Bucket].clear(); });
 }
 
 void Node_Set::Insert(Tree_Node_Ref Node) {
   if (Contains(Node)) return;
-  buckets_[static_cast<std::size_t>(Prj::Tree::Node_Hash(Node))].push_back(Node);
+  const auto bucket = static_cast<std::size_t>(Prj::Tree::Node_Hash(Node));
+  used_.Note(bucket);
+  buckets_[bucket].push_back(Node);
 }
 
 void Node_Set::Remove(Tree_Node_Ref Node) {

@@ -15,6 +15,7 @@
 
 #include "core/namet.hpp"
 #include "core/table.hpp"
+#include "core/used_buckets.hpp"
 #include "project/reader/prj-decls.hpp"
 #include "project/reader/prj-tree.hpp"
 #include "project/reader/sinput.hpp"
@@ -86,6 +87,7 @@ class Node_Set {
 
  private:
   std::array<std::vector<Tree_Node_Ref>, Bucket_Count> buckets_;
+  Used_Buckets::Set used_{Bucket_Count};
 };
 
 // The projects that get a virtual extension, and the projects visited while they are

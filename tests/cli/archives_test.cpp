@@ -36,11 +36,11 @@ const std::string Source_Dir = ZIZERAV_SOURCE_DIR;
 
 // The PATH of the harness with the tree's bin folder first.
 std::string Path_With_Bin(const Cli_Tree& Tree) {
-  return Tree.Path("bin") + ":" + Source_Dir + "/toolchain:" + Source_Dir +
+  return Tree.Path("bin") + ":" + ZIZERAV_ADAPTERS_DIR + ":" + Source_Dir +
          "/toolchain/test:/usr/local/bin:/usr/bin:/bin";
 }
 
-// Where the harness's PATH finds the machine's tool Name (its folders after the toolchain).
+// Where the harness's PATH finds the machine's tool Name (its folders after the adapters).
 std::string Machine_Tool(const std::string& Name) {
   for (const char* folder : {"/usr/local/bin", "/usr/bin", "/bin"}) {
     const std::string path = std::string(folder) + "/" + Name;
@@ -415,6 +415,86 @@ TEST_F(Archive_Runs, AnObjectThatAnExtendingProjectReplacesStaysOutOfTheArchive)
       << result.Out;
   EXPECT_EQ(tree_.Read("ext/obj/libext.deps"),
             ext_a + "\n" + Stamp_Of(ext_a) + "\n" + base_b + "\n" + Stamp_Of(base_b) + "\n");
+}
+
+// An extending project in the object directory of the project that it extends: a source
+// that replaces one of that project's would share its object file, which the replaced
+// source's compile overwrites, so the program would get the replaced code; that tree is
+// refused before anything is compiled. Sources of other names may share the directory.
+TEST_F(Archive_Runs, AReplacingSourceCannotShareTheObjectDirectoryOfTheOneItReplaces) {
+  struct Case {
+    std::string_view Extending_Source;
+    int Status;
+    std::string Err;
+  };
+  const Case cases[] = {
+      {"ext/src/a.c",
+       4,
+       "ext.vok:1:09: project \"Ext\" cannot extend project \"Base\"\n"
+       "ext.vok:1:09: they share the same object directory\n"
+       "zizerav: \"ext.vok\" processing failed\n"},
+      {"ext/src/c.c", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Extending_Source);
+    const Cli_Tree tree;
+    tree.Write_Files({
+        {"base/base.vok",
+         "project Base is\n   for Languages use (\"C\");\n   for Source_Dirs use (\"src\");\n"
+         "   for Object_Dir use \"../obj\";\nend Base;\n"},
+        {"base/src/a.c", "int a(void) { return 1; }\n"},
+        {"ext/ext.vok",
+         "project Ext extends \"../base/base.vok\" is\n   for Languages use (\"C\");\n"
+         "   for Source_Dirs use (\"src\");\n   for Object_Dir use \"../obj\";\nend Ext;\n"},
+        {c.Extending_Source, "int a(void) { return 10; }\n"},
+    });
+    tree.Make_Dir("obj");
+    const Run_Result result = tree.Run({"-P", "ext.vok", "-q"}, "ext");
+    EXPECT_EQ(result.Status, c.Status) << result.Out;
+    EXPECT_EQ(result.Err, c.Err);
+    EXPECT_EQ(tree.Exists("obj/a.o"), c.Status == 0);
+  }
+}
+
+// Two projects with one object directory: a source of each with the same object file
+// would have each compile overwrite the other's object, so the tree is refused; sources of
+// other names, or one source file that both projects list, may share the directory.
+TEST(Shared_Object_Dir, SourcesOfTwoProjectsCannotShareAnObjectFile) {
+  struct Case {
+    std::string_view Lib_Source_Dir;  // relative to lib/
+    std::string_view Lib_Source;
+    bool Refused;
+  };
+  const Case cases[] = {
+      {".", "lib/util.c", true},
+      {".", "lib/helper.c", false},
+      {"..", "util.c", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Lib_Source);
+    const Cli_Tree tree;
+    const std::string lib_project = "project Lib is\n   for Languages use (\"C\");\n"
+                                    "   for Source_Dirs use (\"" +
+                                    std::string(c.Lib_Source_Dir) +
+                                    "\");\n   for Object_Dir use \"../obj\";\nend Lib;\n";
+    tree.Write_Files({
+        {"lib/lib.vok", lib_project},
+        {"util.c", "int app_part(void) { return 5; }\n"},
+        {c.Lib_Source, "int lib_part(void) { return 7; }\n"},
+        {"app.vok",
+         "with \"lib/lib.vok\";\nproject App is\n   for Languages use (\"C\");\n"
+         "   for Source_Dirs use (\".\");\n   for Object_Dir use \"obj\";\nend App;\n"},
+    });
+    tree.Make_Dir("obj");
+    const Run_Result result = tree.Run({"-P", "app.vok", "-q"});
+    EXPECT_EQ(result.Status, c.Refused ? 4 : 0) << result.Out;
+    EXPECT_EQ(result.Err,
+              c.Refused ? "lib.vok:1:09: \"" + tree.Path("lib/util.c") + "\" and \"" +
+                              tree.Path("util.c") + "\" have the same object file \"" +
+                              tree.Path("obj/util.o") + "\"\nzizerav: \"app.vok\" processing failed\n"
+                        : "");
+    EXPECT_EQ(tree.Exists("obj/util.o"), !c.Refused);
+  }
 }
 
 // A tree below folders with capitals: the store keeps folded paths, the tools get the

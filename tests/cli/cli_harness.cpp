@@ -15,8 +15,8 @@ namespace Cli {
 
 namespace {
 
-// The machine's own folders of programs, after the toolchain: where the adapters find the
-// host compiler and the shell.
+// The machine's own folders of programs, after the adapters and the stand-in: where the
+// adapters find the host compilers and the stand-in its shell.
 constexpr std::string_view System_Path = "/usr/local/bin:/usr/bin:/bin";
 
 const std::string Program = ZIZERAV_BINARY;
@@ -26,7 +26,7 @@ const std::string Source_Dir = ZIZERAV_SOURCE_DIR;
 
 std::vector<std::string> Environment_Of(const Cli_Tree& Tree, const std::vector<Env_Entry>& Extra) {
   std::vector<Env_Entry> entries = {
-      {"PATH", Source_Dir + "/toolchain:" + Source_Dir + "/toolchain/test:" +
+      {"PATH", std::string(ZIZERAV_ADAPTERS_DIR) + ":" + Source_Dir + "/toolchain/test:" +
                    std::string(System_Path)},
       {"HOME", Tree.Root()},
       {"LC_ALL", "C"},

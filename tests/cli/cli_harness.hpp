@@ -46,9 +46,9 @@ class Cli_Tree : public Test_Support::Temp_Tree {
   // Runs the program with Arguments (after the command name "zizerav") in the directory
   // Directory of the tree (its root when empty), entered a component at a time, so that
   // its path may be longer than a path may be. The environment holds only PATH (the
-  // repository's toolchain/ and toolchain/test/ first, then the machine's own program
-  // folders), HOME and LC_ALL=C, ZELKMAKE_LOG naming "zelkmake.log" at the tree's root,
-  // then Extra (which may replace any of these).
+  // built adapters of build/toolchain/ and the repository's toolchain/test/ first, then the
+  // machine's own program folders), HOME and LC_ALL=C, ZELKMAKE_LOG naming "zelkmake.log"
+  // at the tree's root, then Extra (which may replace any of these).
   Run_Result Run(const std::vector<std::string>& Arguments, std::string_view Directory = "",
                  const std::vector<Env_Entry>& Extra = {}) const;
 

@@ -93,7 +93,7 @@ TEST_F(Compile_Run, VerboseGivesReasonsAndTheFullCommand) {
   const std::string expected = "   Checking a.c ... \n"
                                "      -> object file a.o does not exist\n"
                                "CPATH = " + tree_.Root() + "/src\n" +
-                               std::string(ZIZERAV_SOURCE_DIR) + "/toolchain/kcc -x c -c " + tree_.Root() +
+                               std::string(ZIZERAV_ADAPTERS_DIR) + "/kcc -x c -c " + tree_.Root() +
                                "/src/a.c -o a.o -Wp,-MD,a.d\n";
   EXPECT_NE(result.Out.find(expected), std::string::npos) << result.Out;
   const Run_Result again = tree_.Run({"-Proot.vok", "-c", "-v"});

@@ -88,9 +88,9 @@ TEST(Links, ACMainIsLinkedThenUpToDateThenLinkedAgainAfterItsArchiveChanged) {
                            "/obj/libprog. has time stamp later than executable\n"),
             std::string::npos)
       << older.Out;
-  EXPECT_TRUE(Has_Line(older.Out, std::string(ZIZERAV_SOURCE_DIR) + "/toolchain/kcc -o " + r +
-                                      "/obj/main.exe " + r + "/obj/main.o " + r +
-                                      "/obj/libprog."))
+  EXPECT_TRUE(Has_Line(older.Out, std::string(ZIZERAV_ADAPTERS_DIR) + "/kcc -o " + r +
+                                       "/obj/main.exe " + r + "/obj/main.o " + r +
+                                       "/obj/libprog."))
       << older.Out;
 
   // A changed helper is compiled and archived again, and the main linked with it.
@@ -238,6 +238,68 @@ TEST(Links, MainsThatCannotBeLinked) {
     const Run_Result result = tree.Run(arguments);
     EXPECT_EQ(result.Status, 4);
     EXPECT_EQ(result.Err, c.Err);
+  }
+}
+
+// An executable named like a file of the build (a source, an object, a dependency file,
+// an Ada source, a project file, the archive or its dependency file, in any letter case)
+// is refused before anything is deleted or linked: the file stays as it was, and the next
+// run without that name links as usual.
+TEST(Links, AnExecutableNamedLikeAFileOfTheBuildIsRefused) {
+  // The program with an imported Ada project of one source.
+  const std::vector<Cli::Tree_File> with_ada = {
+      {"prog.vok",
+       "with \"ada/ada_part.vok\";\nproject Prog is\n   for Languages use (\"c\");\n"
+       "   for Source_Dirs use (\"src\");\n   for Object_Dir use \"obj\";\n"
+       "   for Main use (\"main.c\");\nend Prog;\n"},
+      {"ada/ada_part.vok", "project Ada_Part is\nend Ada_Part;\n"},
+      {"ada/pkg.ads", "package Pkg is\nend Pkg;\n"},
+  };
+  struct Case {
+    std::string Output;
+    std::string Named;  // the file of the tree that the name stands for
+    bool With_Ada = false;
+  };
+  const Case cases[] = {
+      {"../src/main.c", "src/main.c"}, {"../SRC/Util.C", "src/util.c"},
+      {"../prog.vok", "prog.vok"},     {"util.o", "obj/util.o"},
+      {"main.d", "obj/main.d"},        {"libprog.", "obj/libprog."},
+      {"LibProg.Deps", "obj/libprog.deps"},
+      {"../ada/pkg.ads", "ada/pkg.ads", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Output);
+    const Cli_Tree tree;
+    tree.Write_Files(C_Program);
+    if (c.With_Ada) tree.Write_Files(with_ada);
+    ASSERT_EQ(tree.Run({"-P", "prog.vok", "-q"}).Status, 0);
+    const std::string before = tree.Read(c.Named);
+    const Run_Result refused = tree.Run({"-P", "prog.vok", "-q", "-o", c.Output});
+    EXPECT_EQ(refused.Status, 4);
+    EXPECT_EQ(refused.Err, "zizerav: cannot link main.c into " + tree.Path(c.Named) +
+                               ", a file of the project tree\n");
+    EXPECT_EQ(tree.Read(c.Named), before);
+    const Run_Result next = tree.Run({"-P", "prog.vok", "-q"});
+    EXPECT_EQ(next.Status, 0) << next.Err;
+    EXPECT_EQ(tree.Program_Output("obj/main.exe"), "42\n");
+  }
+}
+
+// Under "-k" a main that cannot be linked is counted, and the run does not go on to call
+// its executable up to date.
+TEST(Links, ARefusedMainIsNotCalledUpToDateUnderKeepGoing) {
+  const Arguments cases[] = {{"other.c"}, {"main.c", "-o", "../src/util.c"}};
+  for (const Arguments& extra : cases) {
+    SCOPED_TRACE(extra.back());
+    const Cli_Tree tree;
+    tree.Write_Files(C_Program);
+    ASSERT_EQ(tree.Run({"-P", "prog.vok", "-q"}).Status, 0);
+    Arguments arguments = {"-P", "prog.vok", "-k"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    const Run_Result result = tree.Run(arguments);
+    EXPECT_EQ(result.Status, 4);
+    EXPECT_EQ(result.Out.find("up to date"), std::string::npos) << result.Out;
+    EXPECT_EQ(result.Err, "zizerav: One linking error\n");
   }
 }
 

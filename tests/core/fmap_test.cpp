@@ -178,6 +178,9 @@ TEST_F(Mapping, MalformedFileIsReportedAndTakenNotAtAll) {
       {"last entry with its unit only", good + "x%s\n\n", "is truncated"},
       {"unit named twice", good + "pkg%b\nother.adb\n/other.adb\n", "duplicate unit"},
       {"file named twice", good + "other%b\nPKG.adb\n/elsewhere/pkg.adb\n", "duplicate file"},
+      // The unit is looked for among all entries before the file is.
+      {"unit named twice and file of an earlier entry", good + "pkg%b\nPKG.ads\n/x.ads\n",
+       "duplicate unit"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);

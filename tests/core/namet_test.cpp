@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/console_out.hpp"
@@ -578,6 +581,87 @@ TEST(Names_Start, InitializeEmptiesTheTables) {
   Namet::Setup();
   EXPECT_EQ(Namet::Name_Count(), 256);
   EXPECT_EQ(Namet::Intern("second"), Namet::First_Predefined_Name_Ref);
+}
+
+// A set-up clears only what was used since the last one; whatever was used, no name of
+// before is found afterwards, with the index at its start size or grown.
+TEST(Names_Start, ASetUpForgetsEveryNameHoweverManyWereEntered) {
+  for (const int count : {3, 9000}) {
+    SCOPED_TRACE(count);
+    Namet::Setup();
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) texts.push_back("name_" + std::to_string(i));
+    for (const std::string& text : texts) Namet::Intern(text);
+    Namet::Name_Work_Buffer.Set("unique");
+    Namet::Enter_Unique();
+    Namet::Setup();
+    EXPECT_EQ(std::count(Namet::Name_Hash_Buckets.begin(), Namet::Name_Hash_Buckets.end(),
+                         Namet::Null_Name_Ref),
+              Namet::Hash_Bucket_Count);
+    Name_Ref expected = Namet::First_Predefined_Name_Ref;
+    for (const std::string& text : texts) ASSERT_EQ(Namet::Intern(text), expected++) << text;
+  }
+}
+
+// The state that interning leaves, to compare a restored table with.
+struct Table_State {
+  std::vector<std::tuple<std::int32_t, std::int16_t, Name_Ref>> Entries;
+  std::string Chars;
+  std::vector<Name_Ref> Buckets;
+  bool operator==(const Table_State&) const = default;
+};
+
+Table_State State_Now() {
+  Table_State state;
+  for (Name_Ref n = Namet::First_Name_Ref; n <= Namet::Name_Entries.Last_Index(); ++n) {
+    const Namet::Name_Table_Entry& e = Namet::Name_Entries[n];
+    state.Entries.emplace_back(e.Char_Offset, e.Length, e.Chain_Next);
+  }
+  state.Chars.assign(&Namet::Name_Chars[0], Namet::Name_Chars.Last_Index() + 1);
+  state.Buckets.assign(Namet::Name_Hash_Buckets.begin(), Namet::Name_Hash_Buckets.end());
+  return state;
+}
+
+TEST(Names_Start, RestoredNamesAreTheNamesInterned) {
+  // Two texts of one bucket (they differ only where the hash does not look), and the
+  // empty text.
+  const std::vector<std::string> texts = {"alpha", "abcdefghijklXnopq", "abcdefghijklYnopq", "",
+                                          "omega"};
+  Namet::Setup();
+  for (const std::string& text : texts) Namet::Intern(text);
+  const Table_State interned = State_Now();
+  const std::optional<Namet::Saved_Names> saved = Namet::Save_Names_Since_Setup();
+  ASSERT_TRUE(saved.has_value());
+
+  // Only into a table that holds the one-character names and nothing more.
+  Namet::Setup();
+  Namet::Intern("early");
+  EXPECT_FALSE(Namet::Restore_Names(*saved));
+  Namet::Initialize();
+  EXPECT_FALSE(Namet::Restore_Names(*saved));
+
+  Namet::Setup();
+  ASSERT_TRUE(Namet::Restore_Names(*saved));
+  EXPECT_EQ(State_Now(), interned);
+  EXPECT_EQ(Namet::Name_Work_Buffer.Text(), "omega");
+  Name_Ref expected = Namet::First_Predefined_Name_Ref;
+  for (const std::string& text : texts) EXPECT_EQ(Namet::Intern(text), expected++) << text;
+  // A new name of the same bucket comes after the restored ones in their chain.
+  const Name_Ref added = Namet::Intern("abcdefghijklZnopq");
+  EXPECT_EQ(added, expected);
+  const Name_Ref x = Namet::First_Predefined_Name_Ref + 1;
+  EXPECT_EQ(Namet::Name_Entries[x].Chain_Next, x + 1);
+  EXPECT_EQ(Namet::Name_Entries[x + 1].Chain_Next, added);
+}
+
+TEST(Names_Start, NothingIsSavedOnceAnEntryOutsideTheIndexWasMade) {
+  Namet::Setup();
+  Namet::Intern("alpha");
+  Namet::Name_Work_Buffer.Set("beta");
+  Namet::Enter_Unique();
+  EXPECT_FALSE(Namet::Save_Names_Since_Setup().has_value());
+  Namet::Initialize();
+  EXPECT_FALSE(Namet::Save_Names_Since_Setup().has_value());
 }
 
 }  // namespace

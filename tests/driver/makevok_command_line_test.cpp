@@ -3,15 +3,19 @@
 // a user sees of a bad command line is checked through the program under tests/cli/.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/namet.hpp"
 #include "core/options.hpp"
+#include "core/osint.hpp"
 #include "driver/makevok.hpp"
 #include "driver/start_up.hpp"
 #include "driver/veriroz.hpp"
 #include "project/reader/prj-externals.hpp"
+#include "support/command_line_stop.hpp"
 #include "support/command_name.hpp"
 #include "support/descriptor_capture.hpp"
 
@@ -127,6 +131,75 @@ TEST(Read_Command_Line, AProjectFileJoinedOrApart) {
     EXPECT_EQ(Makevok::Top_Project_File, "dir/p.vok");
     EXPECT_FALSE(Makevok::Project_File_Expected);
   }
+}
+
+using Test_Support::Stopped;
+using Test_Support::Throw_Stop;
+
+// Reads Arguments with the hook replaced; the stop that ended the reading, none when it
+// returned.
+std::optional<Stopped> Read_Until_Stop(const std::vector<std::string>& Arguments) {
+  Start_Up::Start_Units();
+  Makevok::Command_Line_Stop_Hook = Throw_Stop;
+  Test_Support::Set_Command_Line("zizerav", Arguments);
+  Test_Support::Descriptor_Capture output(1);
+  try {
+    Makevok::Read_Command_Line();
+  } catch (const Stopped& stop) {
+    return stop;
+  }
+  return std::nullopt;
+}
+
+TEST(Read_Command_Line, EveryStopGoesThroughTheHook) {
+  struct Case {
+    Strings Arguments;
+    Osint::Exit_Kind Kind;
+    std::string Message;
+  };
+  const std::vector<Case> cases = {
+      {{}, Osint::Exit_Kind::E_SUCCESS, ""},
+      {{"-h", "-v"}, Osint::Exit_Kind::E_SUCCESS, ""},
+      {{"-P"}, Osint::Exit_Kind::E_FATAL, "project file name missing after -P"},
+      {{"-P", "-v"}, Osint::Exit_Kind::E_FATAL, "project file name missing after -P"},
+      {{"-Pa.vok", "-o"}, Osint::Exit_Kind::E_FATAL, "output file name missing after -o"},
+      {{"-Pa.vok", "-o", "-q"}, Osint::Exit_Kind::E_FATAL, "output file name missing after -o"},
+      {{"-Pa.vok", "-largs", "-o"}, Osint::Exit_Kind::E_FATAL,
+       "switch -o not allowed within a -largs. Use -o directly."},
+      {{"-o", "x", "-o", "y"}, Osint::Exit_Kind::E_FATAL, "cannot specify several -o switches"},
+      {{"-Pa.vok", "-Pb.vok"}, Osint::Exit_Kind::E_FATAL,
+       "cannot have several project files specified"},
+      {{"-Pa.vok", "-frobnicate"}, Osint::Exit_Kind::E_FATAL, "illegal option \"-frobnicate\""},
+      {{"-Pa.vok", "-X=v"}, Osint::Exit_Kind::E_FATAL, "illegal option \"-X=v\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.Arguments));
+    const std::optional<Stopped> stop = Read_Until_Stop(c.Arguments);
+    ASSERT_TRUE(stop.has_value());
+    EXPECT_EQ(stop->Kind, c.Kind);
+    EXPECT_EQ(stop->Message, c.Message);
+  }
+  EXPECT_FALSE(Read_Until_Stop({"-Pa.vok"}).has_value());
+}
+
+TEST(Read_Command_Line, EachStartPutsTheProgramsOwnStopBack) {
+  Makevok::Command_Line_Stop_Hook = Throw_Stop;
+  Start_Up::Start_Units();
+  EXPECT_EQ(Makevok::Command_Line_Stop_Hook, &Makevok::Stop_Command_Line);
+}
+
+void Return_From_Stop(Osint::Exit_Kind, std::string_view, std::string_view, std::string_view) {}
+
+// A replacement that returns does not let the reading go on past the stop.
+TEST(Read_Command_LineDeathTest, AReturningHookStillEndsTheRun) {
+  EXPECT_EXIT(
+      {
+        Start_Up::Start_Units();
+        Makevok::Command_Line_Stop_Hook = Return_From_Stop;
+        Test_Support::Set_Command_Line("zizerav", {"-Pa.vok", "-Pb.vok"});
+        Makevok::Read_Command_Line();
+      },
+      testing::ExitedWithCode(4), "zizerav: cannot have several project files specified");
 }
 
 }  // namespace

@@ -83,8 +83,8 @@ class Link_Test : public ::testing::Test {
     root_ = std::filesystem::canonical(tree_.Root()).string();
     previous_path_ = Environment("PATH");
     const std::string source = ZIZERAV_SOURCE_DIR;
-    Host::Set_Env("PATH", source + "/toolchain/test:" + root_ + "/tools:" + source +
-                              "/toolchain:" + previous_path_);
+    Host::Set_Env("PATH", source + "/toolchain/test:" + root_ + "/tools:" +
+                              ZIZERAV_ADAPTERS_DIR + ":" + previous_path_);
     Host::Set_Env("ZELKMAKE_LOG", Zelkmake_Log());
     Host::Set_Env("ZELKMAKE_STATUS", "0");
     Host::Set_Env("RECLINK_LOG", Linker_Log());

@@ -24,13 +24,14 @@ using Strings = std::vector<std::string>;
 
 class Run_Driver_Test : public ::testing::Test {
  protected:
-  // The runs compile with the repository's compiler drivers and its stand-in for the Ada
-  // make tool, first on PATH; the stand-in keeps its record in the tree.
+  // The runs compile with the built compiler adapters and the repository's stand-in for the
+  // Ada make tool, first on PATH; the stand-in keeps its record in the tree.
   void SetUp() override {
     const char* path = std::getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
-    const std::string toolchain = std::string(ZIZERAV_SOURCE_DIR) + "/toolchain";
-    ::setenv("PATH", (toolchain + ":" + toolchain + "/test:" + saved_path_).c_str(), 1);
+    const std::string tools = std::string(ZIZERAV_ADAPTERS_DIR) + ":" + ZIZERAV_SOURCE_DIR +
+                              "/toolchain/test:" + saved_path_;
+    ::setenv("PATH", tools.c_str(), 1);
     ::setenv("ZELKMAKE_LOG", tree_.Path("zelkmake.log").c_str(), 1);
   }
   // The run changes the current directory to the object directories; the next case

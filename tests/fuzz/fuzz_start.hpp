@@ -5,16 +5,22 @@
 // process.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "scan_dump.hpp"
 #include "core/char_tables.hpp"
@@ -108,6 +114,68 @@ inline std::filesystem::path Make_Scratch_Directory(std::string_view Stem) {
   Own_Folder = folder;
   std::atexit(Remove_Own_Folder);
   return folder;
+}
+
+// The files that an input becomes. A file is written over in place and then cut to its
+// new length: truncating a file to nothing and writing it again makes the file system
+// (ext4) flush it to disk when it is closed, which cost more than the rest of an execution.
+inline void Write_File(const std::filesystem::path& Path, std::string_view Text) {
+  const int fd = ::open(Path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) Scratch_Detail::Give_Up(Path, std::strerror(errno));
+  std::size_t done = 0;
+  while (done < Text.size()) {
+    const ssize_t n = ::pwrite(fd, Text.data() + done, Text.size() - done,
+                               static_cast<off_t>(done));
+    if (n <= 0) Scratch_Detail::Give_Up(Path, std::strerror(errno));
+    done += static_cast<std::size_t>(n);
+  }
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || status.st_size != static_cast<off_t>(Text.size())) {
+    if (::ftruncate(fd, static_cast<off_t>(Text.size())) != 0) {
+      Scratch_Detail::Give_Up(Path, std::strerror(errno));
+    }
+  }
+  ::close(fd);
+}
+
+// A file of a tree: its path relative to the tree's folder, and its text.
+struct Tree_File {
+  std::string Name;
+  std::string Text;
+};
+
+// Makes Folder hold exactly Files (and the folders on their way): every other file or
+// folder in it is removed, every file of Files written unless it is there with the text
+// that this routine last wrote into it (a reading writes no file of its tree).
+inline void Write_Tree(const std::filesystem::path& Folder, const std::vector<Tree_File>& Files) {
+  static std::map<std::filesystem::path, std::string> written;
+  std::set<std::filesystem::path> wanted, present;
+  for (const Tree_File& f : Files) {
+    for (std::filesystem::path p = f.Name; !p.empty(); p = p.parent_path()) wanted.insert(p);
+  }
+  std::vector<std::filesystem::path> unwanted;
+  std::error_code error;
+  for (auto it = std::filesystem::recursive_directory_iterator(Folder, error);
+       !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+    const std::filesystem::path relative = it->path().lexically_relative(Folder);
+    if (wanted.count(relative) == 0) {
+      unwanted.push_back(it->path());
+      it.disable_recursion_pending();
+    } else {
+      present.insert(it->path());
+    }
+  }
+  for (const std::filesystem::path& p : unwanted) std::filesystem::remove_all(p, error);
+  for (const Tree_File& f : Files) {
+    const std::filesystem::path path = Folder / f.Name;
+    const auto last = written.find(path);
+    if (present.count(path) > 0 && last != written.end() && last->second == f.Text) continue;
+    if (f.Name.find('/') != std::string::npos) {
+      std::filesystem::create_directories(path.parent_path(), error);
+    }
+    Write_File(path, f.Text);
+    written[path] = f.Text;
+  }
 }
 
 // What the reader writes is thrown away; an internal failure that the parse reports as an

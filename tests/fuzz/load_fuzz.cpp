@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_start.hpp"
 #include "project/reader/prj-load.hpp"
@@ -68,14 +68,10 @@ constexpr Fixed_File Tree_Files[] = {
 std::filesystem::path Scratch;
 
 void Write_Tree(std::string_view Root_Text) {
-  for (const auto& entry : std::filesystem::directory_iterator(Scratch))
-    std::filesystem::remove_all(entry.path());
-  for (const Fixed_File& f : Tree_Files) {
-    const std::filesystem::path path = Scratch / f.Name;
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << f.Text;
-  }
-  std::ofstream(Scratch / "root.vok", std::ios::binary) << Root_Text;
+  std::vector<Fuzz_Support::Tree_File> files;
+  for (const Fixed_File& f : Tree_Files) files.push_back({f.Name, f.Text});
+  files.push_back({"root.vok", std::string(Root_Text)});
+  Fuzz_Support::Write_Tree(Scratch, files);
 }
 
 }  // namespace

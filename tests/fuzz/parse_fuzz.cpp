@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "fuzz_start.hpp"
@@ -72,11 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   if (Size > Max_Input) return -1;
   const std::string_view input(reinterpret_cast<const char*>(Data), Size);
 
-  for (const auto& entry : std::filesystem::directory_iterator(Scratch))
-    std::filesystem::remove_all(entry.path());
-  for (const Project_File& f : Split(input)) {
-    std::ofstream(Scratch / (f.Name + ".vok"), std::ios::binary) << f.Text;
-  }
+  std::vector<Fuzz_Support::Tree_File> files;
+  for (Project_File& f : Split(input)) files.push_back({f.Name + ".vok", std::move(f.Text)});
+  Fuzz_Support::Write_Tree(Scratch, files);
 
   Fuzz_Support::Start_Units();
   bool comments = false;

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string_view>
 
 #include "core/stylesw.hpp"
@@ -45,8 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size > Max_Input) return -1;
   const std::filesystem::path file = Scratch / "input.vok";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(Data),
-                                              static_cast<std::streamsize>(Size));
+  Fuzz_Support::Write_File(file, std::string_view(reinterpret_cast<const char*>(Data), Size));
   Console_Out::Install_Output_Hook(Fuzz_Support::Discard_Output);
   bool failed = false;
   try {

@@ -4,6 +4,9 @@
 #pragma once
 
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include <cstdio>
 #include <functional>
@@ -16,20 +19,35 @@ namespace Test_Support {
 
 namespace Tree_Stream_Detail {
 
-// An anonymous file, closed when it goes.
+// An anonymous file, closed when it goes: one in memory where the system has them (the
+// fuzz target of tree files makes one per input, and a file of the temporary directory
+// costs more than reading the stream), else one in the temporary directory.
 class Scratch_File {
  public:
-  Scratch_File() : file_(std::tmpfile()) {}
+  Scratch_File() {
+#ifdef __linux__
+    descriptor_ = ::memfd_create("tree_stream", MFD_CLOEXEC);
+#endif
+    if (descriptor_ < 0) {
+      file_ = std::tmpfile();
+      if (file_ != nullptr) descriptor_ = ::fileno(file_);
+    }
+  }
   ~Scratch_File() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (file_ != nullptr) {
+      std::fclose(file_);
+    } else if (descriptor_ >= 0) {
+      ::close(descriptor_);
+    }
   }
   Scratch_File(const Scratch_File&) = delete;
   Scratch_File& operator=(const Scratch_File&) = delete;
-  int Descriptor() const { return file_ == nullptr ? -1 : ::fileno(file_); }
+  int Descriptor() const { return descriptor_; }
   void Rewind() const { (void)::lseek(Descriptor(), 0, SEEK_SET); }
 
  private:
-  std::FILE* file_;
+  std::FILE* file_ = nullptr;
+  int descriptor_ = -1;
 };
 
 }  // namespace Tree_Stream_Detail

@@ -337,6 +337,19 @@ TEST(Store_Array, InitEmptiesAndRestoresTheInitialLengthFreeReleases) {
   EXPECT_EQ(a[2], 6);
 }
 
+// Within its length the array does not move its elements, however many come into being.
+TEST(Store_Array, ElementsMoveOnlyWhenTheLengthGrows) {
+  Prj::Store_Array<std::int32_t> a(4, Prj::Array_Growth::DOUBLED);
+  a.Append(1);
+  const std::int32_t* first = &a[1];
+  for (std::int32_t v = 2; v <= 4; ++v) a.Append(v);
+  EXPECT_EQ(&a[1], first);
+  a.Init();
+  a.Set_Last(2);  // what the elements held before the emptying
+  EXPECT_EQ(a[2], 2);
+  EXPECT_EQ(&a[1], first);
+}
+
 TEST(Store_Array, AppendingAnElementOfTheArrayItselfCopiesItBeforeGrowing) {
   Prj::Store_Array<std::string> a(1, Prj::Array_Growth::DOUBLED);
   a.Append("first, long enough not to fit in a short string buffer");
@@ -424,6 +437,17 @@ TEST_F(Project_Units, HashTablesReplaceRemoveAndResetAndKeepKeysOfOneBucketApart
   EXPECT_EQ(table.Get(ba), 0);
   table.Set(ba, 4);
   EXPECT_EQ(table.Get(ba), 4);
+  // A reset empties every bucket that held anything since the last one, also one whose
+  // only element was removed and entered again.
+  for (int i = 0; i < 300; ++i) table.Set(Namet::Intern("key_" + std::to_string(i)), i + 1);
+  table.Remove(ba);
+  table.Set(ba, 5);
+  table.Reset();
+  int visited = 0;
+  table.For_Each([&visited](Name_Ref, std::int32_t) { ++visited; });
+  EXPECT_EQ(visited, 0);
+  EXPECT_EQ(table.Get(ba), 0);
+  EXPECT_EQ(table.Get(N("key_7")), 0);
 }
 
 // Keys whose bits are alike crowd into the same few slots and must be probed past.

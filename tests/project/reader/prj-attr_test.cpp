@@ -229,6 +229,46 @@ TEST_F(Registry_Test, SecondLoadingChangesNothing) {
   EXPECT_EQ(Namet::Name_Count(), names);
 }
 
+// The whole registry as text: every package with its attribute list, kinds included.
+std::vector<std::string> Registry_Image() {
+  std::vector<std::string> image;
+  const auto list = [&image](Attribute_Def_Ref First) {
+    for (Attribute_Def_Ref a = First; a != No_Attribute_Def; a = Get_Next_Attribute(a)) {
+      image.push_back("  " + Namet::Text_Of(Get_Attribute_Name(a)) + " " +
+                      std::to_string(static_cast<int>(Get_Value_Kind(a))) + " " +
+                      std::to_string(static_cast<int>(Get_Index_Kind(a))) + " " +
+                      std::to_string(Get_Value_Index_Allowed(a)));
+    }
+  };
+  list(Project_Level_Attributes);
+  for (Package_Def_Ref p = 1; p <= Packages.Last_Index(); ++p) {
+    image.push_back(Namet::Text_Of(Packages[p].Package_Name));
+    list(Get_Attribute_List(p));
+  }
+  return image;
+}
+
+// A start loads the registry that the first load of the process left; whatever the names
+// table holds when a load comes, the registry is the same and its names are the table's.
+TEST_F(Registry_Test, EveryLoadOfAProcessGivesTheSameRegistry) {
+  Load_Builtin_Definitions();
+  const std::vector<std::string> first = Registry_Image();
+  const int names = Namet::Name_Count();
+  for (const bool shifted : {false, true}) {
+    SCOPED_TRACE(shifted);
+    SetUp();
+    // A name entered first moves every name that the registry enters anew by one.
+    if (shifted) N("entered_before_the_registry");
+    Load_Builtin_Definitions();
+    EXPECT_EQ(Registry_Image(), first);
+    EXPECT_EQ(Namet::Name_Count(), names + (shifted ? 1 : 0));
+    for (Attribute_Def_Ref a = Attrs.First(); a <= Attrs.Last_Index(); ++a) {
+      const Name_Ref name = Get_Attribute_Name(a);
+      ASSERT_EQ(N(Namet::Text_Of(name).c_str()), name);
+    }
+  }
+}
+
 TEST_F(Registry_Test, LookupsFindByNameWithinTheGivenListOnly) {
   Load_Builtin_Definitions();
   const Attribute_Def_Ref compiler = Get_Attribute_List(Find_Package(N("compiler")));

@@ -603,3 +603,27 @@ TEST_F(Root_Project, CommentsKeptInTheTree) {
 }
 
 }  // namespace
+
+namespace {
+
+// A reset empties every bucket that held nodes since the last reset, and only those are
+// visited; a bucket emptied by removals and filled again is emptied too.
+TEST(Node_Set, AResetLeavesNoNodeWhateverWasInserted) {
+  Prj::Part::Node_Set set;
+  for (Tree_Node_Ref n = 1; n <= 5000; ++n) set.Insert(n);
+  set.Reset();
+  EXPECT_TRUE(set.Elements().empty());
+  EXPECT_FALSE(set.Contains(7));
+  const Tree_Node_Ref a = 5;
+  const Tree_Node_Ref b = a + Prj::Tree::Node_Hash_Bucket_Count;  // the same bucket
+  set.Insert(a);
+  set.Remove(a);
+  set.Insert(b);
+  set.Insert(9);
+  EXPECT_EQ(set.Elements(), (std::vector<Tree_Node_Ref>{b, 9}));
+  set.Reset();
+  EXPECT_TRUE(set.Elements().empty());
+  EXPECT_FALSE(set.Contains(b));
+}
+
+}  // namespace
