@@ -7,6 +7,7 @@
 #include "core/char_tables.hpp"
 #include "core/console_out.hpp"
 #include "core/debug_switches.hpp"
+#include "core/open_table.hpp"
 #include "core/options.hpp"
 #include "core/text_hash.hpp"
 #include "core/tree_io.hpp"
@@ -117,19 +118,26 @@ using Index_Hash = std::uint32_t;
 constexpr Name_Ref Free_Slot_Name = 0;
 
 struct Index_Slot {
-  Index_Hash Hash;
-  Name_Ref Name;  // Free_Slot_Name: a free slot
+  Index_Hash Hash = 0;
+  Name_Ref Name = Free_Slot_Name;  // Free_Slot_Name: a free slot
 };
 
 bool Is_Free(const Index_Slot& Slot) { return Slot.Name == Free_Slot_Name; }
 
+// The whole text's hash chooses the first slot to look at.
+std::uint64_t Index_Bits(Index_Hash Hash) { return std::uint64_t{Hash} << 32; }
+
+struct Index_Slot_Traits {
+  static bool Is_Free(const Index_Slot& Slot) { return Namet::Is_Free(Slot); }
+  static bool Is_Live(const Index_Slot&) { return true; }
+  static std::uint64_t Bits_Of(const Index_Slot& Slot) { return Index_Bits(Slot.Hash); }
+};
+
 constexpr std::size_t Index_Initial_Slots = 8192;  // a power of two
 
-std::vector<Index_Slot> Index_Slots(Index_Initial_Slots);
-std::size_t Index_Used = 0;
-// Where the used slots are, so that a reset (one or two at every start of a run) clears
-// those and not the whole index.
-std::vector<std::uint32_t> Used_Slots;
+// Kept at most half full, so that a probe sequence stays short; a reset (one or two at
+// every start of a run) empties the slots used and not the whole index.
+Open_Table::Table<Index_Slot, Index_Slot_Traits> Index{Index_Initial_Slots};
 
 // The last entry of each chain, so that a new entry is linked without a walk.
 std::array<Name_Ref, Hash_Bucket_Count> Chain_Tails;
@@ -166,50 +174,21 @@ Index_Hash Exact_Hash(std::string_view Text) {
   return static_cast<Index_Hash>(Text_Hash::Of(Text));
 }
 
-void Reset_Index() {
-  if (Index_Slots.size() == Index_Initial_Slots) {
-    for (const std::uint32_t k : Used_Slots) Index_Slots[k] = Index_Slot{};
-  } else {
-    Index_Slots.assign(Index_Initial_Slots, Index_Slot{});
-  }
-  Used_Slots.clear();
-  Index_Used = 0;
-}
+void Reset_Index() { Index.Reset(); }
 
 // The slot that holds Text, or the free slot where it would go.
 Index_Slot& Slot_For(std::string_view Text, Index_Hash Hash) {
-  const std::size_t mask = Index_Slots.size() - 1;
-  for (std::size_t k = Hash & mask;; k = (k + 1) & mask) {
-    Index_Slot& slot = Index_Slots[k];
-    if (Is_Free(slot)) return slot;
-    if (slot.Hash != Hash) continue;
-    const Name_Table_Entry& entry = Name_Entries[slot.Name];
-    if (static_cast<std::size_t>(entry.Length) == Text.size() &&
-        std::memcmp(Chars_Of(entry), Text.data(), Text.size()) == 0) {
-      return slot;
-    }
-  }
-}
-
-void Grow_Index() {
-  std::vector<Index_Slot> old(Index_Slots.size() * 2);
-  old.swap(Index_Slots);
-  const std::size_t mask = Index_Slots.size() - 1;
-  Used_Slots.clear();
-  for (const Index_Slot& slot : old) {
-    if (Is_Free(slot)) continue;
-    std::size_t k = slot.Hash & mask;
-    while (!Is_Free(Index_Slots[k])) k = (k + 1) & mask;
-    Index_Slots[k] = slot;
-    Used_Slots.push_back(static_cast<std::uint32_t>(k));
-  }
+  return Index.Slot_For(Index_Bits(Hash), [Text, Hash](const Index_Slot& Slot) {
+    if (Slot.Hash != Hash) return false;
+    const Name_Table_Entry& entry = Name_Entries[Slot.Name];
+    return static_cast<std::size_t>(entry.Length) == Text.size() &&
+           std::memcmp(Chars_Of(entry), Text.data(), Text.size()) == 0;
+  });
 }
 
 void Add_To_Index(Index_Slot& Free_Slot, Index_Hash Hash, Name_Ref Name) {
   Free_Slot = {Hash, Name};
-  Used_Slots.push_back(static_cast<std::uint32_t>(&Free_Slot - Index_Slots.data()));
-  // Kept at most half full, so that a probe sequence stays short.
-  if (2 * ++Index_Used > Index_Slots.size()) Grow_Index();
+  Index.Filled(Free_Slot);
 }
 
 // ---- Tree files ----------------------------------------------------------------------------
@@ -582,7 +561,7 @@ Name_Ref Enter_Unique() {
 
 std::optional<Saved_Names> Save_Names_Since_Setup() {
   if (Setup_Last_Entry == Null_Name_Ref || Unique_Entered || Every_Bucket_Written ||
-      Index_Slots.size() != Index_Initial_Slots) {
+      Index.Slot_Count() != Index_Initial_Slots) {
     return std::nullopt;
   }
   Saved_Names saved;
@@ -596,8 +575,8 @@ std::optional<Saved_Names> Save_Names_Since_Setup() {
   for (const std::uint16_t bucket : Used_Buckets) {
     saved.Chains.push_back({bucket, Name_Hash_Buckets[bucket], Chain_Tails[bucket]});
   }
-  for (const std::uint32_t k : Used_Slots) {
-    saved.Slots.push_back({k, Index_Slots[k].Hash, Index_Slots[k].Name});
+  for (const std::uint32_t k : Index.Used_Places()) {
+    saved.Slots.push_back({k, Index.At(k).Hash, Index.At(k).Name});
   }
   saved.Buffer_Text = std::string(Name_Work_Buffer.Text());
   return saved;
@@ -606,8 +585,8 @@ std::optional<Saved_Names> Save_Names_Since_Setup() {
 bool Restore_Names(const Saved_Names& Saved) {
   if (Setup_Last_Entry == Null_Name_Ref || Name_Entries.Last_Index() != Setup_Last_Entry ||
       Name_Chars.Last_Index() != Saved.Chars_After_Setup ||
-      Setup_Chars_Last != Saved.Chars_After_Setup || Index_Used != 0 || !Used_Buckets.empty() ||
-      Every_Bucket_Written || Index_Slots.size() != Index_Initial_Slots) {
+      Setup_Chars_Last != Saved.Chars_After_Setup || Index.Used() != 0 || !Used_Buckets.empty() ||
+      Every_Bucket_Written || Index.Slot_Count() != Index_Initial_Slots) {
     return false;
   }
   const auto count = static_cast<std::int32_t>(Saved.Entries.size());
@@ -627,10 +606,10 @@ bool Restore_Names(const Saved_Names& Saved) {
     Used_Buckets.push_back(chain.Bucket);
   }
   for (const Saved_Names::Slot& slot : Saved.Slots) {
-    Index_Slots[slot.Position] = {slot.Hash, slot.Name};
-    Used_Slots.push_back(slot.Position);
+    // The index has as many slots as when it was saved, and holds nothing else.
+    Types::Internal_Check(Index.Put_At(slot.Position, {slot.Hash, slot.Name}),
+                          "a saved slot of the names index does not fit back");
   }
-  Index_Used = Saved.Slots.size();
   Name_Work_Buffer.Set(Saved.Buffer_Text);
   return true;
 }

@@ -2,19 +2,17 @@
 // processing rebuild in every reading.
 #pragma once
 
-#include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+
+#include "core/open_table.hpp"
 
 namespace Prj {
 
 // A table from keys to store references (0 meaning none) for the indexes that the
 // processing builds afresh in every reading: a few dozen entries per project, all
-// forgotten before the next reading. It is one array of slots, probed one after the other
-// from the slot that the key's bits choose, so that an entry costs no allocation, emptying
-// it costs no frees, and a lookup reads one place in memory rather than chasing a node.
+// forgotten before the next reading, kept in one open-addressed table (core/open_table.hpp)
+// so that an entry costs no allocation and emptying it costs no frees.
 // Key_Bits gives 64 bits of a key (equal keys, equal bits); the table mixes them itself.
 // The bits of a key that is already a number.
 struct Plain_Key_Bits {
@@ -26,65 +24,32 @@ class Ref_Index {
  public:
   // The reference recorded under K, or 0.
   std::int32_t Get(const Key& K) const {
-    if (slots_.empty()) return 0;
-    for (std::size_t s = Home(K);; s = (s + 1) & (slots_.size() - 1)) {
-      const Slot& slot = slots_[s];
-      if (!slot.Used) return 0;
-      if (slot.K == K) return slot.Value;
-    }
+    const Slot* slot = slots_.Find(Bits(K), Holds(K));
+    return slot == nullptr ? 0 : slot->Value;
   }
 
   // Records Value under K, replacing what was there.
   void Set(const Key& K, std::int32_t Value) {
-    // At most half the slots are used, which keeps the runs of used slots short.
-    if ((used_ + 1) * 2 > slots_.size()) Grow();
-    std::size_t s = Home(K);
-    for (;; s = (s + 1) & (slots_.size() - 1)) {
-      Slot& slot = slots_[s];
-      if (!slot.Used) break;
-      if (slot.K == K) {
-        slot.Value = Value;
-        return;
-      }
+    Slot& slot = slots_.Slot_For(Bits(K), Holds(K));
+    if (slot.Used) {
+      slot.Value = Value;
+      return;
     }
-    slots_[s] = Slot{K, Value, true};
-    ++used_;
+    slot = Slot{K, Value, true};
+    slots_.Filled(slot);
   }
 
   // Forgets K. Its slot keeps the key with the value 0, so that the keys probed past it
-  // are still found.
+  // are still found; the next growth leaves it behind.
   void Forget(const Key& K) {
-    if (slots_.empty()) return;
-    for (std::size_t s = Home(K);; s = (s + 1) & (slots_.size() - 1)) {
-      Slot& slot = slots_[s];
-      if (!slot.Used) return;
-      if (slot.K == K) {
-        slot.Value = 0;
-        return;
-      }
-    }
+    if (Slot* slot = slots_.Find(Bits(K), Holds(K))) slot->Value = 0;
   }
 
   // Makes room for Count keys, so that entering them moves no key already there.
-  void Reserve(std::size_t Count) {
-    std::size_t size = slots_.empty() ? Fewest_Slots : slots_.size();
-    while (size < Count * 2) size *= 2;
-    if (size > slots_.size()) Resize(size);
-  }
+  void Reserve(std::size_t Count) { slots_.Reserve(Count); }
 
-  // Forgets every key. The slots stay for the next filling, unless fewer than an eighth of
-  // them were used: one large filling then does not make every later emptying cost its
-  // size.
-  void Clear() {
-    if (used_ == 0) return;
-    if (slots_.size() > Fewest_Slots && used_ * 8 < slots_.size()) {
-      std::vector<Slot>().swap(slots_);
-      shift_ = 64;
-    } else {
-      std::fill(slots_.begin(), slots_.end(), Slot{});
-    }
-    used_ = 0;
-  }
+  // Forgets every key. The slots stay for the next filling, unless few of them were used.
+  void Clear() { slots_.Clear(); }
 
  private:
   static constexpr std::size_t Fewest_Slots = 64;
@@ -95,27 +60,21 @@ class Ref_Index {
     bool Used = false;
   };
 
-  // The first slot to probe: the top bits of the key's bits times an odd constant near
-  // 2^64 / golden ratio, which spreads keys that differ only in their low bits.
-  std::size_t Home(const Key& K) const {
-    return static_cast<std::size_t>((Key_Bits{}(K) * 0x9E3779B97F4A7C15ull) >> shift_);
+  // The key's bits times an odd constant near 2^64 / golden ratio, whose top bits choose
+  // the first slot: it spreads keys that differ only in their low bits.
+  static std::uint64_t Bits(const Key& K) { return Key_Bits{}(K) * 0x9E3779B97F4A7C15ull; }
+
+  struct Slot_Traits {
+    static bool Is_Free(const Slot& S) { return !S.Used; }
+    static bool Is_Live(const Slot& S) { return S.Value != 0; }
+    static std::uint64_t Bits_Of(const Slot& S) { return Bits(S.K); }
+  };
+
+  static auto Holds(const Key& K) {
+    return [&K](const Slot& S) { return S.K == K; };
   }
 
-  void Grow() { Resize(slots_.empty() ? Fewest_Slots : slots_.size() * 2); }
-
-  void Resize(std::size_t Size) {
-    std::vector<Slot> old(Size);
-    old.swap(slots_);
-    shift_ = 64 - std::countr_zero(slots_.size());
-    used_ = 0;
-    for (const Slot& slot : old) {
-      if (slot.Used && slot.Value != 0) Set(slot.K, slot.Value);
-    }
-  }
-
-  std::vector<Slot> slots_;
-  std::size_t used_ = 0;
-  int shift_ = 64;
+  Open_Table::Table<Slot, Slot_Traits> slots_{Fewest_Slots};
 };
 
 }  // namespace Prj

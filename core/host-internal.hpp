@@ -1,0 +1,99 @@
+// What the host layer's own sources share among themselves and no one else sees: the
+// status of an entry as the lookups read it, the case-blind resolution of a path and the
+// call made on the spelling it finds, the real path's last leaf, and the split of a time.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+#include <type_traits>
+
+#include "core/host.hpp"
+
+namespace Host::Internal {
+
+// What the machine says of a directory that changes whenever an entry is added, removed
+// or renamed in it, or the directory is put in the place of another.
+struct Directory_State {
+  dev_t Device = 0;
+  ino_t Inode = 0;
+  timespec Modified{};
+  timespec Changed{};
+};
+
+// What the callers of a status look-up read of an entry: its kind and its state, of which
+// every entry's modification time is read, and the rest of a directory's only.
+enum class Entry_Kind : std::uint8_t { REGULAR, DIRECTORY, OTHER };
+struct Entry_Status {
+  Directory_State State;
+  Entry_Kind Kind = Entry_Kind::OTHER;
+};
+
+inline Entry_Status Status_Of(const struct stat& Info) {
+  const Entry_Kind kind = S_ISREG(Info.st_mode)   ? Entry_Kind::REGULAR
+                          : S_ISDIR(Info.st_mode) ? Entry_Kind::DIRECTORY
+                                                  : Entry_Kind::OTHER;
+  return {{Info.st_dev, Info.st_ino, Info.st_mtim, Info.st_ctim}, kind};
+}
+
+// The status that the real path found last outside a steady tree learnt of its last
+// component, an entry that is no link, for the normal form being made to hand on.
+struct Leaf_Status {
+  bool Valid = false;
+  std::string Path;
+  struct stat Info {};
+};
+extern Leaf_Status Last_Leaf;
+
+// The directory that Change_Directory made current, as the machine named it then: nothing
+// else in the program changes it, so it is not asked for again. Empty before the first
+// change, and after Initialize.
+extern std::string Kept_Current_Directory;
+
+struct Resolution {
+  std::string Path;  // as found on the disk, the part that matches nothing as written
+  bool Exists;       // whether the whole path names an entry
+};
+
+// Path with every component that does not exist as written replaced by the entry of its
+// directory that matches it case-blind. Walked from the end, so that a path whose
+// directory exists as written costs one directory lookup at most. Known_Missing says that
+// a call that follows links has just failed on Path for a missing component.
+Resolution Resolve(const std::string& Path, bool Known_Missing = false);
+
+template <typename Result>
+bool Call_Failed(Result Value) {
+  if constexpr (std::is_pointer_v<Result>) {
+    return Value == nullptr;
+  } else {
+    return Value < 0;
+  }
+}
+
+// Runs the system call Call on Path, and once more on its spelling on the disk when Path
+// does not exist as written. Call gives a negative number or a null pointer, and sets
+// errno, when it fails.
+template <typename System_Call>
+auto On_Disk(const std::string& Path, System_Call Call) {
+  const auto result = Call(Path.c_str());
+  if (!Call_Failed(result) || (errno != ENOENT && errno != ENOTDIR)) return result;
+  const int error = errno;
+  const Resolution found = Resolve(Path, true);
+  if (!found.Exists || found.Path == Path) {
+    errno = error;
+    return result;
+  }
+  return Call(found.Path.c_str());
+}
+
+
+// The machine path Absolute (beginning with '/') with the longest leading run of its
+// components that exists replaced by the machine's real path of it; the rest follows as
+// written. Absolute itself when even that real path cannot be had.
+std::string With_Links_Resolved(const std::string& Absolute);
+
+// The modification time in Status, in local time; false when it cannot be split.
+bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time);
+
+}  // namespace Host::Internal

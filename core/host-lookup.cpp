@@ -1,0 +1,1139 @@
+// The target's case-blind file lookup and the answers it keeps: directory listings,
+// the states, statuses and real paths kept while the tree is steady, the folders kept for
+// the run, and the status questions answered from them. Part of the host layer.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+#include "core/host.hpp"
+#include "core/host-internal.hpp"
+#include "core/open_table.hpp"
+#include "core/text_hash.hpp"
+
+namespace Host {
+
+using namespace Internal;
+
+namespace {
+
+// ---- The target's case-blind file system ----
+//
+// The machine tells "Lib.vok" from "lib.vok"; the target does not, and project files rely
+// on it. A path that does not exist as written is therefore looked up again, component by
+// component, each against its directory's entries without regard to letter case, and the
+// entry found is used. Only the letters A..Z are taken as equal to a..z, as file names are
+// folded (Fold_File_Name_Case), so that every folded name reaches the entry it stands for.
+
+char Ascii_Lower(char C) { return C >= 'A' && C <= 'Z' ? static_cast<char>(C - 'A' + 'a') : C; }
+
+// Orders names by their length first and then as their folded forms would be ordered, as
+// unsigned bytes, without folding a copy of either. Folding keeps a name's length, so names
+// that fold alike stay together, and most names are told apart by their lengths alone.
+int Compare_Folded(std::string_view A, std::string_view B) {
+  if (A.size() != B.size()) return A.size() < B.size() ? -1 : 1;
+  for (std::size_t k = 0; k < A.size(); ++k) {
+    if (A[k] == B[k]) continue;
+    const auto a = static_cast<unsigned char>(Ascii_Lower(A[k]));
+    const auto b = static_cast<unsigned char>(Ascii_Lower(B[k]));
+    if (a != b) return a < b ? -1 : 1;
+  }
+  return 0;
+}
+
+// The place of the last '/' of Path; npos when there is none. The machine's search from the
+// end takes a path a word at a time, where the library's looks at each character: every
+// status look-up splits its path so.
+std::size_t Last_Separator(std::string_view Path) {
+  if (Path.empty()) return std::string_view::npos;
+  const void* found = ::memrchr(Path.data(), '/', Path.size());
+  return found == nullptr ? std::string_view::npos
+                          : static_cast<std::size_t>(static_cast<const char*>(found) - Path.data());
+}
+
+bool Entry_Exists(const std::string& Path) {
+  struct stat info;
+  return ::lstat(Path.c_str(), &info) == 0;
+}
+
+// Values kept by a path's text while the tree is steady. The texts lie one after another in
+// one block of characters and the values in one array, found through an open-addressed
+// index of the texts' hashes. A value kept costs no allocation of its own, and all of them
+// go in a few frees when the tree is no longer steady, where a map of nodes frees a node
+// and most often a text for each. The paths are hashed as the names table hashes its
+// names, at about half the cost of the library's hash of bytes, and each caller hashes a
+// path once for both the look-up and the keeping.
+// A text kept in a Path_Table besides the paths.
+struct Text_Span {
+  std::size_t Offset = 0;
+  std::size_t Length = 0;
+};
+
+template <typename Value>
+class Path_Table {
+ public:
+  // The value kept for Path, whose hash is Hash; null when there is none. Valid until the
+  // next Keep.
+  const Value* Find(std::string_view Path, std::uint64_t Hash) const {
+    const Slot* slot = index_.Find(Bits_Of_Hash(Hash), Holds(Path, Hash));
+    return slot == nullptr ? nullptr : &entries_[slot->Entry - 1].Kept;
+  }
+
+  // Keeps Kept for Path, whose hash is Hash, unless a value is kept for it already.
+  void Keep(std::string_view Path, std::uint64_t Hash, const Value& Kept) {
+    Slot& slot = index_.Slot_For(Bits_Of_Hash(Hash), Holds(Path, Hash));
+    if (!Slot_Traits::Is_Free(slot)) return;
+    entries_.push_back(Entry{Keep_Text(Path), Kept});
+    slot = {static_cast<std::uint32_t>(Hash), static_cast<std::uint32_t>(entries_.size())};
+    index_.Filled(slot);
+  }
+
+  // Keeps Text among the table's texts, for a value to name.
+  Text_Span Keep_Text(std::string_view Text) {
+    const Text_Span span{chars_.size(), Text.size()};
+    chars_ += Text;
+    return span;
+  }
+  std::string_view Text_Of(const Text_Span& Span) const {
+    return std::string_view(chars_).substr(Span.Offset, Span.Length);
+  }
+
+  // Forgets every value and gives the memory back.
+  void Clear() {
+    index_.Release();
+    entries_ = {};
+    chars_ = {};
+  }
+
+ private:
+  static constexpr std::uint32_t Free_Slot = 0;  // the entries are numbered from 1
+  static constexpr std::size_t Initial_Slots = 1024;  // a power of two
+
+  struct Slot {
+    std::uint32_t Hash = 0;  // the low half of the text's hash
+    std::uint32_t Entry = Free_Slot;
+  };
+  struct Entry {
+    Text_Span Path;
+    Value Kept;
+  };
+  // The low half of the hash, which the slot keeps, chooses the first slot.
+  static std::uint64_t Bits_Of_Hash(std::uint64_t Hash) {
+    return std::uint64_t{static_cast<std::uint32_t>(Hash)} << 32;
+  }
+  struct Slot_Traits {
+    static bool Is_Free(const Slot& S) { return S.Entry == Free_Slot; }
+    static bool Is_Live(const Slot&) { return true; }
+    static std::uint64_t Bits_Of(const Slot& S) { return Bits_Of_Hash(S.Hash); }
+  };
+
+  // Tells the slot of Path from the others met on its probe.
+  auto Holds(std::string_view Path, std::uint64_t Hash) const {
+    return [this, Path, hash = static_cast<std::uint32_t>(Hash)](const Slot& S) {
+      return S.Hash == hash && Text_Of(entries_[S.Entry - 1].Path) == Path;
+    };
+  }
+
+  Open_Table::Table<Slot, Slot_Traits> index_{Initial_Slots};
+  std::vector<Entry> entries_;
+  std::string chars_;
+};
+
+bool Same_Time(const timespec& A, const timespec& B) {
+  return A.tv_sec == B.tv_sec && A.tv_nsec == B.tv_nsec;
+}
+
+// How many Steady_Tree guards live.
+int Steady_Depth = 0;
+
+// The states of the directories read while the tree is steady, by their text.
+Path_Table<Directory_State> Steady_Directory_States;
+
+// An open directory, closed when it goes. Its entries are read with the machine's own call:
+// the C library's reader asks for the directory's status when it opens one, which the
+// listings, having asked for it already, do without.
+class Directory_Handle {
+ public:
+  Directory_Handle() = default;
+  explicit Directory_Handle(int Descriptor) : descriptor_(Descriptor) {}
+  Directory_Handle(Directory_Handle&& Other) noexcept
+      : descriptor_(std::exchange(Other.descriptor_, -1)) {}
+  Directory_Handle& operator=(Directory_Handle&& Other) noexcept {
+    if (this != &Other) {
+      Close();
+      descriptor_ = std::exchange(Other.descriptor_, -1);
+    }
+    return *this;
+  }
+  ~Directory_Handle() { Close(); }
+
+  bool Is_Open() const { return descriptor_ >= 0; }
+  int Descriptor() const { return descriptor_; }
+  void Close() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+    descriptor_ = -1;
+  }
+
+  // Calls Take with the name and type (DT_REG, DT_DIR, DT_LNK, DT_UNKNOWN, ...) of every
+  // entry, "." and ".." among them, in the order that the machine gives them; a failing
+  // read ends the entries.
+  template <typename Taker>
+  void For_Each_Name(Taker Take) const {
+    alignas(dirent64) char block[Directory_Block];
+    for (;;) {
+      const ssize_t got = ::getdents64(descriptor_, block, sizeof block);
+      if (got <= 0) return;
+      for (ssize_t at = 0; at < got;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(block + at);
+        Take(std::string_view(entry->d_name), entry->d_type);
+        at += entry->d_reclen;
+      }
+    }
+  }
+
+ private:
+  static constexpr std::size_t Directory_Block = 32768;  // what the C library reads at once
+  int descriptor_ = -1;
+};
+
+Directory_Handle Open_Directory(const std::string& Directory) {
+  return Directory_Handle(::open(Directory.empty() ? "." : Directory.c_str(),
+                                 O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+}
+
+// The state of Directory. Opened, when given, asks for the directory to be opened where its
+// state is not known yet while the tree is steady: such a directory has most often not been
+// listed either, and the state taken from the open directory spares the listing read next
+// a second look-up of its path. Opened is left empty where the directory is not opened.
+bool Read_Directory_State(const std::string& Directory, Directory_State& State,
+                          Directory_Handle* Opened = nullptr) {
+  const std::uint64_t hash = Steady_Depth > 0 ? Text_Hash::Of(Directory) : 0;
+  if (Steady_Depth > 0) {
+    if (const Directory_State* known = Steady_Directory_States.Find(Directory, hash)) {
+      State = *known;
+      return true;
+    }
+  }
+  struct stat info;
+  Directory_Handle handle = Opened != nullptr && Steady_Depth > 0 ? Open_Directory(Directory)
+                                                                  : Directory_Handle();
+  if (handle.Is_Open() && ::fstat(handle.Descriptor(), &info) != 0) handle.Close();
+  if (!handle.Is_Open() && ::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) {
+    return false;
+  }
+  if (Opened != nullptr) *Opened = std::move(handle);
+  State = Status_Of(info).State;
+  if (Steady_Depth > 0) Steady_Directory_States.Keep(Directory, hash, State);
+  return true;
+}
+
+// The order of a directory's entries: by their folded names (as Compare_Folded orders
+// them) and, among the names that fold alike, in byte order, so that the first entry that
+// a name matches case-blind is the one it stands for. A name looked up case-blind is a
+// Folded_Key, which stands before every entry that it matches.
+struct Folded_Key {
+  std::string_view Name;
+};
+struct Entry_Order {
+  using is_transparent = void;
+  bool operator()(std::string_view A, std::string_view B) const {
+    const int folded = Compare_Folded(A, B);
+    return folded != 0 ? folded < 0 : A < B;
+  }
+  bool operator()(std::string_view Entry, Folded_Key Key) const {
+    return Compare_Folded(Entry, Key.Name) < 0;
+  }
+  bool operator()(Folded_Key Key, std::string_view Entry) const {
+    return Compare_Folded(Key.Name, Entry) < 0;
+  }
+};
+
+// The entries of one directory in Entry_Order. Those read are held in one sorted array: a
+// short name is held within its string, so a reading costs one allocation for the whole of
+// it, most often. The entries that the program made or removed itself since (an object
+// and a dependency file for each compile) change it in a time that does not grow with
+// the directory: a name removed is marked gone, a name made is added to a small tree of
+// its own.
+struct Folded_Listing {
+  std::vector<std::string> Entries;
+  // What the machine said each entry read is, by the index of Entries: a directory, a
+  // regular file, a link, or unknown (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN, ...).
+  std::vector<unsigned char> Types;
+  std::vector<bool> Gone;  // by the index of Entries; empty while none is gone
+  std::set<std::string, Entry_Order> Added;
+  Directory_State State;
+  // Whether the directory's state, while unchanged, vouches that no entry came after the
+  // listing was read. It does not when the directory was modified within the clock's
+  // resolution of the reading: a later change could leave the same time behind.
+  bool State_Vouches = false;
+};
+
+// Changes closer than this to a reading may carry the same time as one made after it; two
+// seconds covers the coarsest file times.
+constexpr time_t Time_Resolution_Margin = 2;
+// A directory time with a fraction of a second comes from a file system that keeps times
+// finer than seconds; it keeps them to its clock's tick, a hundredth of a second at the
+// most, and a tenth of a second covers that with room. A tree made just before the run
+// (a fresh checkout, a test) then keeps its listings at once.
+constexpr long Fine_Resolution_Margin_Ns = 100'000'000;
+constexpr long Nanoseconds_Per_Second = 1'000'000'000;
+
+// Whether a reading at Now is clearly later than a change at Modified, so that any change
+// after the reading leaves another time behind.
+bool Reading_Is_Later(const timespec& Modified, const timespec& Now) {
+  if (Modified.tv_nsec == 0) return Modified.tv_sec + Time_Resolution_Margin < Now.tv_sec;
+  const long double elapsed =
+      static_cast<long double>(Now.tv_sec - Modified.tv_sec) * Nanoseconds_Per_Second +
+      static_cast<long double>(Now.tv_nsec - Modified.tv_nsec);
+  return elapsed > Fine_Resolution_Margin_Ns;
+}
+
+// The listings read in this run, by the directory's identity on the machine, so that one
+// directory reached through several spellings ("a/../b", "b") is read once. A listing may
+// be out of date, since the run and its tools create and delete files: an entry it gives
+// is checked on the disk, and a name it lacks makes it be read again unless the directory
+// is known not to have changed since.
+struct Directory_Identity {
+  dev_t Device;
+  ino_t Inode;
+  bool operator==(const Directory_Identity&) const = default;
+};
+
+struct Identity_Hash {
+  std::size_t operator()(const Directory_Identity& Id) const {
+    return std::hash<std::uint64_t>{}(static_cast<std::uint64_t>(Id.Inode) * 31 +
+                                      static_cast<std::uint64_t>(Id.Device));
+  }
+};
+
+std::unordered_map<Directory_Identity, Folded_Listing, Identity_Hash> Listings;
+
+// The directory that Known_Absent (below) was last asked about and found with a known state
+// but no listing, so that the sources of a directory that nothing looked at case-blind,
+// asked about between the files of one that was, cost no look-up of their directory either.
+// Forgotten whenever a listing is read, since it may be this directory's. It only ever
+// makes Known_Absent answer that it does not know.
+std::string Last_Unlisted_Directory;
+
+// The listing of Directory, whose state State was read just before; read from Opened when
+// the directory was opened for its state, else opened now.
+Folded_Listing Read_Listing(const std::string& Directory, const Directory_State& State,
+                            Directory_Handle Opened) {
+  Folded_Listing listing;
+  listing.State = State;
+  timespec now{};
+  listing.State_Vouches =
+      ::clock_gettime(CLOCK_REALTIME, &now) == 0 && Reading_Is_Later(State.Modified, now);
+  const Directory_Handle handle = Opened.Is_Open() ? std::move(Opened) : Open_Directory(Directory);
+  if (!handle.Is_Open()) {
+    listing.State_Vouches = false;
+    return listing;
+  }
+  std::vector<std::string> names;
+  std::vector<unsigned char> types;
+  handle.For_Each_Name([&](std::string_view Name, unsigned char Type) {
+    if (Name == "." || Name == "..") return;
+    names.emplace_back(Name);
+    types.push_back(Type);
+  });
+  // Sorted through the order of their places, so that each name keeps its type.
+  std::vector<std::uint32_t> order(names.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
+  std::sort(order.begin(), order.end(), [&names](std::uint32_t A, std::uint32_t B) {
+    return Entry_Order{}(names[A], names[B]);
+  });
+  listing.Entries.reserve(names.size());
+  listing.Types.reserve(names.size());
+  for (const std::uint32_t k : order) {
+    listing.Entries.push_back(std::move(names[k]));
+    listing.Types.push_back(types[k]);
+  }
+  return listing;
+}
+
+// Whether the directory, now in state Now, is as it was when Listing was read, so that a
+// name it lacks is not there.
+bool Still_Current(const Folded_Listing& Listing, const Directory_State& Now) {
+  return Listing.State_Vouches && Same_Time(Now.Modified, Listing.State.Modified) &&
+         Same_Time(Now.Changed, Listing.State.Changed);
+}
+
+bool Is_Gone(const Folded_Listing& Listing, std::size_t Index) {
+  return !Listing.Gone.empty() && Listing.Gone[Index];
+}
+
+// The index in Listing.Entries of the first entry that Name matches case-blind and that is
+// not gone, and of the entry spelt Name exactly (gone or not); Entries.size() for none.
+struct Read_Matches {
+  std::size_t First;
+  std::size_t Exact;
+};
+Read_Matches Matches_Read(const Folded_Listing& Listing, std::string_view Name) {
+  const std::vector<std::string>& entries = Listing.Entries;
+  Read_Matches found{entries.size(), entries.size()};
+  auto k = static_cast<std::size_t>(
+      std::lower_bound(entries.begin(), entries.end(), Folded_Key{Name}, Entry_Order{}) -
+      entries.begin());
+  for (; k < entries.size() && Compare_Folded(entries[k], Name) == 0; ++k) {
+    if (found.First == entries.size() && !Is_Gone(Listing, k)) found.First = k;
+    if (entries[k] == Name) found.Exact = k;
+  }
+  return found;
+}
+
+// The first entry of Listing that Name matches case-blind.
+const std::string* First_Match(const Folded_Listing& Listing, std::string_view Name) {
+  const std::size_t read = Matches_Read(Listing, Name).First;
+  const std::string* from_read = read < Listing.Entries.size() ? &Listing.Entries[read] : nullptr;
+  const auto added = Listing.Added.lower_bound(Folded_Key{Name});
+  const std::string* from_added =
+      added != Listing.Added.end() && Compare_Folded(*added, Name) == 0 ? &*added : nullptr;
+  if (from_read == nullptr) return from_added;
+  if (from_added == nullptr) return from_read;
+  return *from_added < *from_read ? from_added : from_read;
+}
+
+// Makes Listing hold the entry Name, or not, as the program found it after making or
+// removing it.
+void Record_Entry(Folded_Listing& Listing, const std::string& Name, bool Present) {
+  const std::size_t exact = Matches_Read(Listing, Name).Exact;
+  if (exact < Listing.Entries.size()) {
+    if (Present == !Is_Gone(Listing, exact)) return;
+    if (Listing.Gone.empty()) Listing.Gone.resize(Listing.Entries.size());
+    Listing.Gone[exact] = !Present;
+    return;
+  }
+  if (Present) {
+    Listing.Added.insert(Name);
+  } else {
+    Listing.Added.erase(Name);
+  }
+}
+
+std::optional<std::string> Match_In(const Folded_Listing& Listing, std::string_view Name) {
+  if (const std::string* match = First_Match(Listing, Name)) return *match;
+  return std::nullopt;
+}
+
+// What a directory's entries say of a name.
+struct Entry_Lookup {
+  bool Directory_Found = false;       // the directory could be reached
+  std::optional<std::string> Entry;   // the entry that the name matches case-blind
+};
+
+// The entry of Directory (ending in its separator, or empty for the current directory)
+// whose name matches Name without regard to letter case. Exact_Missing says that
+// Directory + Name was just found missing by a call that follows links, so that the
+// exact name is looked at only when the listing offers another spelling (it may still be
+// a link that names nothing, and an exact match comes first).
+Entry_Lookup Case_Blind_Entry(const std::string& Directory, const std::string& Name,
+                              bool Exact_Missing) {
+  Directory_State now;
+  Directory_Handle opened;
+  if (!Read_Directory_State(Directory, now, &opened)) return {};
+  // An exact match comes first, also where the directory itself was found case-blind.
+  if (!Exact_Missing && Entry_Exists(Directory + Name)) return {true, Name};
+  const Directory_Identity identity{now.Device, now.Inode};
+  const auto known = Listings.find(identity);
+  std::optional<std::string> match;
+  if (known != Listings.end()) {
+    match = Match_In(known->second, Name);
+    if (!match && Still_Current(known->second, now)) return {true, std::nullopt};
+    if (match && !Entry_Exists(Directory + *match)) match.reset();
+  }
+  if (!match) {
+    Last_Unlisted_Directory.clear();
+    match = Match_In(Listings[identity] = Read_Listing(Directory, now, std::move(opened)), Name);
+  }
+  if (Exact_Missing && match && *match != Name && Entry_Exists(Directory + Name)) {
+    return {true, Name};
+  }
+  return {true, match};
+}
+
+// ---- Folders kept for the run ----
+//
+// Statuses are taken most often of entries of a few folders: the sources of a project, its
+// object directory. Such a folder's real path (links resolved) is found once, and after a
+// few status look-ups in it the folder is held open, so that a status of one of its entries
+// walks one component instead of the whole absolute path. What is kept stands until a
+// program is run (Forget_Directory_Answers), since nothing else in the run makes, moves or
+// removes folders or links.
+
+// Status look-ups in one folder before it is held open: the open costs about what a
+// dozen look-ups save, so a folder of a few files (a project's own, a source directory of
+// ten) is never held, and one of thousands is held almost at once.
+constexpr int Uses_Before_Holding = 16;
+// Folders held open at once; the one held longest gives its place to the next.
+constexpr std::size_t Held_Folders = 8;
+
+struct Kept_Folder {
+  std::optional<std::string> Real;  // once asked for
+  bool Real_Asked = false;
+  int Uses = 0;
+  int Descriptor = -1;  // held open; -1: not held
+};
+Path_Table<std::uint32_t> Folder_Index;  // the folder's text, as given, to its place below
+std::vector<Kept_Folder> Folders;
+std::vector<std::uint32_t> Held;  // places of the folders held open, the oldest first
+std::size_t Next_To_Let_Go = 0;
+
+// The folder asked about last, found again without a hash: the files asked about one
+// after another most often share one.
+std::string Last_Folder;
+std::uint32_t Last_Folder_Place = 0;
+
+Kept_Folder& Folder_Of(std::string_view Folder) {
+  if (!Folders.empty() && Folder == Last_Folder) return Folders[Last_Folder_Place];
+  const std::uint64_t hash = Text_Hash::Of(Folder);
+  const std::uint32_t* known = Folder_Index.Find(Folder, hash);
+  const std::uint32_t place = known != nullptr ? *known : static_cast<std::uint32_t>(Folders.size());
+  if (known == nullptr) {
+    Folder_Index.Keep(Folder, hash, place);
+    Folders.emplace_back();
+  }
+  Last_Folder = Folder;
+  Last_Folder_Place = place;
+  return Folders[place];
+}
+
+// The open descriptor of the absolute Folder, or -1 where it is not held (yet).
+int Folder_Descriptor(std::string_view Folder) {
+  Kept_Folder& kept = Folder_Of(Folder);
+  if (kept.Descriptor >= 0) return kept.Descriptor;
+  if (++kept.Uses < Uses_Before_Holding) return -1;
+  kept.Uses = -1'000'000;  // one try to open it, whatever the answer
+  const int descriptor =
+      ::open(std::string(Folder).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return -1;
+  const auto place = static_cast<std::uint32_t>(&kept - Folders.data());
+  if (Held.size() < Held_Folders) {
+    Held.push_back(place);
+  } else {
+    Kept_Folder& oldest = Folders[Held[Next_To_Let_Go]];
+    ::close(oldest.Descriptor);
+    oldest.Descriptor = -1;
+    Held[Next_To_Let_Go] = place;
+    Next_To_Let_Go = (Next_To_Let_Go + 1) % Held_Folders;
+  }
+  kept.Descriptor = descriptor;
+  return descriptor;
+}
+
+// Where Path is absolute and ends in a name of a folder's entry: the folder's text and the
+// name; an empty name otherwise.
+std::pair<std::string_view, std::string_view> Folder_And_Leaf(std::string_view Path) {
+  if (Path.empty() || Path[0] != '/') return {};
+  const std::size_t slash = Last_Separator(Path);
+  std::size_t folder_end = slash;
+  while (folder_end > 1 && Path[folder_end - 1] == '/') --folder_end;
+  const std::string_view leaf = Path.substr(slash + 1);
+  if (folder_end <= 1 || leaf.empty() || leaf == "." || leaf == "..") return {};
+  return {Path.substr(0, folder_end), leaf};
+}
+
+// The status of Path (following a last link unless Flags holds AT_SYMLINK_NOFOLLOW), taken
+// through its folder's descriptor where the folder is held open: the same answer as a call
+// with the whole path, while the folders stay where they are.
+int Status_Call(const std::string& Path, struct stat& Info, int Flags) {
+  const auto [folder, leaf] = Folder_And_Leaf(Path);
+  if (!leaf.empty()) {
+    const int descriptor = Folder_Descriptor(folder);
+    if (descriptor >= 0) {
+      return ::fstatat(descriptor, std::string(leaf).c_str(), &Info, Flags);
+    }
+  }
+  return ::fstatat(AT_FDCWD, Path.c_str(), &Info, Flags);
+}
+
+// The real path of the absolute Folder, kept; null when it has none.
+const std::string* Folder_Real_Path(std::string_view Folder) {
+  Kept_Folder& kept = Folder_Of(Folder);
+  if (!kept.Real_Asked) {
+    kept.Real_Asked = true;
+    if (char* real = ::realpath(std::string(Folder).c_str(), nullptr)) {
+      kept.Real = std::string(real);
+      std::free(real);
+    }
+  }
+  return kept.Real ? &*kept.Real : nullptr;
+}
+
+
+// The directory part of Path (ending in its separator; empty for the current directory)
+// and its last component, which is empty where Path names no entry of a directory ("",
+// "x/", ".", "..").
+std::pair<std::string, std::string> Split_Entry(const std::string& Path) {
+  const std::size_t slash = Path.rfind('/');
+  const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+  std::string name = Path.substr(start);
+  if (name == "." || name == "..") name.clear();
+  return {Path.substr(0, start), std::move(name)};
+}
+
+}  // namespace
+
+namespace Internal {
+Leaf_Status Last_Leaf;
+}  // namespace Internal
+
+// What the listings kept of the directories of Paths say is brought up to date with the
+// entries of those names after the change, without the whole directory being read again.
+// A listing that was as its directory is before the change stays so after it, where the
+// change made or removed no entry but those named: a compile of a source adds its object
+// and dependency file to a listing of thousands that it leaves current. From then on it
+// vouches for the names it lacks while the directory stays in the state the change left,
+// also where its reading came too soon after an earlier change to vouch by itself: the
+// changes since are the program's own, and each name they touched is checked.
+Entry_Change::Entry_Change(std::span<const std::string> Paths) {
+  if (Steady_Depth > 0) return;  // nothing is made while the tree is steady
+  for (const std::string& path : Paths) {
+    // Named pieces rather than a structured binding, which a lambda below captures.
+    std::pair<std::string, std::string> entry = Split_Entry(path);
+    std::string& directory = entry.first;
+    std::string& name = entry.second;
+    if (name.empty()) continue;
+    auto same = std::find_if(watched_.begin(), watched_.end(),
+                             [&](const Watched& W) { return W.Directory == directory; });
+    if (same == watched_.end()) {
+      Directory_State before;
+      if (!Read_Directory_State(directory, before)) continue;
+      const auto known = Listings.find(Directory_Identity{before.Device, before.Inode});
+      // A listing of the directory as it is now: it lacks no name that is there, or else
+      // the directory would have changed since it was read.
+      if (known == Listings.end() || !Same_Time(known->second.State.Modified, before.Modified) ||
+          !Same_Time(known->second.State.Changed, before.Changed)) {
+        continue;
+      }
+      same = watched_.insert(watched_.end(),
+                             Watched{std::move(directory), {}, static_cast<std::uint64_t>(before.Device),
+                                     static_cast<std::uint64_t>(before.Inode)});
+    }
+    same->Names.push_back(std::move(name));
+  }
+}
+
+Entry_Change::~Entry_Change() {
+  for (Watched& watched : watched_) {
+    Directory_State after;
+    if (!Read_Directory_State(watched.Directory, after)) continue;
+    if (static_cast<std::uint64_t>(after.Device) != watched.Device ||
+        static_cast<std::uint64_t>(after.Inode) != watched.Inode) {
+      continue;
+    }
+    const auto known = Listings.find(Directory_Identity{after.Device, after.Inode});
+    if (known == Listings.end()) continue;
+    Folded_Listing& listing = known->second;
+    for (const std::string& name : watched.Names) {
+      Record_Entry(listing, name, Entry_Exists(watched.Directory + name));
+    }
+    listing.State = after;
+    listing.State_Vouches = true;
+  }
+}
+
+namespace Internal {
+
+Resolution Resolve(const std::string& Path, bool Known_Missing) {
+  if (Path.empty()) return {Path, false};
+  if (!Known_Missing) {
+    struct stat info;
+    if (::lstat(Path.c_str(), &info) == 0) return {Path, true};
+    // Only a missing component is looked for; a path too long or a loop stays as it is.
+    if (errno != ENOENT && errno != ENOTDIR) return {Path, false};
+  }
+  std::size_t end = Path.size();
+  while (end > 0 && Path[end - 1] == '/') --end;
+  if (end == 0) return {Path, false};  // the root, which always exists, is caught above
+  if (end < Path.size()) {
+    Resolution whole = Resolve(Path.substr(0, end));
+    whole.Path += Path.substr(end);
+    whole.Exists = whole.Exists && Entry_Exists(whole.Path);
+    return whole;
+  }
+  // Path is D, a run of separators S, and the last component.
+  std::size_t start = Path.rfind('/');
+  start = start == std::string::npos ? 0 : start + 1;
+  const std::string name = Path.substr(start);
+  const bool dot_name = name == "." || name == "..";
+  if (!dot_name) {
+    // Most often D exists as written and only the last component is missing: its
+    // directory's entries answer at once, without a walk up the path.
+    const std::string written = Path.substr(0, start);
+    const Entry_Lookup found = Case_Blind_Entry(written, name, true);
+    if (found.Directory_Found) {
+      if (!found.Entry) return {Path, false};
+      return {written + *found.Entry, true};
+    }
+  }
+  std::size_t separators = start;
+  while (separators > 0 && Path[separators - 1] == '/') --separators;
+  Resolution directory{std::string(), true};  // no S: the current directory
+  if (separators > 0) directory = Resolve(Path.substr(0, separators));
+  directory.Path += Path.substr(separators, start - separators);
+  if (!directory.Exists) return {directory.Path + name, false};
+  if (dot_name) {
+    const std::string path = directory.Path + name;
+    return {path, Entry_Exists(path)};
+  }
+  const Entry_Lookup found = Case_Blind_Entry(directory.Path, name, false);
+  if (!found.Entry) return {directory.Path + name, false};
+  return {directory.Path + *found.Entry, true};
+}
+
+}  // namespace Internal
+
+namespace {
+
+// What one status look-up said of a path, kept while the tree is steady.
+struct Kept_Status {
+  Entry_Status Status;  // when found
+  int Error = 0;        // when not found
+  bool Found = false;
+  bool No_Link = false;  // the entry was found to be no link: its real path is its directory's
+};
+Path_Table<Kept_Status> Steady_Statuses;
+
+// The state of Directory (ending in its separator) as known while the tree is steady: read
+// for it, or else kept from a status look-up of the same path without the separator, which
+// reaches the same directory as a path below it does (its entry as written, else the one
+// it matches case-blind). The directory of a project's object files is then known from the
+// project's check of it before any file in it is asked about. A state found so is not kept
+// among those read: they stand for the directory as written, which a path reached
+// case-blind does not name.
+bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
+  if (const Directory_State* read =
+          Steady_Directory_States.Find(Directory, Text_Hash::Of(Directory))) {
+    State = *read;
+    return true;
+  }
+  if (Directory.size() < 2) return false;
+  const std::string_view entry = Directory.substr(0, Directory.size() - 1);
+  const Kept_Status* kept = Steady_Statuses.Find(entry, Text_Hash::Of(entry));
+  if (kept == nullptr || !kept->Found || kept->Status.Kind != Entry_Kind::DIRECTORY) return false;
+  State = kept->Status.State;
+  return true;
+}
+
+// Whether Path is known, while the tree is steady, to name no entry: its directory was
+// listed during this reading, is still as it was then, and its listing has no entry that
+// the last component matches case-blind. A missing object or dependency file beside many
+// sources then costs no call at all.
+//
+// The directory answered from last is kept with its state and listing: the files asked
+// about one after another (an object and a dependency file beside each source) are most
+// often in one directory. What it holds stays true while the tree is steady, since the
+// steady states are never replaced and a listing read again takes the place of the old one.
+struct Absent_Memo {
+  std::string Directory;  // with its final separator; empty: nothing kept
+  Directory_State State;
+  const Folded_Listing* Listing = nullptr;
+};
+Absent_Memo Last_Absent_Directory;
+
+// Path split into its directory (with the final separator) and a last component that
+// names an entry of it; false when there is no such component.
+bool Split_Listed_Path(std::string_view Path, std::string_view& Directory,
+                       std::string_view& Name) {
+  const std::size_t slash = Last_Separator(Path);
+  if (slash == std::string_view::npos) return false;
+  Name = Path.substr(slash + 1);
+  if (Name.empty() || Name == "." || Name == "..") return false;
+  Directory = Path.substr(0, slash + 1);
+  return true;
+}
+
+// The listing of Directory (with its final separator) read during this reading, when the
+// directory is still as it was then; null otherwise.
+const Folded_Listing* Current_Steady_Listing(std::string_view Directory) {
+  Absent_Memo& memo = Last_Absent_Directory;
+  if (memo.Directory.empty() || memo.Directory != Directory) {
+    if (Last_Unlisted_Directory == Directory) return nullptr;
+    Directory_State state;
+    if (!Known_Directory_State(Directory, state)) return nullptr;
+    const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
+    if (listing == Listings.end()) {
+      Last_Unlisted_Directory = Directory;
+      return nullptr;
+    }
+    memo = {std::string(Directory), state, &listing->second};
+  }
+  return Still_Current(*memo.Listing, memo.State) ? memo.Listing : nullptr;
+}
+
+bool Known_Absent(std::string_view Path) {
+  std::string_view directory;
+  std::string_view name;
+  if (!Split_Listed_Path(Path, directory, name)) return false;
+  const Folded_Listing* listing = Current_Steady_Listing(directory);
+  return listing != nullptr && First_Match(*listing, name) == nullptr;
+}
+
+// What the entry that Path names exactly is, while the tree is steady, as the listing of
+// its directory read during this reading tells it (DT_REG, DT_DIR, DT_LNK, ...); DT_UNKNOWN
+// where no current listing holds the entry or the machine did not tell. A question about
+// the kind of an entry alone (a regular file? a directory? no link?) is then answered
+// without a look-up of its own.
+unsigned char Listed_Type(std::string_view Path) {
+  if (Steady_Depth == 0) return DT_UNKNOWN;
+  std::string_view directory;
+  std::string_view name;
+  if (!Split_Listed_Path(Path, directory, name)) return DT_UNKNOWN;
+  const Folded_Listing* listing = Current_Steady_Listing(directory);
+  if (listing == nullptr || listing->Types.size() != listing->Entries.size()) return DT_UNKNOWN;
+  const std::size_t exact = Matches_Read(*listing, name).Exact;
+  if (exact == listing->Entries.size() || Is_Gone(*listing, exact)) return DT_UNKNOWN;
+  return listing->Types[exact];
+}
+
+// Whether Type is an entry that a status look-up following links would describe as it is.
+bool Is_Listed_Non_Link(unsigned char Type) { return Type != DT_UNKNOWN && Type != DT_LNK; }
+
+// The real paths met while the tree is steady, by their text (no trailing separator): those
+// of directories, which the paths below them ask for again, and those of the other
+// entries, such as a project file that is named again on each of its imports. Most are
+// the paths themselves, which then keep no text of their own.
+struct Kept_Real_Path {
+  bool Same_As_Path = true;
+  Text_Span Text;  // when not the same
+};
+Path_Table<Kept_Real_Path> Steady_Real_Paths;
+
+void Keep_Real_Path(std::string_view Path, std::uint64_t Hash, std::string_view Real) {
+  const bool same = Real == Path;
+  Steady_Real_Paths.Keep(Path, Hash,
+                         {same, same ? Text_Span{} : Steady_Real_Paths.Keep_Text(Real)});
+}
+
+// Path with each "D/.." taken out where D is known, while the tree is steady, to be its own
+// real path: no component of D is a link, so D's parent is the text before it. The same
+// entry reached from several directories ("a/../c/x", "b/../c/x", as each importer names
+// an imported project) then has one text, and the statuses and listings kept for it
+// answer all of them. What comes from the first ".." that cannot be taken out stays as it
+// is. False when nothing was taken out.
+bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
+  // Most paths have no "..": a search for the two dots passes over them at once, where one
+  // for "/../" would stop at every separator.
+  if (Path.empty() || Path[0] != '/') return false;
+  const std::size_t dots = Path.find("..");
+  if (dots == std::string::npos || Path.find("/../", dots - 1) == std::string::npos) return false;
+  Collapsed.clear();
+  Collapsed.reserve(Path.size());  // never longer than Path: built without growing
+  std::size_t start = 1;
+  bool changed = false;
+  while (start < Path.size()) {
+    std::size_t stop = Path.find('/', start);
+    if (stop == std::string::npos) stop = Path.size();
+    const std::string_view component(Path.data() + start, stop - start);
+    if (component == ".." && stop < Path.size() && !Collapsed.empty()) {
+      const Kept_Real_Path* known = Steady_Real_Paths.Find(Collapsed, Text_Hash::Of(Collapsed));
+      if (known == nullptr || !known->Same_As_Path) break;
+      Collapsed.resize(Collapsed.rfind('/'));
+      changed = true;
+    } else if (component == ".." || component.empty() || component == ".") {
+      break;
+    } else {
+      Collapsed += '/';
+      Collapsed += component;
+    }
+    start = stop + 1;
+  }
+  if (!changed) return false;
+  if (start < Path.size()) {
+    Collapsed += '/';
+    Collapsed.append(Path, start, std::string::npos);
+  } else if (Collapsed.empty() || Path.back() == '/') {
+    Collapsed += '/';
+  }
+  return true;
+}
+
+bool Stat_Path(const std::string& Written, Entry_Status& Status) {
+  std::string collapsed;
+  const std::string& Path =
+      Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed) ? collapsed : Written;
+  struct stat info;
+  if (Steady_Depth == 0) {
+    if (Status_Call(Path, info, 0) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return false;
+      const int error = errno;
+      const Resolution disk = Resolve(Path, true);
+      if (!disk.Exists || disk.Path == Path || ::stat(disk.Path.c_str(), &info) != 0) {
+        errno = error;
+        return false;
+      }
+    }
+    Status = Status_Of(info);
+    return true;
+  }
+  // A path that a listing shows absent has no kept status that says otherwise, both
+  // standing for the same steady tree. Asking the listing first leaves one look-up by the
+  // path's text (a long one to hash), whose hash serves the keeping below as well.
+  if (Known_Absent(Path)) {
+    errno = ENOENT;
+    return false;
+  }
+  const std::uint64_t hash = Text_Hash::Of(Path);
+  if (const Kept_Status* kept = Steady_Statuses.Find(Path, hash)) {
+    Status = kept->Status;
+    errno = kept->Error;
+    return kept->Found;
+  }
+  // While the tree is steady the entry itself is looked at first: one that is no link has
+  // the status that following links gives, and the resolution of links later needs no
+  // look of its own at it. A link is followed; a missing entry is looked for case-blind.
+  bool found = false;
+  bool no_link = false;
+  if (Status_Call(Path, info, AT_SYMLINK_NOFOLLOW) == 0) {
+    no_link = !S_ISLNK(info.st_mode);
+    found = no_link || On_Disk(Path, [&info](const char* P) { return ::stat(P, &info); }) == 0;
+  } else if (errno == ENOENT || errno == ENOTDIR) {
+    const int error = errno;
+    const Resolution disk = Resolve(Path, true);
+    if (disk.Exists && disk.Path != Path) {
+      found = ::stat(disk.Path.c_str(), &info) == 0;
+    } else {
+      errno = error;
+    }
+  }
+  const int error = found ? 0 : errno;
+  if (found) Status = Status_Of(info);
+  Steady_Statuses.Keep(Path, hash,
+                       Kept_Status{found ? Status : Entry_Status{}, error, found, no_link});
+  errno = error;
+  return found;
+}
+
+// The machine's real path of Absolute when every component of it exists as written, with
+// what follows the last component kept; none otherwise. One call of the machine then does
+// what the walk below does component by component, and gives the same answer: every
+// prefix exists as written, so each is its own spelling on the disk.
+std::optional<std::string> Machine_Real_Path(const std::string& Path) {
+  char* real = ::realpath(Path.c_str(), nullptr);
+  if (real == nullptr) return std::nullopt;
+  std::string result(real);
+  std::free(real);
+  return result;
+}
+
+
+// The real path of Path (absolute, no trailing separator) outside a steady tree: where its
+// last component is an entry other than a link, its folder's kept real path and that
+// component, the status of the entry kept for the look-up of its stamp that follows.
+std::optional<std::string> Run_Real_Path(std::string_view Path) {
+  const std::string path(Path);
+  const auto [folder, leaf] = Folder_And_Leaf(path);
+  if (leaf.empty()) return Machine_Real_Path(path);
+  struct stat info;
+  if (Status_Call(path, info, AT_SYMLINK_NOFOLLOW) != 0) {
+    // A missing entry has no real path, as the machine would answer too.
+    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return Machine_Real_Path(path);
+  }
+  if (S_ISLNK(info.st_mode)) return Machine_Real_Path(path);
+  const std::string* folder_real = Folder_Real_Path(folder);
+  if (folder_real == nullptr) return Machine_Real_Path(path);
+  std::string real;
+  real.reserve(folder_real->size() + 1 + leaf.size());
+  real += *folder_real;
+  if (real != "/") real += '/';
+  real += leaf;
+  Last_Leaf.Valid = true;
+  Last_Leaf.Path = real;
+  Last_Leaf.Info = info;
+  return real;
+}
+
+// Whether Path, whose hash is Hash, names an entry that is no link, while the tree is
+// steady: known from a status look-up of it, or looked at now. An entry that is no link has
+// the status that a look-up following links would give, so it answers the later look-ups
+// of the same path.
+bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
+  const Kept_Status* kept = Steady_Statuses.Find(Path, Hash);
+  if (kept != nullptr && kept->No_Link) return true;
+  if (Is_Listed_Non_Link(Listed_Type(Path))) return true;
+  struct stat info;
+  if (Status_Call(Path, info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) return false;
+  Steady_Statuses.Keep(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
+  return true;
+}
+
+// The real path of Path (absolute, no trailing separator). While the tree is steady, that
+// of a path whose last component is an entry other than a link is its directory's real
+// path and that component; the directory's comes from the kept ones, and each real path
+// found is kept. The path is hashed once for all the tables it is looked up in, and its
+// own text is made only where the machine is asked.
+std::optional<std::string> Real_Path(std::string_view Path) {
+  if (Steady_Depth == 0) return Run_Real_Path(Path);
+  const std::uint64_t hash = Text_Hash::Of(Path);
+  if (const Kept_Real_Path* known = Steady_Real_Paths.Find(Path, hash)) {
+    return std::string(known->Same_As_Path ? Path : Steady_Real_Paths.Text_Of(known->Text));
+  }
+  const std::size_t slash = Path.rfind('/');
+  const std::string_view name =
+      slash == std::string_view::npos ? std::string_view() : Path.substr(slash + 1);
+  std::size_t parent_end = slash == std::string_view::npos ? 0 : slash;
+  while (parent_end > 1 && Path[parent_end - 1] == '/') --parent_end;
+  const std::string path(Path);
+  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(path, hash)) {
+    if (std::optional<std::string> real = Real_Path(Path.substr(0, parent_end))) {
+      if (*real != "/") *real += '/';
+      *real += name;
+      Keep_Real_Path(Path, hash, *real);
+      return real;
+    }
+  }
+  std::optional<std::string> result = Machine_Real_Path(path);
+  if (result) Keep_Real_Path(Path, hash, *result);
+  return result;
+}
+
+std::optional<std::string> Real_Path_Of_Whole(const std::string& Absolute) {
+  std::size_t end = Absolute.size();
+  while (end > 1 && Absolute[end - 1] == '/') --end;
+  // Most paths end without a separator: they are looked up, and their real paths handed
+  // back, without a copy.
+  if (end == Absolute.size()) return Real_Path(Absolute);
+  std::optional<std::string> real = Real_Path(std::string_view(Absolute).substr(0, end));
+  if (!real) return std::nullopt;
+  return *real + Absolute.substr(end);
+}
+
+// The last time split. The files of one tree are mostly written within the same second,
+// and the split through the time zone's rules costs more than the status call that gave
+// the time; a second once split splits alike all run.
+struct Split_Time {
+  bool Valid = false;
+  time_t Seconds = 0;
+  Calendar_Time Time{};
+};
+constexpr std::size_t Splits_Kept = 4;  // a tree's sources, objects and the like
+std::array<Split_Time, Splits_Kept> Last_Splits;
+std::size_t Next_Split_Place = 0;
+
+}  // namespace
+
+namespace Internal {
+
+std::string With_Links_Resolved(const std::string& Absolute) {
+  if (std::optional<std::string> whole = Real_Path_Of_Whole(Absolute)) return std::move(*whole);
+  std::size_t existing = 1;  // the root always exists
+  std::size_t start = 1;
+  while (start < Absolute.size()) {
+    std::size_t stop = Absolute.find('/', start);
+    if (stop == std::string::npos) stop = Absolute.size();
+    if (stop > start) {
+      Entry_Status status;
+      if (!Stat_Path(Absolute.substr(0, stop), status)) break;
+      existing = stop;
+    }
+    start = stop + 1;
+  }
+  char* real = ::realpath(Spelling_On_Disk(Absolute.substr(0, existing)).c_str(), nullptr);
+  if (real == nullptr) return Absolute;
+  std::string result(real);
+  std::free(real);
+  return result + Absolute.substr(existing);
+}
+
+bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {
+  const time_t seconds = Status.State.Modified.tv_sec;
+  for (const Split_Time& kept : Last_Splits) {
+    if (kept.Valid && kept.Seconds == seconds) {
+      Time = kept.Time;
+      return true;
+    }
+  }
+  struct tm local;
+  if (::localtime_r(&seconds, &local) == nullptr) return false;
+  Time = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+  Last_Splits[Next_Split_Place] = {true, seconds, Time};
+  Next_Split_Place = (Next_Split_Place + 1) % Splits_Kept;
+  return true;
+}
+
+}  // namespace Internal
+
+bool Is_Regular_File(const std::string& Path) {
+  const unsigned char listed = Listed_Type(Path);
+  if (Is_Listed_Non_Link(listed)) return listed == DT_REG;
+  Entry_Status status;
+  return Stat_Path(Path, status) && status.Kind == Entry_Kind::REGULAR;
+}
+
+bool Is_Directory(const std::string& Path) {
+  const unsigned char listed = Listed_Type(Path);
+  if (Is_Listed_Non_Link(listed)) return listed == DT_DIR;
+  Entry_Status status;
+  return Stat_Path(Path, status) && status.Kind == Entry_Kind::DIRECTORY;
+}
+
+bool Can_Search_Directory(const std::string& Path) {
+  return Is_Directory(Path) &&
+         On_Disk(Path, [](const char* P) { return ::access(P, X_OK); }) == 0;
+}
+
+bool Modification_Time(const std::string& Path, Calendar_Time& Time) {
+  Entry_Status status;
+  return Stat_Path(Path, status) && Local_Time_Of(status, Time);
+}
+
+bool Regular_File_Time(const std::string& Path, Calendar_Time& Time) {
+  Entry_Status status;
+  return Stat_Path(Path, status) && status.Kind == Entry_Kind::REGULAR &&
+         Local_Time_Of(status, Time);
+}
+
+namespace {
+
+// Forgets what was kept while the tree was steady; the listings, which are checked against
+// their directory's state before they answer, stay.
+void Forget_Steady_Answers() {
+  Steady_Real_Paths.Clear();
+  Steady_Statuses.Clear();
+  Steady_Directory_States.Clear();
+  Last_Splits = {};
+  Next_Split_Place = 0;
+  Last_Absent_Directory = {};
+  Last_Unlisted_Directory.clear();
+}
+
+}  // namespace
+
+void Forget_Directory_Answers() {
+  for (const std::uint32_t place : Held) ::close(Folders[place].Descriptor);
+  Held.clear();
+  Next_To_Let_Go = 0;
+  Folders.clear();
+  Folder_Index.Clear();
+  Last_Folder.clear();
+  Last_Leaf.Valid = false;
+}
+
+void Initialize() {
+  Forget_Directory_Answers();
+  Listings.clear();
+  Kept_Current_Directory.clear();
+  Forget_Steady_Answers();
+}
+
+Steady_Tree::Steady_Tree() { ++Steady_Depth; }
+
+Steady_Tree::~Steady_Tree() {
+  if (--Steady_Depth == 0) Forget_Steady_Answers();
+}
+
+std::string Spelling_On_Disk(const std::string& Path) { return Resolve(Path).Path; }
+
+}  // namespace Host

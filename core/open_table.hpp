@@ -1,0 +1,165 @@
+// The open-addressed table that the names table's index, the host's kept answers and the
+// store's reference indexes are built on: one array of slots, probed one after the other
+// from the slot that a key's bits choose, kept at most half full. An entry costs no
+// allocation of its own, emptying the table costs no frees, and a lookup reads one place
+// in memory most often rather than chasing a node.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace Open_Table {
+
+// A table of Slots. Each user keeps its own keys, hashes and values in its slots and says
+// through Traits what a slot is:
+//   static bool Is_Free(const Slot&)          no key in it; a value-initialised Slot is free
+//   static bool Is_Live(const Slot&)          a key still wanted: taken along when the table
+//                                             grows (a used slot that is not live is dropped)
+//   static std::uint64_t Bits_Of(const Slot&) the bits of its key, as given when it was found
+// The bits choose a key's first slot by their top bits, so they must vary there.
+template <typename Slot, typename Traits>
+class Table {
+ public:
+  // Fewest_Slots, a power of two above one, is the size of the first array of slots.
+  explicit Table(std::size_t Fewest_Slots) : fewest_(Fewest_Slots) {}
+
+  // The slot holding the key with bits Bits, which Holds_Key(slot) tells apart from the other
+  // keys met on the way; null when there is none.
+  template <typename Holds>
+  const Slot* Find(std::uint64_t Bits, Holds Holds_Key) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[Probe(Bits, Holds_Key)];
+    return Traits::Is_Free(slot) ? nullptr : &slot;
+  }
+  template <typename Holds>
+  Slot* Find(std::uint64_t Bits, Holds Holds_Key) {
+    return const_cast<Slot*>(std::as_const(*this).Find(Bits, Holds_Key));
+  }
+
+  // The slot holding the key, or else the free slot where it goes: a caller that fills that
+  // one says so through Filled before the table is used again.
+  template <typename Holds>
+  Slot& Slot_For(std::uint64_t Bits, Holds Holds_Key) {
+    if (slots_.empty()) Resize(fewest_);
+    return slots_[Probe(Bits, Holds_Key)];
+  }
+
+  // Counts Filled_Slot, the free slot that Slot_For gave and the caller has just filled; the
+  // table grows when that makes it more than half full, which leaves every slot reference
+  // and pointer stale.
+  void Filled(const Slot& Filled_Slot) {
+    places_.push_back(static_cast<std::uint32_t>(&Filled_Slot - slots_.data()));
+    if (2 * ++used_ > slots_.size()) Resize(2 * slots_.size());
+  }
+
+  // Makes room for Count keys, so that entering them moves no key already there.
+  void Reserve(std::size_t Count) {
+    std::size_t size = slots_.empty() ? fewest_ : slots_.size();
+    while (size < Count * 2) size *= 2;
+    if (size > slots_.size()) Resize(size);
+  }
+
+  // Forgets every key. The slots stay for the next filling, unless fewer than an eighth of
+  // them were used: one large filling then does not make every later emptying cost its size.
+  // Only the slots used are emptied.
+  void Clear() {
+    if (used_ == 0) return;
+    if (slots_.size() > fewest_ && used_ * 8 < slots_.size()) {
+      Release();
+      return;
+    }
+    Empty_Used_Slots();
+  }
+
+  // Forgets every key and brings the table back to its fewest slots, at the cost of the
+  // slots used where it has no more.
+  void Reset() {
+    if (slots_.size() == fewest_) {
+      Empty_Used_Slots();
+    } else {
+      Release();
+      Resize(fewest_);
+    }
+  }
+
+  // Forgets every key and gives the slots' memory back.
+  void Release() {
+    std::vector<Slot>().swap(slots_);
+    std::vector<std::uint32_t>().swap(places_);
+    used_ = 0;
+  }
+
+  // The slots used, live or not, and the slots there are.
+  std::size_t Used() const { return used_; }
+  std::size_t Slot_Count() const { return slots_.size(); }
+
+  // The places of the slots used, one each, and the slot at a place: what a user saves to
+  // put the same keys back later with Put_At.
+  const std::vector<std::uint32_t>& Used_Places() const { return places_; }
+  const Slot& At(std::uint32_t Place) const { return slots_[Place]; }
+  // Puts Saved back at Place, where it lay when Used_Places was read from a table of as many
+  // slots that held only the keys put back now, so that each is found as it was then. False,
+  // with nothing changed, when Place lies beyond the slots or is taken, or the table would be
+  // more than half full.
+  bool Put_At(std::uint32_t Place, const Slot& Saved) {
+    if (Place >= slots_.size() || !Traits::Is_Free(slots_[Place]) ||
+        2 * (used_ + 1) > slots_.size()) {
+      return false;
+    }
+    slots_[Place] = Saved;
+    places_.push_back(Place);
+    ++used_;
+    return true;
+  }
+
+ private:
+  // The place of the slot holding the key, or of the free slot that ends its probe.
+  template <typename Holds>
+  std::size_t Probe(std::uint64_t Bits, Holds& Holds_Key) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t k = Home(Bits);; k = (k + 1) & mask) {
+      const Slot& slot = slots_[k];
+      if (Traits::Is_Free(slot) || Holds_Key(slot)) return k;
+    }
+  }
+
+  std::size_t Home(std::uint64_t Bits) const { return static_cast<std::size_t>(Bits >> shift_); }
+
+  // Moves every live slot into Size new ones.
+  void Resize(std::size_t Size) {
+    std::vector<Slot> old(Size);
+    old.swap(slots_);
+    shift_ = 64 - std::countr_zero(slots_.size());
+    places_.clear();
+    used_ = 0;
+    const std::size_t mask = slots_.size() - 1;
+    // The old slots are read in their order, which is faster than in the order of their
+    // places when most of them are used.
+    for (const Slot& slot : old) {
+      if (Traits::Is_Free(slot) || !Traits::Is_Live(slot)) continue;
+      std::size_t k = Home(Traits::Bits_Of(slot));
+      while (!Traits::Is_Free(slots_[k])) k = (k + 1) & mask;
+      slots_[k] = slot;
+      places_.push_back(static_cast<std::uint32_t>(k));
+      ++used_;
+    }
+  }
+
+  void Empty_Used_Slots() {
+    for (const std::uint32_t place : places_) slots_[place] = Slot{};
+    places_.clear();
+    used_ = 0;
+  }
+
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> places_;  // of the slots used, one each
+  std::size_t used_ = 0;
+  int shift_ = 64;  // 64 less the number of bits that number the slots
+  std::size_t fewest_;
+};
+
+}  // namespace Open_Table
