@@ -38,11 +38,13 @@ class Unrecoverable_Error : public Named_Exception {
       : Named_Exception("TYPES.UNRECOVERABLE_ERROR", std::move(Message)) {}
 };
 
-// The two exceptions that every layer raises under the same names, so that one handler
+// The exceptions that every layer raises under the same names, so that one handler
 // catches each wherever it comes from. Program_Error: the program met a state that its own
 // logic excludes (a position in no loaded file, a syntax tree naming what the evaluation
 // does not find). Storage_Error: storage that could not be had (a table, buffer or array
-// that could not grow, a descent nested past what the stack allows).
+// that could not grow, a descent nested past what the stack allows). Constraint_Error: a
+// value outside its range that input can cause (a malformed wide character, an unknown
+// casing image), which its caller catches and reports.
 class Program_Error : public Named_Exception {
  public:
   explicit Program_Error(std::string Message)
@@ -52,6 +54,11 @@ class Storage_Error : public Named_Exception {
  public:
   explicit Storage_Error(std::string Message)
       : Named_Exception("STORAGE_ERROR", std::move(Message)) {}
+};
+class Constraint_Error : public Named_Exception {
+ public:
+  explicit Constraint_Error(std::string Message)
+      : Named_Exception("CONSTRAINT_ERROR", std::move(Message)) {}
 };
 
 // The exception being handled, as one of the system's, for the handlers that report any

@@ -31,11 +31,11 @@ inline std::int32_t Wide_Char_Extra_Bytes = 0;
 // The start-up of the unit: no extra bytes counted.
 void Initialize();
 
-// A malformed sequence, or a code that the method in force cannot represent.
-class Encoding_Error : public Types::Named_Exception {
+// A malformed sequence, or a code that the method in force cannot represent: a
+// Constraint_Error that its own callers can tell apart.
+class Encoding_Error : public Types::Constraint_Error {
  public:
-  explicit Encoding_Error(std::string Message)
-      : Named_Exception("CONSTRAINT_ERROR", std::move(Message)) {}
+  explicit Encoding_Error(std::string Message) : Constraint_Error(std::move(Message)) {}
 };
 
 // Positions: Text[0] is the character at position First, so a caller whose texts live in a

@@ -1,5 +1,6 @@
-// The exceptions of the project units that are theirs alone; the program and storage
-// errors that every layer raises are core's (Types::Program_Error, Types::Storage_Error).
+// The exceptions of the project units that are theirs alone; the program, storage and
+// constraint errors that every layer raises are core's (Types::Program_Error,
+// Types::Storage_Error, Types::Constraint_Error).
 #pragma once
 
 #include <string>
@@ -17,11 +18,7 @@ class Project_Error : public Types::Named_Exception {
 };
 
 // A value outside its range that input can cause, such as an unknown casing image; the
-// caller catches it and reports.
-class Constraint_Error : public Types::Named_Exception {
- public:
-  explicit Constraint_Error(std::string Message)
-      : Named_Exception("CONSTRAINT_ERROR", std::move(Message)) {}
-};
+// caller catches it and reports. It is core's, as for every layer.
+using Types::Constraint_Error;
 
 }  // namespace Prj

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "core/options.hpp"
 #include "core/snames.hpp"
 #include "core/uintp.hpp"
+#include "core/wide_char_io.hpp"
 #include "project/processor/prj-environment.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"
@@ -796,6 +798,23 @@ TEST(Casing_Images, AnImageOfNoCasingIsAConstraintError) {
       EXPECT_EQ(e.Name(), "CONSTRAINT_ERROR");
     }
   }
+}
+
+// A casing image of no casing and a malformed wide character are both the one core
+// Constraint_Error, so that one handler sees each wherever it is raised.
+TEST(Casing_Images, OneHandlerCatchesEveryConstraintError) {
+  const auto caught = [](const std::function<void()>& Raise) {
+    try {
+      Raise();
+    } catch (const Types::Constraint_Error& e) {
+      return e.Name() == "CONSTRAINT_ERROR";
+    } catch (...) {
+      return false;
+    }
+    return false;
+  };
+  EXPECT_TRUE(caught([] { Prj::Casing_From_Image("frobnicate"); }));
+  EXPECT_TRUE(caught([] { Wide_Char_IO::EUC_To_JIS(0xB0, 0x21); }));
 }
 
 TEST(Casing_Images, EachCasingHasItsImage) {
