@@ -857,8 +857,14 @@ bool In_One_Extension_Chain(const Project_Tables& Tables, Project_Ref A, Project
 // projects gives the same object and is no clash; a project that replaces a source of the
 // project that it extends is judged with the object directories above.
 void Check_Shared_Object_Files(Project_Tables& Tables) {
-  std::unordered_map<Name_Ref, Foreign_Source_Ref> first_by_path;
-  std::unordered_map<Foreign_Source_Ref, Project_Ref> project_of;
+  // The first source of each object path, with its project; room for every source at once
+  // spares the map growing step by step through a big tree.
+  struct First_Source {
+    Foreign_Source_Ref Source;
+    Project_Ref Project;
+  };
+  std::unordered_map<Name_Ref, First_Source> first_by_path;
+  first_by_path.reserve(static_cast<std::size_t>(Tables.Foreign_Source_Table.Last()));
   std::unordered_set<Name_Ref> reported;
   for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
     const Project_Record& project = Tables.Project_Table[p];
@@ -866,11 +872,10 @@ void Check_Shared_Object_Files(Project_Tables& Tables) {
     for (Foreign_Source_Ref s = project.First_Foreign_Source; s != No_Foreign_Source;
          s = Tables.Foreign_Source_Table[s].Next) {
       const Foreign_Source& source = Tables.Foreign_Source_Table[s];
-      const auto [entry, added] = first_by_path.try_emplace(source.Object_Path, s);
-      project_of.emplace(s, p);
+      const auto [entry, added] = first_by_path.try_emplace(source.Object_Path, First_Source{s, p});
       if (added) continue;
-      const Foreign_Source& other = Tables.Foreign_Source_Table[entry->second];
-      const Project_Ref other_project = project_of.at(entry->second);
+      const Foreign_Source& other = Tables.Foreign_Source_Table[entry->second.Source];
+      const Project_Ref other_project = entry->second.Project;
       if (other_project == p || other.Path == source.Path ||
           In_One_Extension_Chain(Tables, p, other_project) ||
           !reported.insert(source.Object_Path).second) {
