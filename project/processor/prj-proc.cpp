@@ -178,17 +178,18 @@ void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Table
   // where it is while the variable table grows, since it lies in a project or package.
   Variable_Ref& head = Decl_Of(Tables, Project, Pkg).Attributes;
   const Owner_Key owner = Owner_Of(Project, Pkg);
-  for (Attribute_Def_Ref a = First; a != No_Attribute_Def; a = Prj::Attr::Get_Next_Attribute(a)) {
-    if (Prj::Attr::Get_Index_Kind(a) != Attribute_Index_Kind::SINGLE) continue;
-    const Value_Kind kind = Prj::Attr::Get_Value_Kind(a);
-    if (kind == Value_Kind::UNDEFINED) {
+  for (Attribute_Def_Ref a = First; a != No_Attribute_Def;) {
+    const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
+    a = def.Next_Attribute;
+    if (def.Index_Kind != Attribute_Index_Kind::SINGLE) continue;
+    if (def.Value_Kind == Value_Kind::UNDEFINED) {
       // An attribute of an unknown package learns its kind from its first declaration;
       // one that never got a kind has nothing to default to.
       if (Unlisted) continue;
       throw Types::Assert_Failure("attribute with an undefined kind");
     }
-    Add_Attribute_Entry(Tables, head, owner, Prj::Attr::Get_Attribute_Name(a),
-                        Default_Value(Project, kind));
+    Add_Attribute_Entry(Tables, head, owner, def.Attribute_Name,
+                        Default_Value(Project, def.Value_Kind));
   }
 }
 
