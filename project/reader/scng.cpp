@@ -465,8 +465,11 @@ struct Identifier_State {
   Text_Position Last_Connector = 0;  // where the last stored connector stands
 };
 
+// A letter or digit, stored straight into the name buffer as the buffer's own append does
+// (a character beyond its length is dropped): most characters of a project file are these.
 void Store_Plain(char C, Identifier_State& State) {
-  Namet::Buffer_Append_Char(C);
+  Namet::Name_Buffer& buffer = Namet::Name_Work_Buffer;
+  if (buffer.Length < Namet::Max_Buffer_Length) buffer.Chars[++buffer.Length] = C;
   State.Last = Connector::NONE;
 }
 
