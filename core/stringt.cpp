@@ -111,7 +111,11 @@ void Add_Code(Types::Code_Point C) {
 void Add_Char(char C) { Add_Code(static_cast<unsigned char>(C)); }
 
 void Add_Text(std::string_view S) {
-  for (char c : S) Add_Char(c);
+  if (S.empty()) return;
+  // The open string is checked once for the whole text, not once per character.
+  const String_Ref open = Check_Open_String();
+  for (char c : S) String_Chars.Push(static_cast<unsigned char>(c));
+  Strings[open].Code_Count += static_cast<std::int32_t>(S.size());
 }
 
 void Add_String(String_Ref S) {

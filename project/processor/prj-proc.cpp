@@ -1,8 +1,8 @@
 #include "project/processor/prj-proc.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -177,17 +177,18 @@ void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Table
   // where it is while the variable table grows, since it lies in a project or package.
   Variable_Ref& head = Decl_Of(Tables, Project, Pkg).Attributes;
   const Owner_Key owner = Owner_Of(Project, Pkg);
-  for (Attribute_Def_Ref a = First; a != No_Attribute_Def; a = Prj::Attr::Get_Next_Attribute(a)) {
-    if (Prj::Attr::Get_Index_Kind(a) != Attribute_Index_Kind::SINGLE) continue;
-    const Value_Kind kind = Prj::Attr::Get_Value_Kind(a);
-    if (kind == Value_Kind::UNDEFINED) {
+  for (Attribute_Def_Ref a = First; a != No_Attribute_Def;) {
+    const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
+    a = def.Next_Attribute;
+    if (def.Index_Kind != Attribute_Index_Kind::SINGLE) continue;
+    if (def.Value_Kind == Value_Kind::UNDEFINED) {
       // An attribute of an unknown package learns its kind from its first declaration;
       // one that never got a kind has nothing to default to.
       if (Unlisted) continue;
       throw Types::Assert_Failure("attribute with an undefined kind");
     }
-    Add_Attribute_Entry(Tables, head, owner, Prj::Attr::Get_Attribute_Name(a),
-                        Default_Value(Project, kind));
+    Add_Attribute_Entry(Tables, head, owner, def.Attribute_Name,
+                        Default_Value(Project, def.Value_Kind));
   }
 }
 
@@ -857,20 +858,48 @@ bool In_One_Extension_Chain(const Project_Tables& Tables, Project_Ref A, Project
 // projects gives the same object and is no clash; a project that replaces a source of the
 // project that it extends is judged with the object directories above.
 void Check_Shared_Object_Files(Project_Tables& Tables) {
-  std::unordered_map<Name_Ref, Foreign_Source_Ref> first_by_path;
-  std::unordered_map<Foreign_Source_Ref, Project_Ref> project_of;
+  // The first source of each object path and its project, found by the path's name in an
+  // array over the names that the paths span: the paths of a tree are names entered close
+  // together, and an array slot per name costs less than a map entry per source.
+  struct First_Source {
+    Foreign_Source_Ref Source = No_Foreign_Source;
+    Project_Ref Project = No_Project;
+  };
+  const auto checked = [&Tables](Project_Ref P) {
+    const Project_Record& project = Tables.Project_Table[P];
+    return !project.Virtual && project.Object_Dir != Namet::Null_Name_Ref;
+  };
+  Name_Ref lowest = 0;
+  Name_Ref highest = -1;
+  for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
+    if (!checked(p)) continue;
+    for (Foreign_Source_Ref s = Tables.Project_Table[p].First_Foreign_Source;
+         s != No_Foreign_Source; s = Tables.Foreign_Source_Table[s].Next) {
+      const Name_Ref path = Tables.Foreign_Source_Table[s].Object_Path;
+      if (highest < lowest) {
+        lowest = highest = path;
+      } else {
+        lowest = std::min(lowest, path);
+        highest = std::max(highest, path);
+      }
+    }
+  }
+  if (highest < lowest) return;
+  std::vector<First_Source> first_by_path(static_cast<std::size_t>(highest - lowest) + 1);
   std::unordered_set<Name_Ref> reported;
   for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
+    if (!checked(p)) continue;
     const Project_Record& project = Tables.Project_Table[p];
-    if (project.Virtual || project.Object_Dir == Namet::Null_Name_Ref) continue;
     for (Foreign_Source_Ref s = project.First_Foreign_Source; s != No_Foreign_Source;
          s = Tables.Foreign_Source_Table[s].Next) {
       const Foreign_Source& source = Tables.Foreign_Source_Table[s];
-      const auto [entry, added] = first_by_path.try_emplace(source.Object_Path, s);
-      project_of.emplace(s, p);
-      if (added) continue;
-      const Foreign_Source& other = Tables.Foreign_Source_Table[entry->second];
-      const Project_Ref other_project = project_of.at(entry->second);
+      First_Source& first = first_by_path[static_cast<std::size_t>(source.Object_Path - lowest)];
+      if (first.Source == No_Foreign_Source) {
+        first = First_Source{s, p};
+        continue;
+      }
+      const Foreign_Source& other = Tables.Foreign_Source_Table[first.Source];
+      const Project_Ref other_project = first.Project;
       if (other_project == p || other.Path == source.Path ||
           In_One_Extension_Chain(Tables, p, other_project) ||
           !reported.insert(source.Object_Path).second) {

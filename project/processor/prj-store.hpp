@@ -344,6 +344,14 @@ class Store_Array {
   // Appends Element; it is then at Last.
   void Append(const T& Element) {
     T copy = Element;  // Element may live inside the storage that moves
+    if (static_cast<std::size_t>(last_) == elements_.size() && last_ < length_ &&
+        elements_.size() < elements_.capacity()) {
+      // The usual case: the new element is the first to reach this index, and the storage
+      // holds it already. It is made from the copy at once rather than made empty first.
+      elements_.push_back(std::move(copy));
+      ++last_;
+      return;
+    }
     Increment_Last();
     elements_[static_cast<std::size_t>(last_ - 1)] = std::move(copy);
   }

@@ -443,6 +443,15 @@ Attribute_Def_Ref Get_Attribute_List(Package_Def_Ref Package) {
   return Packages[Package].Attribute_List;
 }
 
+Attribute_Def Get_Attribute(Attribute_Def_Ref Attribute) {
+  if (Attribute == No_Attribute_Def) {
+    return Attribute_Def{Namet::Null_Name_Ref, Prj::Value_Kind::UNDEFINED, false,
+                         Attribute_Index_Kind::UNKNOWN, No_Attribute_Def};
+  }
+  Check_Attribute(Attribute);
+  return Attrs[Attribute];
+}
+
 Attribute_Def_Ref Get_Next_Attribute(Attribute_Def_Ref Attribute) {
   if (Attribute == No_Attribute_Def) return No_Attribute_Def;
   Check_Attribute(Attribute);

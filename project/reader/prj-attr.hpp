@@ -84,6 +84,9 @@ Name_Ref Get_Attribute_Name(Attribute_Def_Ref Attribute);
 Prj::Value_Kind Get_Value_Kind(Attribute_Def_Ref Attribute);
 Attribute_Index_Kind Get_Index_Kind(Attribute_Def_Ref Attribute);
 bool Get_Value_Index_Allowed(Attribute_Def_Ref Attribute);
+// All the fields of an attribute at once, for a walk that reads several of each; for
+// none, the fields listed above for none.
+Attribute_Def Get_Attribute(Attribute_Def_Ref Attribute);
 
 // Change the kinds of an attribute, as the parser learns them; nothing for none.
 void Set_Value_Kind(Attribute_Def_Ref Attribute, Prj::Value_Kind Kind);

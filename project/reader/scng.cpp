@@ -1,6 +1,7 @@
 #include "project/reader/scng.hpp"
 
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -57,6 +58,11 @@ unsigned char Code(Text_Position P) { return static_cast<unsigned char>(Ch(P)); 
 
 std::string_view Whole_Text() {
   return std::string_view(Text.Chars, static_cast<std::size_t>(Last - Text.First + 1));
+}
+
+// The text from From up to To, which lie in the text.
+std::string_view Text_Between(Text_Position From, Text_Position To) {
+  return std::string_view(&Text.Chars[From - Text.First], static_cast<std::size_t>(To - From));
 }
 
 Wide_Char_IO::Scanned_Char Decode_At(Text_Position P) {
@@ -170,6 +176,8 @@ void Sum_Bytes(const void* Bytes, std::size_t Length) {
   Tokens::Running_Sum = Host::Crc32_Update(Tokens::Running_Sum, Bytes, Length);
 }
 
+void Sum_Bytes(std::string_view Bytes) { Sum_Bytes(Bytes.data(), Bytes.size()); }
+
 void Sum_Byte(unsigned char B) { Sum_Bytes(&B, 1); }
 
 void Sum_Code(Code_Point C) {
@@ -189,9 +197,20 @@ void Sum_Code(Code_Point C) {
 
 void Sum_Kind(Token_Kind K) { Sum_Byte(Tokens::Value_Of(K)); }
 
-void Sum_Buffer() {
-  const auto& buffer = Namet::Name_Work_Buffer;
-  Sum_Bytes(buffer.Chars.data() + 1, static_cast<std::size_t>(buffer.Length));
+// The name buffer, then the byte of K: one piece for the checksum when the name is short,
+// as most are.
+void Sum_Buffer_And_Kind(Token_Kind K) {
+  constexpr std::size_t Short_Name = 63;
+  const std::string_view name = Namet::Name_Work_Buffer.Text();
+  if (name.size() > Short_Name) {
+    Sum_Bytes(name);
+    Sum_Kind(K);
+    return;
+  }
+  std::array<char, Short_Name + 1> bytes;
+  std::copy(name.begin(), name.end(), bytes.begin());
+  bytes[name.size()] = static_cast<char>(Tokens::Value_Of(K));
+  Sum_Bytes(bytes.data(), name.size() + 1);
 }
 
 // ---- Messages ----
@@ -446,8 +465,11 @@ struct Identifier_State {
   Text_Position Last_Connector = 0;  // where the last stored connector stands
 };
 
+// A letter or digit, stored straight into the name buffer as the buffer's own append does
+// (a character beyond its length is dropped): most characters of a project file are these.
 void Store_Plain(char C, Identifier_State& State) {
-  Namet::Buffer_Append_Char(C);
+  Namet::Name_Buffer& buffer = Namet::Name_Work_Buffer;
+  if (buffer.Length < Namet::Max_Buffer_Length) buffer.Chars[++buffer.Length] = C;
   State.Last = Connector::NONE;
 }
 
@@ -551,7 +573,6 @@ void Scan_Identifier() {
     Post("identifier cannot end with punctuation character", state.Last_Connector);
   }
 
-  Sum_Buffer();
   Tokens::Spelling = Namet::Intern_Buffer();
   const std::uint8_t tag = Namet::Tag_Byte_Of(Tokens::Spelling);
   if (tag != 0 && tag < Tokens::Token_Kind_Count) {
@@ -559,12 +580,12 @@ void Scan_Identifier() {
     if (Reserved_In_Version(kind)) {
       Tokens::Current_Kind = kind;
       Tokens::Spelling = Namet::Null_Name_Ref;
-      Sum_Kind(kind);
+      Sum_Buffer_And_Kind(kind);
       return;
     }
   }
   Tokens::Current_Kind = Token_Kind::TOK_IDENTIFIER;
-  Sum_Kind(Tokens::Current_Kind);
+  Sum_Buffer_And_Kind(Tokens::Current_Kind);
   Token_Hook();
 }
 
@@ -930,11 +951,11 @@ class Open_Literal {
     Sum_Code(C);
     ++count_;
   }
-  // The characters of the text from From up to To, each a code of its own, summed in one
-  // piece: a code below 256 adds its one byte to the checksum, as Add does.
+  // The characters of the text from From up to To, each a code of its own. They are not
+  // summed here: the caller sums them with the text around them in one piece, a code below
+  // 256 adding its one byte to the checksum as Add does.
   void Add_Run(Text_Position From, Text_Position To) {
-    for (Text_Position p = From; p < To; ++p) Stringt::Add_Code(Code(p));
-    Sum_Bytes(&Text.Chars[From - Text.First], static_cast<std::size_t>(To - From));
+    Stringt::Add_Text(Text_Between(From, To));
     count_ += static_cast<std::int32_t>(To - From);
   }
   void Drop() {
@@ -987,7 +1008,14 @@ Text_Position Plain_Run_End(Text_Position P, char Delimiter) {
 // A string literal whose opening Delimiter is at Scan_Position.
 void Scan_String(char Delimiter) {
   Open_Literal literal;
-  Sum_Byte(static_cast<unsigned char>(Delimiter));
+  // The text from Unsummed up to Scan_Position is what the checksum takes next, byte for
+  // byte: the opening delimiter and the plain runs after it, summed in one piece when
+  // something else comes (for a plain literal, with its closing delimiter).
+  Text_Position unsummed = Tokens::Scan_Position;
+  const auto sum_pending = [&unsummed]() {
+    Sum_Bytes(Text_Between(unsummed, Tokens::Scan_Position));
+    unsummed = Tokens::Scan_Position;
+  };
   ++Tokens::Scan_Position;
   for (;;) {
     const Text_Position p = Tokens::Scan_Position;
@@ -999,15 +1027,17 @@ void Scan_String(char Delimiter) {
     }
     const char c = Ch(p);
     const unsigned char code = Code(p);
-    if (c == Delimiter) {
-      if (Ch(p + 1) == Delimiter) {
-        literal.Add(code);
-        Tokens::Scan_Position = p + 2;
-        continue;
-      }
-      Sum_Byte(code);
+    if (c == Delimiter && Ch(p + 1) != Delimiter) {
       Tokens::Scan_Position = p + 1;
+      sum_pending();
       break;
+    }
+    sum_pending();
+    if (c == Delimiter) {
+      literal.Add(code);
+      Tokens::Scan_Position = p + 2;
+      unsummed = Tokens::Scan_Position;
+      continue;
     }
     if (Is_Line_Terminator(c) || (c == EOF_Char && p == Last)) {
       End_Unterminated_String(Delimiter, literal);
@@ -1022,6 +1052,7 @@ void Scan_String(char Delimiter) {
         literal.Add(decoded.Code);
       }
       Tokens::Scan_Position = decoded.Next_Position;
+      unsummed = Tokens::Scan_Position;
       continue;
     }
     if (c == '"' && Delimiter == '%') {
@@ -1033,6 +1064,7 @@ void Scan_String(char Delimiter) {
     }
     literal.Add(code);
     Tokens::Scan_Position = p + 1;
+    unsummed = Tokens::Scan_Position;
   }
 
   Literal_String = Stringt::Close_String();

@@ -564,7 +564,9 @@ TEST_F(Scanner, RunningSumIgnoresLayout) {
 
 // The checksum of string literals, pinned to the values the scanner has always given: it
 // is summed a run of characters at a time, and the runs must add up to the same sum as
-// the characters one by one, around doubled quotes, brackets, other bytes and line ends.
+// the characters one by one, around doubled quotes, brackets, other bytes and line ends,
+// the text given back by a literal cut at its line end, and a name too long to be summed
+// with its token kind in one piece.
 TEST_F(Scanner, RunningSumOfStringLiteralsStaysAsItWas) {
   struct Case {
     std::string Text;
@@ -577,6 +579,10 @@ TEST_F(Scanner, RunningSumOfStringLiteralsStaysAsItWas) {
       {"X := %a\"b%;", 2056906802u},
       {"X := \"caf\xe9 \x7f\tz\";", 1282993688u},
       {"X := \"abc\nY", 707126643u},
+      {"X := \"ab &  \nY", 1473252858u},
+      {"X := 'ab';", 2172891669u},
+      {"X := \"\"\"\"\"\";", 3442455347u},
+      {"Name_Longer_Than_Sixty_Three_Characters_Which_Is_Summed_In_Two_Pieces := 1;", 4176286310u},
   };
   for (const Case& c : cases) {
     Begin(c.Text);
