@@ -67,6 +67,15 @@ constexpr Fixed_File Tree_Files[] = {
 
 std::filesystem::path Scratch;
 
+// Whether the input asks for a walk of a tree that is not the fixed one: a "**" search
+// below an absolute path or one that climbs out with "..", which on this machine would walk
+// its whole file system (seconds per input, and a different answer on every machine). Such
+// inputs are left out; the walk itself is the reader's to do, and the tests cover it.
+bool Walks_Outside_The_Tree(std::string_view Text) {
+  if (Text.find("**") == std::string_view::npos) return false;
+  return Text.find("\"/") != std::string_view::npos || Text.find("..") != std::string_view::npos;
+}
+
 void Write_Tree(std::string_view Root_Text) {
   std::vector<Fuzz_Support::Tree_File> files;
   for (const Fixed_File& f : Tree_Files) files.push_back({f.Name, f.Text});
@@ -83,7 +92,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size) {
   if (Size > Max_Input) return -1;
-  Write_Tree(std::string_view(reinterpret_cast<const char*>(Data), Size));
+  const std::string_view text(reinterpret_cast<const char*>(Data), Size);
+  if (Walks_Outside_The_Tree(text)) return -1;
+  Write_Tree(text);
 
   Fuzz_Support::Start_Units();
   Prj::Externals::Set_Reference("mode", "release");
