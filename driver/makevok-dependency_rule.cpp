@@ -5,6 +5,7 @@
 // A compiler writes a file name with a blank as "\ ", with a '#' as "\#" and with a '$' as
 // "$$", so that make reads the name back whole; a tree under a folder with such a character
 // in its name would otherwise never be found up to date.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -107,7 +108,10 @@ Dependency_Rule_Reader::Step Dependency_Rule_Reader::Next(std::string& Name) {
   }
   // A name runs to the next blank that no backslash escapes, or to the end of the line,
   // which ends the list.
-  std::size_t at = start_;
+  // Up to the first blank or character that may start an escape the name is taken whole;
+  // a compiler's names hold no escape most often.
+  std::size_t at = std::min(line_.find_first_of(" \\$", start_), line_.size());
+  Name.assign(line_, start_, at - start_);
   while (at < line_.size() && line_[at] != Blank) {
     if (const std::optional<char> escaped = Escaped_At(line_, at)) {
       Name += *escaped;
