@@ -33,6 +33,10 @@ std::optional<char> Escaped_At(std::string_view Text, std::size_t At) {
   return std::nullopt;
 }
 
+// Whether C ends a run of a name's characters that are taken as they stand: a blank, or
+// the first character of a possible escape.
+bool Ends_Plain_Run(char C) { return C == Blank || C == Continuation || C == Dollar; }
+
 }  // namespace
 
 std::string Unescaped_Dependency_Name(std::string_view Text) {
@@ -110,7 +114,8 @@ Dependency_Rule_Reader::Step Dependency_Rule_Reader::Next(std::string& Name) {
   // which ends the list.
   // Up to the first blank or character that may start an escape the name is taken whole;
   // a compiler's names hold no escape most often.
-  std::size_t at = std::min(line_.find_first_of(" \\$", start_), line_.size());
+  std::size_t at = start_;
+  while (at < line_.size() && !Ends_Plain_Run(line_[at])) ++at;
   Name.assign(line_, start_, at - start_);
   while (at < line_.size() && line_[at] != Blank) {
     if (const std::optional<char> escaped = Escaped_At(line_, at)) {
