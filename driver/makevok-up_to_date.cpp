@@ -30,6 +30,9 @@ struct Dependency_Cache {
   // so no two pairs share a key.
   std::unordered_map<std::string, Name_Ref> Normal_Forms;
   std::unordered_map<Name_Ref, File_Stamp> Stamps;
+  // The key of the name looked up last, made in this one buffer so that a name met before
+  // (most of them) costs no allocation of its own.
+  std::string Key;
 };
 
 Dependency_Cache Cache;
@@ -37,7 +40,12 @@ Dependency_Cache Cache;
 // The normal form of Name, as the platform normalises a name of a dependency file: made
 // absolute below Directory (the current directory), links resolved, case folded.
 Name_Ref Normal_Form(std::string_view Name, const std::string& Directory) {
-  std::string key = Host::Is_Absolute_Path(Name) ? std::string() : Directory;
+  std::string& key = Cache.Key;
+  if (Host::Is_Absolute_Path(Name)) {
+    key.clear();
+  } else {
+    key.assign(Directory);
+  }
   key += '\0';
   key += Name;
   const auto known = Cache.Normal_Forms.find(key);
@@ -52,7 +60,7 @@ Name_Ref Normal_Form(std::string_view Name, const std::string& Directory) {
         form, learnt.Regular ? Osint::Stamp_Of_Time(learnt.Time) : Types::Blank_Stamp);
   }
   // Without a current directory the form is not known, so it is not remembered either.
-  if (!Directory.empty()) Cache.Normal_Forms.emplace(std::move(key), form);
+  if (!Directory.empty()) Cache.Normal_Forms.emplace(key, form);
   return form;
 }
 
