@@ -6,6 +6,7 @@
 // "$$", so that make reads the name back whole; a tree under a folder with such a character
 // in its name would otherwise never be found up to date.
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,9 +34,18 @@ std::optional<char> Escaped_At(std::string_view Text, std::size_t At) {
   return std::nullopt;
 }
 
-// Whether C ends a run of a name's characters that are taken as they stand: a blank, or
-// the first character of a possible escape.
-bool Ends_Plain_Run(char C) { return C == Blank || C == Continuation || C == Dollar; }
+// The length of the run at the start of Text of characters that are taken as they stand:
+// up to a blank or the first character of a possible escape. Each is searched for on its
+// own within what is left, which the library does many characters at a time.
+std::size_t Plain_Run_Length(std::string_view Text) {
+  std::size_t length = Text.size();
+  for (const char stop : {Blank, Continuation, Dollar}) {
+    if (const void* found = std::memchr(Text.data(), stop, length)) {
+      length = static_cast<std::size_t>(static_cast<const char*>(found) - Text.data());
+    }
+  }
+  return length;
+}
 
 }  // namespace
 
@@ -114,8 +124,7 @@ Dependency_Rule_Reader::Step Dependency_Rule_Reader::Next(std::string& Name) {
   // which ends the list.
   // Up to the first blank or character that may start an escape the name is taken whole;
   // a compiler's names hold no escape most often.
-  std::size_t at = start_;
-  while (at < line_.size() && !Ends_Plain_Run(line_[at])) ++at;
+  std::size_t at = start_ + Plain_Run_Length(std::string_view(line_).substr(start_));
   Name.assign(line_, start_, at - start_);
   while (at < line_.size() && line_[at] != Blank) {
     if (const std::optional<char> escaped = Escaped_At(line_, at)) {
