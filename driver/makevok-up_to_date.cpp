@@ -1,5 +1,6 @@
 #include "driver/makevok.hpp"
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -79,6 +80,13 @@ struct Judged_Source {
   Name_Ref Own_Form;      // the source's path in the normal form of the listed names
 };
 
+// False when A's text orders at or before B's, which no stamp later than B's does; most
+// listed files are older than the object, and this answers them without the comparison of
+// their times of day.
+bool Could_Be_Later(const File_Stamp& A, const File_Stamp& B) {
+  return std::memcmp(A.data(), B.data(), A.size()) > 0;  // as unsigned bytes, like stamps
+}
+
 // Checks one listed name: it must exist and not be later than the object. Found is set
 // when it is the source itself.
 bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found) {
@@ -89,7 +97,8 @@ bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found
     Write_Reason("source ", Namet::Text_Of(form), " does not exist");
     return false;
   }
-  if (Types::Stamp_Later(stamp, Judged.Source.Object_Stamp)) {
+  if (Could_Be_Later(stamp, Judged.Source.Object_Stamp) &&
+      Types::Stamp_Later(stamp, Judged.Source.Object_Stamp)) {
     Write_Reason("source ", Namet::Text_Of(form), " has time stamp later than object file");
     return false;
   }
