@@ -25,12 +25,21 @@ using Types::File_Stamp;
 // What the test has learnt about file names during the run. A header that thousands of
 // dependency files name is normalised and looked at once; the driver forgets it all after
 // every tool run, so a file that a tool writes is seen afresh.
+// A name as met, with its normal form and, once looked up, that form's stamp among Stamps,
+// so that the name met again finds both at one look-up.
+struct Known_Name {
+  Name_Ref Form;
+  const File_Stamp* Stamp = nullptr;
+};
+
 struct Dependency_Cache {
   // Normal form (links resolved, case folded) of each name as met, keyed by the current
   // directory (for a relative name only), a NUL and the name; a directory holds no NUL,
   // so no two pairs share a key.
-  std::unordered_map<std::string, Name_Ref> Normal_Forms;
-  std::unordered_map<Name_Ref, File_Stamp> Stamps;
+  std::unordered_map<std::string, Known_Name> Normal_Forms;
+  std::unordered_map<Name_Ref, File_Stamp> Stamps;  // its entries stay where they are
+  // A name whose form is not remembered, answered for the one check that asked.
+  Known_Name Unkept;
   // The key of the name looked up last, made in this one buffer so that a name met before
   // (most of them) costs no allocation of its own.
   std::string Key;
@@ -40,7 +49,7 @@ Dependency_Cache Cache;
 
 // The normal form of Name, as the platform normalises a name of a dependency file: made
 // absolute below Directory (the current directory), links resolved, case folded.
-Name_Ref Normal_Form(std::string_view Name, const std::string& Directory) {
+Known_Name& Normal_Form(std::string_view Name, const std::string& Directory) {
   std::string& key = Cache.Key;
   if (Host::Is_Absolute_Path(Name)) {
     key.clear();
@@ -61,16 +70,17 @@ Name_Ref Normal_Form(std::string_view Name, const std::string& Directory) {
         form, learnt.Regular ? Osint::Stamp_Of_Time(learnt.Time) : Types::Blank_Stamp);
   }
   // Without a current directory the form is not known, so it is not remembered either.
-  if (!Directory.empty()) Cache.Normal_Forms.emplace(key, form);
-  return form;
+  if (Directory.empty()) {
+    Cache.Unkept = Known_Name{form};
+    return Cache.Unkept;
+  }
+  return Cache.Normal_Forms.emplace(key, Known_Name{form}).first->second;
 }
 
-File_Stamp Stamp_Of(Name_Ref Name) {
+const File_Stamp& Stamp_Of(Name_Ref Name) {
   const auto known = Cache.Stamps.find(Name);
   if (known != Cache.Stamps.end()) return known->second;
-  const File_Stamp stamp = Osint::Stamp_Of_File_Name(Name);
-  Cache.Stamps.emplace(Name, stamp);
-  return stamp;
+  return Cache.Stamps.emplace(Name, Osint::Stamp_Of_File_Name(Name)).first->second;
 }
 
 // The source being judged, in the forms that the reading of its dependency file uses.
@@ -90,9 +100,11 @@ bool Could_Be_Later(const File_Stamp& A, const File_Stamp& B) {
 // Checks one listed name: it must exist and not be later than the object. Found is set
 // when it is the source itself.
 bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found) {
-  const Name_Ref form = Normal_Form(Name, Judged.Directory);
+  Known_Name& known = Normal_Form(Name, Judged.Directory);
+  const Name_Ref form = known.Form;
   if (form == Judged.Own_Form) Found = true;
-  const File_Stamp stamp = Stamp_Of(form);
+  if (known.Stamp == nullptr) known.Stamp = &Stamp_Of(form);
+  const File_Stamp stamp = *known.Stamp;
   if (stamp == Types::Blank_Stamp) {
     Write_Reason("source ", Namet::Text_Of(form), " does not exist");
     return false;
@@ -110,7 +122,7 @@ bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found
 // is read, since a rule line that is wrong needs none of it.
 Judged_Source Judged(const Prj::Foreign_Source& Source) {
   std::string directory = Host::Current_Directory();
-  const Name_Ref own_form = Normal_Form(Namet::Text_Of(Source.Path), directory);
+  const Name_Ref own_form = Normal_Form(Namet::Text_Of(Source.Path), directory).Form;
   return Judged_Source{Source, std::move(directory), own_form};
 }
 
