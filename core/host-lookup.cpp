@@ -1066,10 +1066,18 @@ bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {
 }  // namespace Internal
 
 bool Is_Regular_File(const std::string& Path) {
-  const unsigned char listed = Listed_Type(Path);
+  // A project file is most often named through its importer's directory ("a/../b/b.vok"),
+  // whose listing does not show it. With the known parents taken out, as the status look-up
+  // takes them out, the listing of the file's own directory answers, read by then for the
+  // name tried before it, and the file needs no look of its own. The text is built in a
+  // buffer kept from call to call: every candidate of the search comes through here.
+  static std::string collapsed;
+  const std::string& path =
+      Steady_Depth > 0 && Collapse_Known_Parents(Path, collapsed) ? collapsed : Path;
+  const unsigned char listed = Listed_Type(path);
   if (Is_Listed_Non_Link(listed)) return listed == DT_REG;
   Entry_Status status;
-  return Stat_Path(Path, status) && status.Kind == Entry_Kind::REGULAR;
+  return Stat_Path(path, status) && status.Kind == Entry_Kind::REGULAR;
 }
 
 bool Is_Directory(const std::string& Path) {
