@@ -20,8 +20,6 @@ using namespace Internal;
 
 namespace {
 
-constexpr std::size_t Read_Chunk = 65536;
-
 // The permissions a new file gets: all read and write bits less the process's mask.
 mode_t New_File_Mode() {
   const mode_t mask = ::umask(0);

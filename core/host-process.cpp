@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "core/host.hpp"
+#include "core/host-internal.hpp"
 
 extern char** environ;
 
@@ -20,7 +21,7 @@ namespace Host {
 
 namespace {
 
-constexpr std::size_t Read_Chunk = 65536;
+using Internal::Read_Chunk;
 // How long a program that has closed its output may take to end before it is killed.
 constexpr int Ending_Grace_Ms = 10000;
 constexpr int Ending_Poll_Ms = 5;
