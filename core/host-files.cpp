@@ -132,6 +132,7 @@ long Read_At(int Descriptor, char* Data, std::size_t Length, std::uint64_t Offse
 }
 
 int Open_Update_File(const std::string& Path) {
+  Forget_Lasting_Statuses();  // the file will change
   return On_Disk(Path, [](const char* P) { return ::open(P, O_RDWR | O_APPEND); });
 }
 
@@ -154,6 +155,7 @@ int Create_File(const std::string& Path) {
 int Create_Scratch_File(const std::string& Directory, std::string& Simple_Name) {
   // The C library's routine picks the name and creates it with O_EXCL and mode 0600.
   static constexpr std::string_view Pattern = "zizerav-XXXXXX";
+  Forget_Lasting_Statuses();
   std::string path = Directory;
   if (path.empty() || path.back() != '/') path += '/';
   const std::size_t name_start = path.size();
@@ -205,6 +207,7 @@ bool Copy_File(const std::string& From, const std::string& To, Copy_Attributes K
 }
 
 bool Make_Read_Only(const std::string& Path) {
+  Forget_Lasting_Statuses();
   struct stat info;
   const std::string target = Spelling_On_Disk(Path);
   if (::stat(target.c_str(), &info) != 0) return false;

@@ -47,9 +47,13 @@ inline Entry_Status Status_Of(const struct stat& Info) {
 struct Leaf_Status {
   bool Valid = false;
   std::string Path;
-  struct stat Info {};
+  Entry_Status Status;
 };
 extern Leaf_Status Last_Leaf;
+
+// The program is about to change the file system itself, or a program it runs may, or
+// another run may have: the statuses kept from the last steady tree stop answering.
+void Forget_Lasting_Statuses();
 
 // The directory that Change_Directory made current, as the machine named it then: nothing
 // else in the program changes it, so it is not asked for again. Empty before the first

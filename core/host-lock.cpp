@@ -79,6 +79,8 @@ bool Lock_Directories(const std::vector<std::string>& Directories) {
     }
     Held.push_back({real, descriptor});
   }
+  // The run waited for may have made, changed or removed anything.
+  if (waited) Forget_Directory_Answers();
   return waited;
 }
 

@@ -597,6 +597,7 @@ Leaf_Status Last_Leaf;
 // changes since are the program's own, and each name they touched is checked.
 Entry_Change::Entry_Change(std::span<const std::string> Paths) {
   if (Steady_Depth > 0) return;  // nothing is made while the tree is steady
+  Forget_Lasting_Statuses();
   for (const std::string& path : Paths) {
     // Named pieces rather than a structured binding, which a lambda below captures.
     std::pair<std::string, std::string> entry = Split_Entry(path);
@@ -703,6 +704,22 @@ struct Kept_Status {
   bool No_Link = false;  // the entry was found to be no link: its real path is its directory's
 };
 Path_Table<Kept_Status> Steady_Statuses;
+
+// After the last steady tree, until the program or a program it runs may change the file
+// system, the statuses it found of entries that are no links still say what those entries
+// are: nothing has changed them since that the program can know of. A no-op build then
+// asks once about each source, where the project check found it and its stamp, and not
+// again when the source is named in its dependency file. Only absolute paths answer: the
+// current directory may have changed since a relative one was kept.
+bool Statuses_Outlive_Tree = false;
+
+// The status kept from the last steady tree of the absolute Path, an entry that is no
+// link; null when there is none or it no longer answers.
+const Kept_Status* Lasting_Status(const std::string& Path) {
+  if (!Statuses_Outlive_Tree || Path.empty() || Path[0] != '/') return nullptr;
+  const Kept_Status* kept = Steady_Statuses.Find(Path, Text_Hash::Of(Path));
+  return kept != nullptr && kept->Found && kept->No_Link ? kept : nullptr;
+}
 
 // The state of Directory (ending in its separator) as known while the tree is steady: read
 // for it, or else kept from a status look-up of the same path without the separator, which
@@ -864,6 +881,10 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
       Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed) ? collapsed : Written;
   struct stat info;
   if (Steady_Depth == 0) {
+    if (const Kept_Status* lasting = Lasting_Status(Path)) {
+      Status = lasting->Status;
+      return true;
+    }
     if (Status_Call(Path, info, 0) != 0) {
       if (errno != ENOENT && errno != ENOTDIR) return false;
       const int error = errno;
@@ -934,13 +955,19 @@ std::optional<std::string> Run_Real_Path(std::string_view Path) {
   const std::string path(Path);
   const auto [folder, leaf] = Folder_And_Leaf(path);
   if (leaf.empty()) return Machine_Real_Path(path);
-  struct stat info;
-  if (Status_Call(path, info, AT_SYMLINK_NOFOLLOW) != 0) {
-    // A missing entry has no real path, as the machine would answer too.
-    if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-    return Machine_Real_Path(path);
+  Entry_Status status;
+  if (const Kept_Status* lasting = Lasting_Status(path)) {
+    status = lasting->Status;
+  } else {
+    struct stat info;
+    if (Status_Call(path, info, AT_SYMLINK_NOFOLLOW) != 0) {
+      // A missing entry has no real path, as the machine would answer too.
+      if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+      return Machine_Real_Path(path);
+    }
+    if (S_ISLNK(info.st_mode)) return Machine_Real_Path(path);
+    status = Status_Of(info);
   }
-  if (S_ISLNK(info.st_mode)) return Machine_Real_Path(path);
   const std::string* folder_real = Folder_Real_Path(folder);
   if (folder_real == nullptr) return Machine_Real_Path(path);
   std::string real;
@@ -950,7 +977,7 @@ std::optional<std::string> Run_Real_Path(std::string_view Path) {
   real += leaf;
   Last_Leaf.Valid = true;
   Last_Leaf.Path = real;
-  Last_Leaf.Info = info;
+  Last_Leaf.Status = status;
   return real;
 }
 
@@ -1105,21 +1132,33 @@ bool Regular_File_Time(const std::string& Path, Calendar_Time& Time) {
 
 namespace {
 
-// Forgets what was kept while the tree was steady; the listings, which are checked against
-// their directory's state before they answer, stay.
-void Forget_Steady_Answers() {
+// Forgets what was kept while the tree was steady, but for the statuses, which outlive the
+// tree; the listings, which are checked against their directory's state before they
+// answer, stay.
+void End_Steady_Tree() {
   Steady_Real_Paths.Clear();
-  Steady_Statuses.Clear();
   Steady_Directory_States.Clear();
   Last_Splits = {};
   Next_Split_Place = 0;
   Last_Absent_Directory = {};
   Last_Unlisted_Directory.clear();
+  Statuses_Outlive_Tree = true;
 }
 
 }  // namespace
 
+namespace Internal {
+
+void Forget_Lasting_Statuses() {
+  if (!Statuses_Outlive_Tree) return;
+  Statuses_Outlive_Tree = false;
+  Steady_Statuses.Clear();
+}
+
+}  // namespace Internal
+
 void Forget_Directory_Answers() {
+  Forget_Lasting_Statuses();
   for (const std::uint32_t place : Held) ::close(Folders[place].Descriptor);
   Held.clear();
   Next_To_Let_Go = 0;
@@ -1133,13 +1172,18 @@ void Initialize() {
   Forget_Directory_Answers();
   Listings.clear();
   Kept_Current_Directory.clear();
-  Forget_Steady_Answers();
+  End_Steady_Tree();
+  Forget_Lasting_Statuses();
 }
 
-Steady_Tree::Steady_Tree() { ++Steady_Depth; }
+// A new steady tree starts from what it finds itself: the statuses of the last one may
+// have been kept by paths relative to another current directory.
+Steady_Tree::Steady_Tree() {
+  if (Steady_Depth++ == 0) Forget_Lasting_Statuses();
+}
 
 Steady_Tree::~Steady_Tree() {
-  if (--Steady_Depth == 0) Forget_Steady_Answers();
+  if (--Steady_Depth == 0) End_Steady_Tree();
 }
 
 std::string Spelling_On_Disk(const std::string& Path) { return Resolve(Path).Path; }

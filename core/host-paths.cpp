@@ -253,7 +253,7 @@ std::string Normalize_Pathname(std::string_view Name, std::string_view Directory
   // The entry looked at names the form itself only where folding changed nothing: another
   // spelling may be another entry.
   if (Learnt != nullptr && Last_Leaf.Valid && Last_Leaf.Path == path) {
-    const Entry_Status status = Status_Of(Last_Leaf.Info);
+    const Entry_Status& status = Last_Leaf.Status;
     Learnt->Known = true;
     Learnt->Regular =
         status.Kind == Entry_Kind::REGULAR && Local_Time_Of(status, Learnt->Time);

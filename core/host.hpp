@@ -89,7 +89,10 @@ void Initialize();
 // about twice, a name missing from a directory already listed, or a path below a known
 // directory costs one status call at most. Only for work that creates, renames and removes no files, no
 // directories and no links, such as the reading of a project tree; all is forgotten when
-// the last one ends, and by Initialize.
+// the last one ends, and by Initialize, but for what the status look-ups found of entries
+// that are no links: by their absolute paths, those answer on until the program makes,
+// removes or opens for writing a file itself, runs a program, waits for another run's
+// locks, or starts another steady tree. Nothing else in a run changes them.
 class Steady_Tree {
  public:
   Steady_Tree();

@@ -187,6 +187,53 @@ TEST_F(Normal_Form, ASteadyTreeGivesTheDisksAnswersAndForgetsThemWhenItEnds) {
   EXPECT_TRUE(Host::Is_Regular_File(tree_.Path("real/later.c")));
 }
 
+// What a steady tree found of a file goes on answering after the tree, until the program
+// changes the file system itself or runs a program, either of which may change the file:
+// each such step makes the next question about it reach the disk again. A file changed
+// by nothing the program knows of meanwhile still has the time that the tree found.
+TEST_F(Normal_Form, StatusesOfASteadyTreeLastUntilTheProgramChangesSomething) {
+  const std::string file = tree_.Path("real/sub/kept.c");
+  const std::string other = tree_.Path("real/other.c");
+  const auto fields = [](const Host::Calendar_Time& T) {
+    return std::array<int, 6>{T.Year, T.Month, T.Day, T.Hour, T.Minute, T.Second};
+  };
+  struct Change_Case {
+    const char* what;
+    void (*change)(const std::string& Other);
+  };
+  const Change_Case cases[] = {
+      {"a file created", [](const std::string& Other) { ::close(Host::Create_File(Other)); }},
+      {"a file deleted", [](const std::string& Other) { (void)Host::Delete_File(Other); }},
+      {"a file opened to be added to",
+       [](const std::string& Other) { ::close(Host::Open_Update_File(Other)); }},
+      {"a program run", [](const std::string&) { (void)Host::Run_Program("/bin/sh", {"-c", "true"}); }},
+  };
+  const auto now = std::filesystem::file_time_type::clock::now();
+  int hours = 1;
+  for (const Change_Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tree_.Write_File("real/sub/kept.c", "");
+    tree_.Write_File("real/other.c", "");
+    std::filesystem::last_write_time(file, now - std::chrono::hours(48));
+    Host::Calendar_Time found{};
+    {
+      const Host::Steady_Tree steady;
+      ASSERT_TRUE(Host::Regular_File_Time(file, found));
+    }
+    std::filesystem::last_write_time(file, now - std::chrono::hours(hours++));
+    Host::Calendar_Time time{};
+    ASSERT_TRUE(Host::Regular_File_Time(file, time));
+    EXPECT_EQ(fields(time), fields(found));
+    EXPECT_EQ(Host::Normalize_Pathname(file), root_ + "/real/sub/kept.c");
+    c.change(other);
+    Host::Calendar_Time disk{};
+    ASSERT_TRUE(Host::Regular_File_Time(file, disk));
+    EXPECT_NE(fields(disk), fields(found));
+    std::filesystem::remove(file);
+    EXPECT_FALSE(Host::Is_Regular_File(file));
+  }
+}
+
 // The kept answers of a steady tree are each path's own: the real path of a file reached
 // through a linked directory or through a link of its own, and the time of each file, for
 // files written one second and one hour apart, the second time too.

@@ -681,8 +681,10 @@ TEST_F(Environment_Files, PathOfAUnitWithoutOneIsSearchedAndRecorded) {
   EXPECT_EQ(Without_Root(Namet::Text_Of(
                 tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::SPECIFICATION).Path)),
             "@/s1/pkg.ads");
-  // A file that is in none of its project's directories has no path.
-  std::filesystem::remove("s1/pkg.adb");
+  // A file that is in none of its project's directories has no path. It is deleted as the
+  // program deletes a file, which the statuses kept from the reading then no longer say is
+  // there.
+  ASSERT_TRUE(Host::Delete_File("s1/pkg.adb"));
   tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::BODY_PART).Path = Null_Name_Ref;
   EXPECT_EQ(Env::Body_Path_Of(pkg, tables_), "");
   EXPECT_EQ(tables_.Unit_Table[pkg].File_Of(Prj::Unit_Part::BODY_PART).Path, Null_Name_Ref);
