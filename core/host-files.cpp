@@ -99,6 +99,12 @@ int Open_Regular_File(const std::string& Path, std::uint64_t& Length) {
   const int descriptor =
       On_Disk(Path, [](const char* P) { return ::open(P, O_RDONLY | O_NONBLOCK | O_NOCTTY); });
   if (descriptor < 0) return -1;
+  // A file that the project check found regular, with nothing changed since that the
+  // program knows of, needs no second look at what it is.
+  if (const std::optional<std::uint64_t> known = Lasting_Regular_Length(Path)) {
+    Length = *known;
+    return descriptor;
+  }
   struct stat info;
   if (::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) {
     ::close(descriptor);

@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
 
@@ -28,18 +30,21 @@ struct Directory_State {
 };
 
 // What the callers of a status look-up read of an entry: its kind and its state, of which
-// every entry's modification time is read, and the rest of a directory's only.
+// every entry's modification time is read, and the rest of a directory's only; and a
+// regular file's length.
 enum class Entry_Kind : std::uint8_t { REGULAR, DIRECTORY, OTHER };
 struct Entry_Status {
   Directory_State State;
   Entry_Kind Kind = Entry_Kind::OTHER;
+  std::uint64_t Length = 0;
 };
 
 inline Entry_Status Status_Of(const struct stat& Info) {
   const Entry_Kind kind = S_ISREG(Info.st_mode)   ? Entry_Kind::REGULAR
                           : S_ISDIR(Info.st_mode) ? Entry_Kind::DIRECTORY
                                                   : Entry_Kind::OTHER;
-  return {{Info.st_dev, Info.st_ino, Info.st_mtim, Info.st_ctim}, kind};
+  const auto length = Info.st_size > 0 ? static_cast<std::uint64_t>(Info.st_size) : 0;
+  return {{Info.st_dev, Info.st_ino, Info.st_mtim, Info.st_ctim}, kind, length};
 }
 
 // The status that the real path found last outside a steady tree learnt of its last
@@ -54,6 +59,11 @@ extern Leaf_Status Last_Leaf;
 // The program is about to change the file system itself, or a program it runs may, or
 // another run may have: the statuses kept from the last steady tree stop answering.
 void Forget_Lasting_Statuses();
+
+// The length of the regular file Path (taken below the current directory where it is
+// relative) as the statuses kept from the last steady tree know it; none when they do not
+// know Path as a regular file that is no link.
+std::optional<std::uint64_t> Lasting_Regular_Length(const std::string& Path);
 
 // The directory that Change_Directory made current, as the machine named it then: nothing
 // else in the program changes it, so it is not asked for again. Empty before the first

@@ -1155,6 +1155,24 @@ void Forget_Lasting_Statuses() {
   Steady_Statuses.Clear();
 }
 
+std::optional<std::uint64_t> Lasting_Regular_Length(const std::string& Path) {
+  if (!Statuses_Outlive_Tree || Path.empty()) return std::nullopt;
+  const Kept_Status* kept = nullptr;
+  if (Path[0] == '/') {
+    kept = Lasting_Status(Path);
+  } else if (!Kept_Current_Directory.empty()) {
+    // A name in the current directory, as a dependency file is opened in its object
+    // directory, is known by the absolute path that the project check asked about.
+    static std::string absolute;
+    absolute.assign(Kept_Current_Directory);
+    if (absolute != "/") absolute += '/';
+    absolute += Path;
+    kept = Lasting_Status(absolute);
+  }
+  if (kept == nullptr || kept->Status.Kind != Entry_Kind::REGULAR) return std::nullopt;
+  return kept->Status.Length;
+}
+
 }  // namespace Internal
 
 void Forget_Directory_Answers() {

@@ -190,7 +190,8 @@ TEST_F(Normal_Form, ASteadyTreeGivesTheDisksAnswersAndForgetsThemWhenItEnds) {
 // What a steady tree found of a file goes on answering after the tree, until the program
 // changes the file system itself or runs a program, either of which may change the file:
 // each such step makes the next question about it reach the disk again. A file changed
-// by nothing the program knows of meanwhile still has the time that the tree found.
+// by nothing the program knows of meanwhile still has the time and length that the tree
+// found, also when it is opened by its name in the current directory.
 TEST_F(Normal_Form, StatusesOfASteadyTreeLastUntilTheProgramChangesSomething) {
   const std::string file = tree_.Path("real/sub/kept.c");
   const std::string other = tree_.Path("real/other.c");
@@ -220,15 +221,27 @@ TEST_F(Normal_Form, StatusesOfASteadyTreeLastUntilTheProgramChangesSomething) {
       const Host::Steady_Tree steady;
       ASSERT_TRUE(Host::Regular_File_Time(file, found));
     }
+    tree_.Write_File("real/sub/kept.c", "longer");
     std::filesystem::last_write_time(file, now - std::chrono::hours(hours++));
     Host::Calendar_Time time{};
     ASSERT_TRUE(Host::Regular_File_Time(file, time));
     EXPECT_EQ(fields(time), fields(found));
     EXPECT_EQ(Host::Normalize_Pathname(file), root_ + "/real/sub/kept.c");
+    Host::Change_Directory(tree_.Path("real/sub"));
+    const auto length_of = [](const std::string& Path) {
+      std::uint64_t length = 99;
+      const int descriptor = Host::Open_Regular_File(Path, length);
+      EXPECT_GE(descriptor, 0) << Path;
+      ::close(descriptor);
+      return length;
+    };
+    EXPECT_EQ(length_of("kept.c"), 0U);
     c.change(other);
     Host::Calendar_Time disk{};
     ASSERT_TRUE(Host::Regular_File_Time(file, disk));
     EXPECT_NE(fields(disk), fields(found));
+    EXPECT_EQ(length_of("kept.c"), 6U);
+    EXPECT_EQ(length_of(file), 6U);
     std::filesystem::remove(file);
     EXPECT_FALSE(Host::Is_Regular_File(file));
   }
