@@ -52,8 +52,10 @@ Language_State& State_Of(Language_Index Language) {
   return Languages[static_cast<std::size_t>(Language - 1)];
 }
 
-// The matcher's '.' stops at line ends; under the single-line option it matches any
-// character, which a class of every character gives.
+// The matcher's '.' stops at line ends (a line feed or a carriage return); under the
+// single-line option it matches any character, which '.' or either line end gives. A class
+// of every character would say the same, but its compilation builds a table of all the
+// characters, which costs more than the rest of the start of a run.
 std::unique_ptr<std::regex> Compile_Single_Line(std::string_view Pattern) {
   std::string translated;
   bool in_class = false;
@@ -67,7 +69,7 @@ std::unique_ptr<std::regex> Compile_Single_Line(std::string_view Pattern) {
     if (c == '[') in_class = true;
     if (c == ']') in_class = false;
     if (c == '.' && !in_class) {
-      translated += "[\\s\\S]";
+      translated += "(?:.|\\n|\\r)";
     } else {
       translated += c;
     }
