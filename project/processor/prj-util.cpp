@@ -1,7 +1,7 @@
 #include "project/processor/prj-util.hpp"
 
-#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -43,11 +43,13 @@ void Read_Block(Text_File_Record& File) {
     if (count > 0) {
       const auto got = static_cast<std::uint64_t>(count);
       File.Unread = got < File.Unread ? File.Unread - got : 0;
-      char* const end = File.Buffer + count;
-      char* const text_end = std::find(File.Buffer + 0, end, Text_End_Character);
-      if (text_end != end) {
+      // The library looks for the character many at a time; a block is read for every
+      // thousand characters of every dependency file of a build.
+      const void* const text_end =
+          std::memchr(File.Buffer, Text_End_Character, static_cast<std::size_t>(count));
+      if (text_end != nullptr) {
         File.Text_Ended = true;
-        count = text_end - File.Buffer;
+        count = static_cast<const char*>(text_end) - File.Buffer;
       }
     }
   }
@@ -70,6 +72,16 @@ void Advance(Text_File_Record& File) {
 char Current_Char(const Text_File_Record& File) { return File.Buffer[File.Cursor - 1]; }
 
 bool Is_Line_End(char C) { return C == CR || C == LF; }
+
+// The first CR or LF from Start on, or End when there is none. The LF that ends most lines
+// is looked for over the whole run, and a CR only before it, each by the library many
+// characters at a time.
+const char* Find_Line_End(const char* Start, const char* End) {
+  const void* const lf = std::memchr(Start, LF, static_cast<std::size_t>(End - Start));
+  const char* const before = lf != nullptr ? static_cast<const char*>(lf) : End;
+  const void* const cr = std::memchr(Start, CR, static_cast<std::size_t>(before - Start));
+  return cr != nullptr ? static_cast<const char*>(cr) : before;
+}
 
 // Steps over the line end at the cursor: LF, CR, or CR followed by LF, even when the LF
 // begins the next block.
@@ -206,7 +218,7 @@ bool Get_Whole_Line(Text_File File, std::string& Line) {
     // Take the run of the buffer up to the next line end at once.
     const char* start = File->Buffer + (File->Cursor - 1);
     const char* end = File->Buffer + File->Buffer_Len;
-    const char* stop = std::find_if(start, end, Is_Line_End);
+    const char* stop = Find_Line_End(start, end);
     Line.append(start, stop);
     if (stop != end) {
       File->Cursor = static_cast<std::int32_t>(stop - File->Buffer) + 1;

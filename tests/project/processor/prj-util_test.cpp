@@ -110,6 +110,8 @@ std::vector<std::string> Whole_Lines_Of(const std::string& Path) {
 using Lines = std::vector<std::string>;
 
 TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
+  const std::string x997(997, 'x');
+  const std::string x998(998, 'x');
   const std::string x999(999, 'x');
   const std::string x1000(1000, 'x');
   struct Case {
@@ -126,6 +128,10 @@ TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
       {"last line without end", "one\ntwo", {"one", "two"}},
       {"CR LF across the block boundary", x999 + "\r\n" + "y", {x999, "y"}},
       {"CR ends the block, more follows", x999 + "\r" + "z", {x999, "z"}},
+      {"CR ends the block and the file", x999 + "\r", {x999}},
+      {"LF opens the second block", "a\n" + x998 + "\nz", {"a", x998, "z"}},
+      {"line through the boundary, CR LF in the second block", "a\n" + x997 + "bc\r\nd\re",
+       {"a", x997 + "bc", "d", "e"}},
       {"a source list ending in ^Z", "a.c\r\nb.c\r\n\x1a", {"a.c", "b.c"}},
       {"^Z ends the text inside a line", "ab\x1a" "cd\nef\n", {"ab"}},
       {"^Z first", "\x1a" "a\n", {}},
