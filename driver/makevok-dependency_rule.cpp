@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "driver/makevok.hpp"
 
@@ -75,8 +74,9 @@ bool Text_Lines::Next_Line(std::string& Line) {
   return true;
 }
 
-Dependency_Rule_Reader::Dependency_Rule_Reader(Line_Source Lines, std::string_view Object_Name)
-    : lines_(std::move(Lines)), object_(Object_Name) {}
+Dependency_Rule_Reader::Dependency_Rule_Reader(Dependency_Lines& Lines,
+                                               std::string_view Object_Name)
+    : lines_(Lines), object_(Object_Name) {}
 
 Dependency_Rule_Reader::Step Dependency_Rule_Reader::Finish(Step Final) {
   final_ = Final;
@@ -87,7 +87,7 @@ Dependency_Rule_Reader::Step Dependency_Rule_Reader::Finish(Step Final) {
 // it is not the object's.
 std::optional<Dependency_Rule_Reader::Step> Dependency_Rule_Reader::Read_Rule_Line() {
   do {
-    if (!lines_(line_)) return Step::EMPTY;
+    if (!lines_.Next_Line(line_)) return Step::EMPTY;
   } while (line_.empty() || line_.front() == Comment_Start);
   const std::size_t colon = line_.find(Rule_Separator);
   if (colon == std::string::npos) return Step::WRONG_FORMAT;
@@ -117,7 +117,7 @@ Dependency_Rule_Reader::Step Dependency_Rule_Reader::Next(std::string& Name) {
     const std::size_t last = line_.size() - 1;
     while (start_ < last && line_[start_] == Blank) ++start_;
     if (start_ < last) break;
-    if (line_[last] != Continuation || !lines_(line_)) return Finish(Step::WRONG_FORMAT);
+    if (line_[last] != Continuation || !lines_.Next_Line(line_)) return Finish(Step::WRONG_FORMAT);
     start_ = 0;
   }
   // A name runs to the next blank that no backslash escapes, or to the end of the line,
@@ -140,28 +140,6 @@ Dependency_Rule_Reader::Step Dependency_Rule_Reader::Next(std::string& Name) {
     start_ = at;
   }
   return Step::NAME;
-}
-
-Rule_Verdict Judge_Dependency_Rule(Dependency_Rule_Reader& Reader,
-                                   const std::function<Name_Check(std::string_view)>& Check) {
-  bool found = false;
-  std::string name;
-  for (;;) {
-    switch (Reader.Next(name)) {
-      case Dependency_Rule_Reader::Step::NAME: {
-        const Name_Check check = Check(name);
-        if (check.Is_Source) found = true;
-        if (!check.Passes) return Rule_Verdict::NAME_FAILED;
-        break;
-      }
-      case Dependency_Rule_Reader::Step::END:
-        return found ? Rule_Verdict::UP_TO_DATE : Rule_Verdict::SOURCE_NOT_LISTED;
-      case Dependency_Rule_Reader::Step::EMPTY:
-        return Rule_Verdict::EMPTY;
-      case Dependency_Rule_Reader::Step::WRONG_FORMAT:
-        return Rule_Verdict::WRONG_FORMAT;
-    }
-  }
 }
 
 }  // namespace Makevok

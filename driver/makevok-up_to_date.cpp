@@ -130,8 +130,7 @@ Judged_Source Judged(const Prj::Foreign_Source& Source) {
 // reason) when the source must be compiled.
 bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source& Source) {
   const std::string dep_name = Namet::Text_Of(Source.Dep_Name);
-  Dependency_Rule_Reader reader([&File](std::string& Line) { return File.Next_Line(Line); },
-                                Namet::Text_Of(Source.Object_Name));
+  Dependency_Rule_Reader reader(File, Namet::Text_Of(Source.Object_Name));
   std::optional<Judged_Source> judged;
   const Rule_Verdict verdict = Judge_Dependency_Rule(reader, [&](std::string_view Name) {
     Name_Check check;
