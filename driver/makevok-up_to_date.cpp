@@ -1,5 +1,6 @@
 #include "driver/makevok.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -10,8 +11,10 @@
 #include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
+#include "core/open_table.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
+#include "core/text_hash.hpp"
 #include "core/types.hpp"
 #include "project/processor/prj-util.hpp"
 
@@ -32,34 +35,66 @@ struct Known_Name {
   const File_Stamp* Stamp = nullptr;
 };
 
+// The key of a name as met: an absolute name is its own key, looked up by its text as it
+// stands in the line; a relative one is keyed by a NUL, the current directory, a NUL and
+// the name. An absolute name never begins with a NUL, so no two names share a key.
+constexpr char Relative_Key_Mark = '\0';
+
+// A slot of the table of names met: the key's hash bits, where its text lies among the key
+// texts, and what is known of the name.
+struct Form_Slot {
+  std::uint64_t Bits = 0;
+  std::size_t Key_At = 0;
+  std::size_t Key_Length = 0;
+  bool Taken = false;
+  Known_Name Known{};
+};
+
+struct Form_Slot_Traits {
+  static bool Is_Free(const Form_Slot& Slot) { return !Slot.Taken; }
+  static bool Is_Live(const Form_Slot&) { return true; }
+  static std::uint64_t Bits_Of(const Form_Slot& Slot) { return Slot.Bits; }
+};
+
+// Room for the names of a small tree before the table first grows.
+constexpr std::size_t Fewest_Form_Slots = 1024;
+
 struct Dependency_Cache {
-  // Normal form (links resolved, case folded) of each name as met, keyed by the current
-  // directory (for a relative name only), a NUL and the name; a directory holds no NUL,
-  // so no two pairs share a key.
-  std::unordered_map<std::string, Known_Name> Normal_Forms;
+  // Normal form (links resolved, case folded) of each name as met, by its key. The keys'
+  // texts lie one after the other in Key_Texts, so that entering a name costs no
+  // allocation of its own and looking one up builds nothing.
+  Open_Table::Table<Form_Slot, Form_Slot_Traits> Normal_Forms{Fewest_Form_Slots};
+  std::string Key_Texts;
   std::unordered_map<Name_Ref, File_Stamp> Stamps;  // its entries stay where they are
   // A name whose form is not remembered, answered for the one check that asked.
   Known_Name Unkept;
-  // The key of the name looked up last, made in this one buffer so that a name met before
-  // (most of them) costs no allocation of its own.
-  std::string Key;
+  // The key of the relative name looked up last, made in this one buffer.
+  std::string Relative_Key;
 };
 
 Dependency_Cache Cache;
 
+// The key under which Name, met while Directory is the current directory, is kept.
+std::string_view Key_Of(std::string_view Name, const std::string& Directory) {
+  if (Host::Is_Absolute_Path(Name)) return Name;
+  std::string& key = Cache.Relative_Key;
+  key.assign(1, Relative_Key_Mark);
+  key += Directory;
+  key += Relative_Key_Mark;
+  key += Name;
+  return key;
+}
+
 // The normal form of Name, as the platform normalises a name of a dependency file: made
 // absolute below Directory (the current directory), links resolved, case folded.
 Known_Name& Normal_Form(std::string_view Name, const std::string& Directory) {
-  std::string& key = Cache.Key;
-  if (Host::Is_Absolute_Path(Name)) {
-    key.clear();
-  } else {
-    key.assign(Directory);
-  }
-  key += '\0';
-  key += Name;
-  const auto known = Cache.Normal_Forms.find(key);
-  if (known != Cache.Normal_Forms.end()) return known->second;
+  const std::string_view key = Key_Of(Name, Directory);
+  const std::uint64_t bits = Text_Hash::Of(key);
+  const auto holds_key = [bits, key](const Form_Slot& Slot) {
+    return Slot.Bits == bits && Slot.Key_Length == key.size() &&
+           std::memcmp(Cache.Key_Texts.data() + Slot.Key_At, key.data(), key.size()) == 0;
+  };
+  if (Form_Slot* known = Cache.Normal_Forms.Find(bits, holds_key)) return known->Known;
   // Finding the form most often looks at the file it names, which then tells its stamp
   // too, read from the file system at this test like any other.
   Host::Entry_Time learnt;
@@ -74,7 +109,11 @@ Known_Name& Normal_Form(std::string_view Name, const std::string& Directory) {
     Cache.Unkept = Known_Name{form};
     return Cache.Unkept;
   }
-  return Cache.Normal_Forms.emplace(key, Known_Name{form}).first->second;
+  Form_Slot& slot = Cache.Normal_Forms.Slot_For(bits, holds_key);
+  slot = Form_Slot{bits, Cache.Key_Texts.size(), key.size(), true, Known_Name{form}};
+  Cache.Key_Texts += key;
+  Cache.Normal_Forms.Filled(slot);  // which may move every slot
+  return Cache.Normal_Forms.Find(bits, holds_key)->Known;
 }
 
 const File_Stamp& Stamp_Of(Name_Ref Name) {
