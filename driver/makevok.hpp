@@ -228,6 +228,16 @@ class Dependency_Lines {
   // The next line whole, without its line end, into Line; false (and an empty Line) after
   // the last.
   virtual bool Next_Line(std::string& Line) = 0;
+  // The same line as a view that lasts until the next read; false (and an empty view)
+  // after the last. A source that holds its lines already gives them without a copy.
+  virtual bool Next_Line_View(std::string_view& Line) {
+    const bool got = Next_Line(line_);
+    Line = line_;
+    return got;
+  }
+
+ private:
+  std::string line_;  // the line that the view of a copying source shows
 };
 
 // A dependency file (a compiler's or an archive's) open for reading, closed on every way
@@ -246,9 +256,13 @@ class Open_Dependency_File final : public Dependency_Lines {
   bool At_End() const override { return Prj::Util::End_Of_File(file_); }
   // The next line whole, however long.
   bool Next_Line(std::string& Line) override { return Prj::Util::Get_Whole_Line(file_, Line); }
+  bool Next_Line_View(std::string_view& Line) override {
+    return Prj::Util::Get_Line_View(file_, spill_, Line);
+  }
 
  private:
   Prj::Util::Text_File file_;
+  std::string spill_;  // a line that runs through blocks, gathered
 };
 
 // The make rule of a dependency file, read name by name. The rule line is the first line
@@ -271,11 +285,12 @@ class Dependency_Rule_Reader {
   // which must outlive the reader. Nothing is read before the first call of Next.
   Dependency_Rule_Reader(Dependency_Lines& Lines, std::string_view Object_Name);
 
-  // The next name of the list into Name (NAME), or how the rule ended. A line is read only
-  // when the name before it has been given out, so that a caller judging each name before
-  // it asks for the next one never meets a later line's format first. After any answer
-  // but NAME every further call gives the same answer.
-  Step Next(std::string& Name);
+  // The next name of the list into Name (NAME), a view that lasts until the next call, or
+  // how the rule ended (Name empty). A line is read only when the name before it has been
+  // given out, so that a caller judging each name before it asks for the next one never
+  // meets a later line's format first. After any answer but NAME every further call gives
+  // the same answer.
+  Step Next(std::string_view& Name);
 
  private:
   std::optional<Step> Read_Rule_Line();
@@ -283,7 +298,8 @@ class Dependency_Rule_Reader {
 
   Dependency_Lines& lines_;
   std::string object_;
-  std::string line_;
+  std::string_view line_;      // as the lines give it, until the next is read
+  std::string name_;           // a name whose escapes are read
   std::size_t start_ = 0;      // where the scan of line_ goes on
   bool started_ = false;       // the rule line has been looked for
   bool list_ended_ = false;    // the last name given out reached the end of its line
@@ -302,6 +318,7 @@ class Text_Lines final : public Dependency_Lines {
       : text_(Text.substr(0, Text.find(Prj::Util::Text_End_Character))) {}
   bool At_End() const override { return at_ >= text_.size(); }
   bool Next_Line(std::string& Line) override;
+  bool Next_Line_View(std::string_view& Line) override;  // a view of the text
 
  private:
   std::string_view text_;
@@ -333,11 +350,11 @@ enum class Rule_Verdict : std::uint8_t {
 template <typename Name_Checker>
 Rule_Verdict Judge_Dependency_Rule(Dependency_Rule_Reader& Reader, Name_Checker&& Check) {
   bool found = false;
-  std::string name;
+  std::string_view name;
   for (;;) {
     switch (Reader.Next(name)) {
       case Dependency_Rule_Reader::Step::NAME: {
-        const Name_Check check = Check(std::string_view(name));
+        const Name_Check check = Check(name);
         if (check.Is_Source) found = true;
         if (!check.Passes) return Rule_Verdict::NAME_FAILED;
         break;

@@ -1,5 +1,6 @@
 #include "project/processor/prj-util.hpp"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -89,6 +90,29 @@ void Skip_Line_End(Text_File_Record& File) {
   const char first = Current_Char(File);
   Advance(File);
   if (!File.End_Of_File_Reached && first == CR && Current_Char(File) == LF) Advance(File);
+}
+
+// The characters of the longest line end, CR LF.
+constexpr std::ptrdiff_t Longest_Line_End = 2;
+
+// Appends the line from the cursor to Line and steps over its line end, reading as many
+// blocks as it runs through.
+void Gather_Line(Text_File_Record& File, std::string& Line) {
+  for (;;) {
+    // Take the run of the buffer up to the next line end at once.
+    const char* start = File.Buffer + (File.Cursor - 1);
+    const char* end = File.Buffer + File.Buffer_Len;
+    const char* stop = Find_Line_End(start, end);
+    Line.append(start, stop);
+    if (stop != end) {
+      File.Cursor = static_cast<std::int32_t>(stop - File.Buffer) + 1;
+      Skip_Line_End(File);
+      return;
+    }
+    File.Cursor = File.Buffer_Len;
+    Advance(File);
+    if (File.End_Of_File_Reached) return;
+  }
 }
 
 // False when File is null, after reporting Message through the project fail hook (which
@@ -211,24 +235,32 @@ void Get_Line(Text_File File, std::span<char> Line, std::int32_t& Last) {
 }
 
 bool Get_Whole_Line(Text_File File, std::string& Line) {
-  Line.clear();
+  std::string_view line;
+  const bool got = Get_Line_View(File, Line, line);
+  if (line.data() != Line.data()) Line.assign(line);  // not gathered in Line already
+  return got;
+}
+
+bool Get_Line_View(Text_File File, std::string& Spill, std::string_view& Line) {
+  Line = {};
   if (!Valid(File, Invalid_Get_Line)) return false;
   if (File->End_Of_File_Reached) return false;
-  for (;;) {
-    // Take the run of the buffer up to the next line end at once.
-    const char* start = File->Buffer + (File->Cursor - 1);
-    const char* end = File->Buffer + File->Buffer_Len;
-    const char* stop = Find_Line_End(start, end);
-    Line.append(start, stop);
-    if (stop != end) {
-      File->Cursor = static_cast<std::int32_t>(stop - File->Buffer) + 1;
-      Skip_Line_End(*File);
-      return true;
-    }
-    File->Cursor = File->Buffer_Len;
-    Advance(*File);
-    if (File->End_Of_File_Reached) return true;
+  const char* start = File->Buffer + (File->Cursor - 1);
+  const char* end = File->Buffer + File->Buffer_Len;
+  const char* stop = Find_Line_End(start, end);
+  // Stepping over a line end among the last characters of the block may read the next
+  // block over this one; such a line, and one that runs on into the next block, is
+  // gathered in Spill.
+  if (end - stop > Longest_Line_End) {
+    File->Cursor = static_cast<std::int32_t>(stop - File->Buffer) + 1;
+    Skip_Line_End(*File);
+    Line = std::string_view(start, static_cast<std::size_t>(stop - start));
+    return true;
   }
+  Spill.clear();
+  Gather_Line(*File, Spill);
+  Line = Spill;
+  return true;
 }
 
 bool End_Of_File(Text_File File) {

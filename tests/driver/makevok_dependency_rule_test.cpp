@@ -21,15 +21,15 @@ std::vector<std::string> Steps_Of(std::string_view Text, std::string_view Object
   Makevok::Text_Lines lines(Text);
   Dependency_Rule_Reader reader(lines, Object);
   std::vector<std::string> steps;
-  std::string name;
+  std::string_view name;
   for (;;) {
     const Step step = reader.Next(name);
     if (step == Step::NAME) {
-      steps.push_back(name);
+      steps.emplace_back(name);
       continue;
     }
     steps.push_back(step == Step::END ? "<end>" : step == Step::EMPTY ? "<empty>" : "<wrong>");
-    std::string again = "unchanged";
+    std::string_view again = "unchanged";
     EXPECT_EQ(reader.Next(again), step) << Text;
     EXPECT_EQ(again, "");
     return steps;

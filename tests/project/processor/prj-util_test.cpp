@@ -107,6 +107,20 @@ std::vector<std::string> Whole_Lines_Of(const std::string& Path) {
   return lines;
 }
 
+// Every line of Path as Get_Line_View gives it, each view read before the next line.
+std::vector<std::string> Line_Views_Of(const std::string& Path) {
+  std::vector<std::string> lines;
+  Util::Text_File file = Util::Open_Text_File(Path);
+  EXPECT_TRUE(Util::Text_File_Is_Open(file));
+  if (file == nullptr) return lines;
+  std::string spill;
+  std::string_view line = "stale";
+  while (Util::Get_Line_View(file, spill, line)) lines.emplace_back(line);
+  EXPECT_EQ(line, "");
+  Util::Close(file);
+  return lines;
+}
+
 using Lines = std::vector<std::string>;
 
 TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
@@ -129,6 +143,9 @@ TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
       {"CR LF across the block boundary", x999 + "\r\n" + "y", {x999, "y"}},
       {"CR ends the block, more follows", x999 + "\r" + "z", {x999, "z"}},
       {"CR ends the block and the file", x999 + "\r", {x999}},
+      {"LF ends the block", x999 + "\nz", {x999, "z"}},
+      {"CR LF ends the block", x998 + "\r\nz", {x998, "z"}},
+      {"CR LF just before the block's end", x997 + "\r\nz", {x997, "z"}},
       {"LF opens the second block", "a\n" + x998 + "\nz", {"a", x998, "z"}},
       {"line through the boundary, CR LF in the second block", "a\n" + x997 + "bc\r\nd\re",
        {"a", x997 + "bc", "d", "e"}},
@@ -143,6 +160,7 @@ TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
     const std::string path = tree.Write_File("t.txt", c.text);
     EXPECT_EQ(Pieces_Of(path, 1000), c.lines);
     EXPECT_EQ(Whole_Lines_Of(path), c.lines);
+    EXPECT_EQ(Line_Views_Of(path), c.lines);
   }
 }
 
@@ -176,6 +194,7 @@ TEST_F(Project_Util, LongLineComesInPiecesOfTheCallersStringButWholeFromGetWhole
 
   const std::string whole = tree.Write_File("whole", very_long + "\r\n" + very_long + "\rend");
   EXPECT_EQ(Whole_Lines_Of(whole), (Lines{very_long, very_long, "end"}));
+  EXPECT_EQ(Line_Views_Of(whole), (Lines{very_long, very_long, "end"}));
 }
 
 TEST_F(Project_Util, TextFileThatCannotBeOpenedOrIsNoRegularFileIsNull) {
