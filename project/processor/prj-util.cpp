@@ -1,5 +1,6 @@
 #include "project/processor/prj-util.hpp"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -25,6 +26,9 @@ struct Text_File_Record {
   // The bytes of the file, as long as it was when opened, that are not read yet: once
   // all are, the end is known without a read that finds nothing.
   std::uint64_t Unread = 0;
+  // The first CR of the block at or after the last place it was looked for from (the end
+  // of the block when there is none); null until it is looked for in the block.
+  const char* Next_CR = nullptr;
 };
 
 namespace {
@@ -60,6 +64,7 @@ void Read_Block(Text_File_Record& File) {
   }
   File.Buffer_Len = static_cast<std::int32_t>(count);
   File.Cursor = 1;
+  File.Next_CR = nullptr;
 }
 
 void Advance(Text_File_Record& File) {
@@ -74,14 +79,18 @@ char Current_Char(const Text_File_Record& File) { return File.Buffer[File.Cursor
 
 bool Is_Line_End(char C) { return C == CR || C == LF; }
 
-// The first CR or LF from Start on, or End when there is none. The LF that ends most lines
-// is looked for over the whole run, and a CR only before it, each by the library many
-// characters at a time.
-const char* Find_Line_End(const char* Start, const char* End) {
+// The first CR or LF of File's block from Start on, or End (the block's end) when there is
+// none; each is looked for by the library many characters at a time. The CR found is kept
+// until the scan passes it: a file without one, as compilers write them on most hosts, is
+// then searched for a CR once a block rather than once a line.
+const char* Find_Line_End(Text_File_Record& File, const char* Start, const char* End) {
   const void* const lf = std::memchr(Start, LF, static_cast<std::size_t>(End - Start));
   const char* const before = lf != nullptr ? static_cast<const char*>(lf) : End;
-  const void* const cr = std::memchr(Start, CR, static_cast<std::size_t>(before - Start));
-  return cr != nullptr ? static_cast<const char*>(cr) : before;
+  if (File.Next_CR == nullptr || File.Next_CR < Start) {
+    const void* const cr = std::memchr(Start, CR, static_cast<std::size_t>(End - Start));
+    File.Next_CR = cr != nullptr ? static_cast<const char*>(cr) : End;
+  }
+  return std::min(File.Next_CR, before);
 }
 
 // Steps over the line end at the cursor: LF, CR, or CR followed by LF, even when the LF
@@ -102,7 +111,7 @@ void Gather_Line(Text_File_Record& File, std::string& Line) {
     // Take the run of the buffer up to the next line end at once.
     const char* start = File.Buffer + (File.Cursor - 1);
     const char* end = File.Buffer + File.Buffer_Len;
-    const char* stop = Find_Line_End(start, end);
+    const char* stop = Find_Line_End(File, start, end);
     Line.append(start, stop);
     if (stop != end) {
       File.Cursor = static_cast<std::int32_t>(stop - File.Buffer) + 1;
@@ -247,7 +256,7 @@ bool Get_Line_View(Text_File File, std::string& Spill, std::string_view& Line) {
   if (File->End_Of_File_Reached) return false;
   const char* start = File->Buffer + (File->Cursor - 1);
   const char* end = File->Buffer + File->Buffer_Len;
-  const char* stop = Find_Line_End(start, end);
+  const char* stop = Find_Line_End(*File, start, end);
   // Stepping over a line end among the last characters of the block may read the next
   // block over this one; such a line, and one that runs on into the next block, is
   // gathered in Spill.
