@@ -86,15 +86,19 @@ std::string_view Key_Of(std::string_view Name, const std::string& Directory) {
 }
 
 // The normal form of Name, as the platform normalises a name of a dependency file: made
-// absolute below Directory (the current directory), links resolved, case folded.
-Known_Name& Normal_Form(std::string_view Name, const std::string& Directory) {
+// absolute below Directory (the current directory), links resolved, case folded. Null for
+// a name holding a NUL, which the platform would take cut there, for another file's name.
+// No such name is ever kept, and no key of another name equals its key, so a name found
+// among those kept holds none.
+Known_Name* Normal_Form(std::string_view Name, const std::string& Directory) {
   const std::string_view key = Key_Of(Name, Directory);
   const std::uint64_t bits = Text_Hash::Of(key);
   const auto holds_key = [bits, key](const Form_Slot& Slot) {
     return Slot.Bits == bits && Slot.Key_Length == key.size() &&
            std::memcmp(Cache.Key_Texts.data() + Slot.Key_At, key.data(), key.size()) == 0;
   };
-  if (Form_Slot* known = Cache.Normal_Forms.Find(bits, holds_key)) return known->Known;
+  if (Form_Slot* known = Cache.Normal_Forms.Find(bits, holds_key)) return &known->Known;
+  if (Name.find('\0') != std::string_view::npos) return nullptr;
   // Finding the form most often looks at the file it names, which then tells its stamp
   // too, read from the file system at this test like any other.
   Host::Entry_Time learnt;
@@ -107,13 +111,13 @@ Known_Name& Normal_Form(std::string_view Name, const std::string& Directory) {
   // Without a current directory the form is not known, so it is not remembered either.
   if (Directory.empty()) {
     Cache.Unkept = Known_Name{form};
-    return Cache.Unkept;
+    return &Cache.Unkept;
   }
   Form_Slot& slot = Cache.Normal_Forms.Slot_For(bits, holds_key);
   slot = Form_Slot{bits, Cache.Key_Texts.size(), key.size(), true, Known_Name{form}};
   Cache.Key_Texts += key;
   Cache.Normal_Forms.Filled(slot);  // which may move every slot
-  return Cache.Normal_Forms.Find(bits, holds_key)->Known;
+  return &Cache.Normal_Forms.Find(bits, holds_key)->Known;
 }
 
 const File_Stamp& Stamp_Of(Name_Ref Name) {
@@ -139,7 +143,12 @@ bool Could_Be_Later(const File_Stamp& A, const File_Stamp& B) {
 // Checks one listed name: it must exist and not be later than the object. Found is set
 // when it is the source itself.
 bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found) {
-  Known_Name& known = Normal_Form(Name, Judged.Directory);
+  Known_Name* const found = Normal_Form(Name, Judged.Directory);
+  if (found == nullptr) {
+    Write_Reason("source ", Name, " does not exist");
+    return false;
+  }
+  Known_Name& known = *found;
   const Name_Ref form = known.Form;
   if (form == Judged.Own_Form) Found = true;
   if (known.Stamp == nullptr) known.Stamp = &Stamp_Of(form);
@@ -158,10 +167,12 @@ bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found
 
 // The source's path is put in the same normal form as the listed names, links resolved,
 // so that a source reached through a link is found among them. Made once the first name
-// is read, since a rule line that is wrong needs none of it.
+// is read, since a rule line that is wrong needs none of it. A path that the platform
+// cannot take has no form, and no listed name is then the source.
 Judged_Source Judged(const Prj::Foreign_Source& Source) {
   std::string directory = Host::Current_Directory();
-  const Name_Ref own_form = Normal_Form(Namet::Text_Of(Source.Path), directory).Form;
+  const Known_Name* const own = Normal_Form(Namet::Text_Of(Source.Path), directory);
+  const Name_Ref own_form = own != nullptr ? own->Form : Namet::Null_Name_Ref;
   return Judged_Source{Source, std::move(directory), own_form};
 }
 
@@ -173,11 +184,6 @@ bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source
   std::optional<Judged_Source> judged;
   const Rule_Verdict verdict = Judge_Dependency_Rule(reader, [&](std::string_view Name) {
     Name_Check check;
-    // The platform would take such a name cut at its NUL, for another file's name.
-    if (Name.find('\0') != std::string_view::npos) {
-      Write_Reason("source ", Name, " does not exist");
-      return check;
-    }
     if (!judged.has_value()) judged.emplace(Judged(Source));
     check.Passes = Name_Passes(Name, *judged, check.Is_Source);
     return check;
