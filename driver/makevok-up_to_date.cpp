@@ -133,11 +133,20 @@ struct Judged_Source {
   Name_Ref Own_Form;      // the source's path in the normal form of the listed names
 };
 
-// False when A's text orders at or before B's, which no stamp later than B's does; most
-// listed files are older than the object, and this answers them without the comparison of
-// their times of day.
-bool Could_Be_Later(const File_Stamp& A, const File_Stamp& B) {
-  return std::memcmp(A.data(), B.data(), A.size()) > 0;  // as unsigned bytes, like stamps
+// True when A's text orders after B's, as unsigned bytes like the stamps' own order.
+bool Orders_After(const File_Stamp& A, const File_Stamp& B) {
+  return std::memcmp(A.data(), B.data(), A.size()) > 0;
+}
+
+// Types::Stamp_Later and Types::Stamp_Earlier, answered first by the texts' order: a stamp
+// is later than another only when its text orders after the other's. Most stamps compared
+// here are in order (a source and its headers older than the object), and the texts
+// answer them without the comparison of their times of day.
+bool Later(const File_Stamp& A, const File_Stamp& B) {
+  return Orders_After(A, B) && Types::Stamp_Later(A, B);
+}
+bool Earlier(const File_Stamp& A, const File_Stamp& B) {
+  return Orders_After(B, A) && Types::Stamp_Earlier(A, B);
 }
 
 // Checks one listed name: it must exist and not be later than the object. Found is set
@@ -157,8 +166,7 @@ bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found
     Write_Reason("source ", Namet::Text_Of(form), " does not exist");
     return false;
   }
-  if (Could_Be_Later(stamp, Judged.Source.Object_Stamp) &&
-      Types::Stamp_Later(stamp, Judged.Source.Object_Stamp)) {
+  if (Later(stamp, Judged.Source.Object_Stamp)) {
     Write_Reason("source ", Namet::Text_Of(form), " has time stamp later than object file");
     return false;
   }
@@ -176,10 +184,10 @@ Judged_Source Judged(const Prj::Foreign_Source& Source) {
   return Judged_Source{Source, std::move(directory), own_form};
 }
 
-// Reads the rule of Source's open dependency file and judges its names; true (after the
-// reason) when the source must be compiled.
-bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source& Source) {
-  const std::string dep_name = Namet::Text_Of(Source.Dep_Name);
+// Reads the rule of Source's open dependency file, named Dep_Name, and judges its names;
+// true (after the reason) when the source must be compiled.
+bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source& Source,
+                           std::string_view Dep_Name) {
   Dependency_Rule_Reader reader(File, Namet::Text_Of(Source.Object_Name));
   std::optional<Judged_Source> judged;
   const Rule_Verdict verdict = Judge_Dependency_Rule(reader, [&](std::string_view Name) {
@@ -193,10 +201,10 @@ bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source
       Write_Reason("up to date");
       return false;
     case Rule_Verdict::EMPTY:
-      Write_Reason("dependency file ", dep_name, " is empty");
+      Write_Reason("dependency file ", Dep_Name, " is empty");
       return true;
     case Rule_Verdict::WRONG_FORMAT:
-      Write_Reason("dependency file ", dep_name, " has wrong format");
+      Write_Reason("dependency file ", Dep_Name, " has wrong format");
       return true;
     case Rule_Verdict::NAME_FAILED:  // its reason is written
       return true;
@@ -210,22 +218,22 @@ bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source
 // The rules that the recorded stamps decide alone; true when one of them asks for a
 // compile.
 bool Stamps_Ask_For_Compile(const Prj::Foreign_Source& Source) {
-  const std::string object = Namet::Text_Of(Source.Object_Name);
-  const std::string dep = Namet::Text_Of(Source.Dep_Name);
   if (Source.Object_Stamp == Types::Blank_Stamp) {
-    Write_Reason("object file ", object, " does not exist");
+    Write_Reason("object file ", Namet::Text_Of(Source.Object_Name), " does not exist");
     return true;
   }
-  if (Types::Stamp_Earlier(Source.Object_Stamp, Source.Source_Stamp)) {
-    Write_Reason("object file ", object, " has time stamp earlier than source");
+  if (Earlier(Source.Object_Stamp, Source.Source_Stamp)) {
+    Write_Reason("object file ", Namet::Text_Of(Source.Object_Name),
+                 " has time stamp earlier than source");
     return true;
   }
   if (Source.Dep_Stamp == Types::Blank_Stamp) {
-    Write_Reason("dependency file ", dep, " does not exist");
+    Write_Reason("dependency file ", Namet::Text_Of(Source.Dep_Name), " does not exist");
     return true;
   }
-  if (Types::Stamp_Earlier(Source.Dep_Stamp, Source.Source_Stamp)) {
-    Write_Reason("dependency file ", dep, " has time stamp earlier than source");
+  if (Earlier(Source.Dep_Stamp, Source.Source_Stamp)) {
+    Write_Reason("dependency file ", Namet::Text_Of(Source.Dep_Name),
+                 " has time stamp earlier than source");
     return true;
   }
   return false;
@@ -248,7 +256,7 @@ bool Source_Needs_Compiling(const Prj::Foreign_Source& Source) {
     Write_Reason("could not open dependency file ", dep_name);
     return true;
   }
-  return Rule_Asks_For_Compile(file, Source);
+  return Rule_Asks_For_Compile(file, Source, dep_name);
 }
 
 void Reset_Dependency_Cache() { Cache = Dependency_Cache(); }
