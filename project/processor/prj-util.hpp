@@ -66,9 +66,9 @@ void Close(Text_File& File);
 // True when File is not null.
 bool Text_File_Is_Open(Text_File File);
 
-// A null File given to Get_Line, Get_Whole_Line, End_Of_File or Close is reported through
-// Osint::Project_Fail_Hook, whose default ends the run; when a replacement hook returns,
-// the operation does nothing (Get_Line gives an empty line, End_Of_File True).
+// A null File given to Get_Line, Get_Whole_Line, Get_Line_View, End_Of_File or Close is
+// reported through Osint::Project_Fail_Hook, whose default ends the run; when a replacement
+// hook returns, the operation does nothing (Get_Line gives an empty line, End_Of_File True).
 
 // ---------------------------------------------------------------------------------------
 // Value lookups

@@ -218,13 +218,18 @@ TEST_F(Project_Util, NullTextFileGoesThroughTheProjectFailHook) {
   Util::Get_Line(file, line, last);
   std::string whole = "stale";
   EXPECT_FALSE(Util::Get_Whole_Line(file, whole));
+  std::string spill;
+  std::string_view view = "stale";
+  EXPECT_FALSE(Util::Get_Line_View(file, spill, view));
   EXPECT_TRUE(Util::End_Of_File(file));
   Util::Close(file);
   Osint::Project_Fail_Hook = saved;
 
   EXPECT_EQ(last, 0);
   EXPECT_EQ(whole, "");
+  EXPECT_EQ(view, "");
   EXPECT_EQ(Failures, (std::vector<std::string>{"Get_Line attempted on an invalid Text_File",
+                                                "Get_Line attempted on an invalid Text_File",
                                                 "Get_Line attempted on an invalid Text_File",
                                                 "End_Of_File attempted on an invalid Text_File",
                                                 "Close attempted on an invalid Text_File"}));
