@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "driver/makevok.hpp"
 
@@ -64,10 +63,17 @@ std::string Unescaped_Dependency_Name(std::string_view Text) {
 }
 
 bool Text_Lines::Next_Line(std::string& Line) {
-  Line.clear();
+  std::string_view line;
+  const bool got = Next_Line_View(line);
+  Line.assign(line);
+  return got;
+}
+
+bool Text_Lines::Next_Line_View(std::string_view& Line) {
+  Line = {};
   if (At_End()) return false;
   const std::size_t end = std::min(text_.find_first_of("\r\n", at_), text_.size());
-  Line.assign(text_.substr(at_, end - at_));
+  Line = text_.substr(at_, end - at_);
   at_ = end;
   if (at_ == text_.size()) return true;
   const char first = text_[at_++];
@@ -75,8 +81,9 @@ bool Text_Lines::Next_Line(std::string& Line) {
   return true;
 }
 
-Dependency_Rule_Reader::Dependency_Rule_Reader(Line_Source Lines, std::string_view Object_Name)
-    : lines_(std::move(Lines)), object_(Object_Name) {}
+Dependency_Rule_Reader::Dependency_Rule_Reader(Dependency_Lines& Lines,
+                                               std::string_view Object_Name)
+    : lines_(Lines), object_(Object_Name) {}
 
 Dependency_Rule_Reader::Step Dependency_Rule_Reader::Finish(Step Final) {
   final_ = Final;
@@ -87,13 +94,13 @@ Dependency_Rule_Reader::Step Dependency_Rule_Reader::Finish(Step Final) {
 // it is not the object's.
 std::optional<Dependency_Rule_Reader::Step> Dependency_Rule_Reader::Read_Rule_Line() {
   do {
-    if (!lines_(line_)) return Step::EMPTY;
+    if (!lines_.Next_Line_View(line_)) return Step::EMPTY;
   } while (line_.empty() || line_.front() == Comment_Start);
   const std::size_t colon = line_.find(Rule_Separator);
   if (colon == std::string::npos) return Step::WRONG_FORMAT;
   // A kcc-like compiler names the object exactly as it was given; another compiler writes
   // the name it derives, escaped like every other name.
-  const std::string_view target = std::string_view(line_).substr(0, colon);
+  const std::string_view target = line_.substr(0, colon);
   if (target != object_ && Unescaped_Dependency_Name(target) != object_) {
     return Step::WRONG_FORMAT;
   }
@@ -101,8 +108,8 @@ std::optional<Dependency_Rule_Reader::Step> Dependency_Rule_Reader::Read_Rule_Li
   return std::nullopt;
 }
 
-Dependency_Rule_Reader::Step Dependency_Rule_Reader::Next(std::string& Name) {
-  Name.clear();
+Dependency_Rule_Reader::Step Dependency_Rule_Reader::Next(std::string_view& Name) {
+  Name = {};
   if (final_.has_value()) return *final_;
   if (!started_) {
     started_ = true;
@@ -117,22 +124,27 @@ Dependency_Rule_Reader::Step Dependency_Rule_Reader::Next(std::string& Name) {
     const std::size_t last = line_.size() - 1;
     while (start_ < last && line_[start_] == Blank) ++start_;
     if (start_ < last) break;
-    if (line_[last] != Continuation || !lines_(line_)) return Finish(Step::WRONG_FORMAT);
+    if (line_[last] != Continuation || !lines_.Next_Line_View(line_)) return Finish(Step::WRONG_FORMAT);
     start_ = 0;
   }
   // A name runs to the next blank that no backslash escapes, or to the end of the line,
   // which ends the list.
-  // Up to the first blank or character that may start an escape the name is taken whole;
-  // a compiler's names hold no escape most often.
-  std::size_t at = start_ + Plain_Run_Length(std::string_view(line_).substr(start_));
-  Name.assign(line_, start_, at - start_);
-  while (at < line_.size() && line_[at] != Blank) {
-    if (const std::optional<char> escaped = Escaped_At(line_, at)) {
-      Name += *escaped;
-      at += 2;
-    } else {
-      Name += line_[at++];
+  // Up to the first blank or character that may start an escape the name is taken whole,
+  // as it stands in the line; a compiler's names hold no escape most often.
+  std::size_t at = start_ + Plain_Run_Length(line_.substr(start_));
+  if (at < line_.size() && line_[at] != Blank) {
+    name_.assign(line_, start_, at - start_);
+    while (at < line_.size() && line_[at] != Blank) {
+      if (const std::optional<char> escaped = Escaped_At(line_, at)) {
+        name_ += *escaped;
+        at += 2;
+      } else {
+        name_ += line_[at++];
+      }
     }
+    Name = name_;
+  } else {
+    Name = line_.substr(start_, at - start_);
   }
   if (at >= line_.size()) {
     list_ended_ = true;
@@ -140,28 +152,6 @@ Dependency_Rule_Reader::Step Dependency_Rule_Reader::Next(std::string& Name) {
     start_ = at;
   }
   return Step::NAME;
-}
-
-Rule_Verdict Judge_Dependency_Rule(Dependency_Rule_Reader& Reader,
-                                   const std::function<Name_Check(std::string_view)>& Check) {
-  bool found = false;
-  std::string name;
-  for (;;) {
-    switch (Reader.Next(name)) {
-      case Dependency_Rule_Reader::Step::NAME: {
-        const Name_Check check = Check(name);
-        if (check.Is_Source) found = true;
-        if (!check.Passes) return Rule_Verdict::NAME_FAILED;
-        break;
-      }
-      case Dependency_Rule_Reader::Step::END:
-        return found ? Rule_Verdict::UP_TO_DATE : Rule_Verdict::SOURCE_NOT_LISTED;
-      case Dependency_Rule_Reader::Step::EMPTY:
-        return Rule_Verdict::EMPTY;
-      case Dependency_Rule_Reader::Step::WRONG_FORMAT:
-        return Rule_Verdict::WRONG_FORMAT;
-    }
-  }
 }
 
 }  // namespace Makevok

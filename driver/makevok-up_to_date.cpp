@@ -1,5 +1,6 @@
 #include "driver/makevok.hpp"
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -10,8 +11,10 @@
 #include "core/console_out.hpp"
 #include "core/host.hpp"
 #include "core/namet.hpp"
+#include "core/open_table.hpp"
 #include "core/options.hpp"
 #include "core/osint.hpp"
+#include "core/text_hash.hpp"
 #include "core/types.hpp"
 #include "project/processor/prj-util.hpp"
 
@@ -32,34 +35,70 @@ struct Known_Name {
   const File_Stamp* Stamp = nullptr;
 };
 
+// The key of a name as met: an absolute name is its own key, looked up by its text as it
+// stands in the line; a relative one is keyed by a NUL, the current directory, a NUL and
+// the name. An absolute name never begins with a NUL, so no two names share a key.
+constexpr char Relative_Key_Mark = '\0';
+
+// A slot of the table of names met: the key's hash bits, where its text lies among the key
+// texts, and what is known of the name.
+struct Form_Slot {
+  std::uint64_t Bits = 0;
+  std::size_t Key_At = 0;
+  std::size_t Key_Length = 0;
+  bool Taken = false;
+  Known_Name Known{};
+};
+
+struct Form_Slot_Traits {
+  static bool Is_Free(const Form_Slot& Slot) { return !Slot.Taken; }
+  static bool Is_Live(const Form_Slot&) { return true; }
+  static std::uint64_t Bits_Of(const Form_Slot& Slot) { return Slot.Bits; }
+};
+
+// Room for the names of a small tree before the table first grows.
+constexpr std::size_t Fewest_Form_Slots = 1024;
+
 struct Dependency_Cache {
-  // Normal form (links resolved, case folded) of each name as met, keyed by the current
-  // directory (for a relative name only), a NUL and the name; a directory holds no NUL,
-  // so no two pairs share a key.
-  std::unordered_map<std::string, Known_Name> Normal_Forms;
+  // Normal form (links resolved, case folded) of each name as met, by its key. The keys'
+  // texts lie one after the other in Key_Texts, so that entering a name costs no
+  // allocation of its own and looking one up builds nothing.
+  Open_Table::Table<Form_Slot, Form_Slot_Traits> Normal_Forms{Fewest_Form_Slots};
+  std::string Key_Texts;
   std::unordered_map<Name_Ref, File_Stamp> Stamps;  // its entries stay where they are
   // A name whose form is not remembered, answered for the one check that asked.
   Known_Name Unkept;
-  // The key of the name looked up last, made in this one buffer so that a name met before
-  // (most of them) costs no allocation of its own.
-  std::string Key;
+  // The key of the relative name looked up last, made in this one buffer.
+  std::string Relative_Key;
 };
 
 Dependency_Cache Cache;
 
-// The normal form of Name, as the platform normalises a name of a dependency file: made
-// absolute below Directory (the current directory), links resolved, case folded.
-Known_Name& Normal_Form(std::string_view Name, const std::string& Directory) {
-  std::string& key = Cache.Key;
-  if (Host::Is_Absolute_Path(Name)) {
-    key.clear();
-  } else {
-    key.assign(Directory);
-  }
-  key += '\0';
+// The key under which Name, met while Directory is the current directory, is kept.
+std::string_view Key_Of(std::string_view Name, const std::string& Directory) {
+  if (Host::Is_Absolute_Path(Name)) return Name;
+  std::string& key = Cache.Relative_Key;
+  key.assign(1, Relative_Key_Mark);
+  key += Directory;
+  key += Relative_Key_Mark;
   key += Name;
-  const auto known = Cache.Normal_Forms.find(key);
-  if (known != Cache.Normal_Forms.end()) return known->second;
+  return key;
+}
+
+// The normal form of Name, as the platform normalises a name of a dependency file: made
+// absolute below Directory (the current directory), links resolved, case folded. Null for
+// a name holding a NUL, which the platform would take cut there, for another file's name.
+// No such name is ever kept, and no key of another name equals its key, so a name found
+// among those kept holds none.
+Known_Name* Normal_Form(std::string_view Name, const std::string& Directory) {
+  const std::string_view key = Key_Of(Name, Directory);
+  const std::uint64_t bits = Text_Hash::Of(key);
+  const auto holds_key = [bits, key](const Form_Slot& Slot) {
+    return Slot.Bits == bits && Slot.Key_Length == key.size() &&
+           std::memcmp(Cache.Key_Texts.data() + Slot.Key_At, key.data(), key.size()) == 0;
+  };
+  if (Form_Slot* known = Cache.Normal_Forms.Find(bits, holds_key)) return &known->Known;
+  if (Name.find('\0') != std::string_view::npos) return nullptr;
   // Finding the form most often looks at the file it names, which then tells its stamp
   // too, read from the file system at this test like any other.
   Host::Entry_Time learnt;
@@ -72,9 +111,13 @@ Known_Name& Normal_Form(std::string_view Name, const std::string& Directory) {
   // Without a current directory the form is not known, so it is not remembered either.
   if (Directory.empty()) {
     Cache.Unkept = Known_Name{form};
-    return Cache.Unkept;
+    return &Cache.Unkept;
   }
-  return Cache.Normal_Forms.emplace(key, Known_Name{form}).first->second;
+  Form_Slot& slot = Cache.Normal_Forms.Slot_For(bits, holds_key);
+  slot = Form_Slot{bits, Cache.Key_Texts.size(), key.size(), true, Known_Name{form}};
+  Cache.Key_Texts += key;
+  Cache.Normal_Forms.Filled(slot);  // which may move every slot
+  return &Cache.Normal_Forms.Find(bits, holds_key)->Known;
 }
 
 const File_Stamp& Stamp_Of(Name_Ref Name) {
@@ -90,17 +133,31 @@ struct Judged_Source {
   Name_Ref Own_Form;      // the source's path in the normal form of the listed names
 };
 
-// False when A's text orders at or before B's, which no stamp later than B's does; most
-// listed files are older than the object, and this answers them without the comparison of
-// their times of day.
-bool Could_Be_Later(const File_Stamp& A, const File_Stamp& B) {
-  return std::memcmp(A.data(), B.data(), A.size()) > 0;  // as unsigned bytes, like stamps
+// True when A's text orders after B's, as unsigned bytes like the stamps' own order.
+bool Orders_After(const File_Stamp& A, const File_Stamp& B) {
+  return std::memcmp(A.data(), B.data(), A.size()) > 0;
+}
+
+// Types::Stamp_Later and Types::Stamp_Earlier, answered first by the texts' order: a stamp
+// is later than another only when its text orders after the other's. Most stamps compared
+// here are in order (a source and its headers older than the object), and the texts
+// answer them without the comparison of their times of day.
+bool Later(const File_Stamp& A, const File_Stamp& B) {
+  return Orders_After(A, B) && Types::Stamp_Later(A, B);
+}
+bool Earlier(const File_Stamp& A, const File_Stamp& B) {
+  return Orders_After(B, A) && Types::Stamp_Earlier(A, B);
 }
 
 // Checks one listed name: it must exist and not be later than the object. Found is set
 // when it is the source itself.
 bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found) {
-  Known_Name& known = Normal_Form(Name, Judged.Directory);
+  Known_Name* const found = Normal_Form(Name, Judged.Directory);
+  if (found == nullptr) {
+    Write_Reason("source ", Name, " does not exist");
+    return false;
+  }
+  Known_Name& known = *found;
   const Name_Ref form = known.Form;
   if (form == Judged.Own_Form) Found = true;
   if (known.Stamp == nullptr) known.Stamp = &Stamp_Of(form);
@@ -109,8 +166,7 @@ bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found
     Write_Reason("source ", Namet::Text_Of(form), " does not exist");
     return false;
   }
-  if (Could_Be_Later(stamp, Judged.Source.Object_Stamp) &&
-      Types::Stamp_Later(stamp, Judged.Source.Object_Stamp)) {
+  if (Later(stamp, Judged.Source.Object_Stamp)) {
     Write_Reason("source ", Namet::Text_Of(form), " has time stamp later than object file");
     return false;
   }
@@ -119,27 +175,23 @@ bool Name_Passes(std::string_view Name, const Judged_Source& Judged, bool& Found
 
 // The source's path is put in the same normal form as the listed names, links resolved,
 // so that a source reached through a link is found among them. Made once the first name
-// is read, since a rule line that is wrong needs none of it.
+// is read, since a rule line that is wrong needs none of it. A path that the platform
+// cannot take has no form, and no listed name is then the source.
 Judged_Source Judged(const Prj::Foreign_Source& Source) {
   std::string directory = Host::Current_Directory();
-  const Name_Ref own_form = Normal_Form(Namet::Text_Of(Source.Path), directory).Form;
+  const Known_Name* const own = Normal_Form(Namet::Text_Of(Source.Path), directory);
+  const Name_Ref own_form = own != nullptr ? own->Form : Namet::Null_Name_Ref;
   return Judged_Source{Source, std::move(directory), own_form};
 }
 
-// Reads the rule of Source's open dependency file and judges its names; true (after the
-// reason) when the source must be compiled.
-bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source& Source) {
-  const std::string dep_name = Namet::Text_Of(Source.Dep_Name);
-  Dependency_Rule_Reader reader([&File](std::string& Line) { return File.Next_Line(Line); },
-                                Namet::Text_Of(Source.Object_Name));
+// Reads the rule of Source's open dependency file, named Dep_Name, and judges its names;
+// true (after the reason) when the source must be compiled.
+bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source& Source,
+                           std::string_view Dep_Name) {
+  Dependency_Rule_Reader reader(File, Namet::Text_Of(Source.Object_Name));
   std::optional<Judged_Source> judged;
   const Rule_Verdict verdict = Judge_Dependency_Rule(reader, [&](std::string_view Name) {
     Name_Check check;
-    // The platform would take such a name cut at its NUL, for another file's name.
-    if (Name.find('\0') != std::string_view::npos) {
-      Write_Reason("source ", Name, " does not exist");
-      return check;
-    }
     if (!judged.has_value()) judged.emplace(Judged(Source));
     check.Passes = Name_Passes(Name, *judged, check.Is_Source);
     return check;
@@ -149,10 +201,10 @@ bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source
       Write_Reason("up to date");
       return false;
     case Rule_Verdict::EMPTY:
-      Write_Reason("dependency file ", dep_name, " is empty");
+      Write_Reason("dependency file ", Dep_Name, " is empty");
       return true;
     case Rule_Verdict::WRONG_FORMAT:
-      Write_Reason("dependency file ", dep_name, " has wrong format");
+      Write_Reason("dependency file ", Dep_Name, " has wrong format");
       return true;
     case Rule_Verdict::NAME_FAILED:  // its reason is written
       return true;
@@ -166,22 +218,22 @@ bool Rule_Asks_For_Compile(Open_Dependency_File& File, const Prj::Foreign_Source
 // The rules that the recorded stamps decide alone; true when one of them asks for a
 // compile.
 bool Stamps_Ask_For_Compile(const Prj::Foreign_Source& Source) {
-  const std::string object = Namet::Text_Of(Source.Object_Name);
-  const std::string dep = Namet::Text_Of(Source.Dep_Name);
   if (Source.Object_Stamp == Types::Blank_Stamp) {
-    Write_Reason("object file ", object, " does not exist");
+    Write_Reason("object file ", Namet::Text_Of(Source.Object_Name), " does not exist");
     return true;
   }
-  if (Types::Stamp_Earlier(Source.Object_Stamp, Source.Source_Stamp)) {
-    Write_Reason("object file ", object, " has time stamp earlier than source");
+  if (Earlier(Source.Object_Stamp, Source.Source_Stamp)) {
+    Write_Reason("object file ", Namet::Text_Of(Source.Object_Name),
+                 " has time stamp earlier than source");
     return true;
   }
   if (Source.Dep_Stamp == Types::Blank_Stamp) {
-    Write_Reason("dependency file ", dep, " does not exist");
+    Write_Reason("dependency file ", Namet::Text_Of(Source.Dep_Name), " does not exist");
     return true;
   }
-  if (Types::Stamp_Earlier(Source.Dep_Stamp, Source.Source_Stamp)) {
-    Write_Reason("dependency file ", dep, " has time stamp earlier than source");
+  if (Earlier(Source.Dep_Stamp, Source.Source_Stamp)) {
+    Write_Reason("dependency file ", Namet::Text_Of(Source.Dep_Name),
+                 " has time stamp earlier than source");
     return true;
   }
   return false;
@@ -204,7 +256,7 @@ bool Source_Needs_Compiling(const Prj::Foreign_Source& Source) {
     Write_Reason("could not open dependency file ", dep_name);
     return true;
   }
-  return Rule_Asks_For_Compile(file, Source);
+  return Rule_Asks_For_Compile(file, Source, dep_name);
 }
 
 void Reset_Dependency_Cache() { Cache = Dependency_Cache(); }

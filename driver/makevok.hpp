@@ -8,7 +8,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -219,12 +218,34 @@ void Reset_Argument_Cache();
 // line with the reason. The dependency file is closed again before it returns.
 bool Source_Needs_Compiling(const Prj::Foreign_Source& Source);
 
+// The lines of a text file, one at a time: what the readers of dependency files read, from
+// a file or, in a test or a fuzz target, from a text.
+class Dependency_Lines {
+ public:
+  virtual ~Dependency_Lines() = default;
+  // True once every line has been read.
+  virtual bool At_End() const = 0;
+  // The next line whole, without its line end, into Line; false (and an empty Line) after
+  // the last.
+  virtual bool Next_Line(std::string& Line) = 0;
+  // The same line as a view that lasts until the next read; false (and an empty view)
+  // after the last. A source that holds its lines already gives them without a copy.
+  virtual bool Next_Line_View(std::string_view& Line) {
+    const bool got = Next_Line(line_);
+    Line = line_;
+    return got;
+  }
+
+ private:
+  std::string line_;  // the line that the view of a copying source shows
+};
+
 // A dependency file (a compiler's or an archive's) open for reading, closed on every way
 // out of its reading.
-class Open_Dependency_File {
+class Open_Dependency_File final : public Dependency_Lines {
  public:
   explicit Open_Dependency_File(std::string_view Name) : file_(Prj::Util::Open_Text_File(Name)) {}
-  ~Open_Dependency_File() {
+  ~Open_Dependency_File() override {
     if (Prj::Util::Text_File_Is_Open(file_)) Prj::Util::Close(file_);
   }
   Open_Dependency_File(const Open_Dependency_File&) = delete;
@@ -232,13 +253,16 @@ class Open_Dependency_File {
 
   // False when the file could not be opened (missing, not a regular file).
   bool Is_Open() const { return Prj::Util::Text_File_Is_Open(file_); }
-  // True once every line has been read.
-  bool At_End() const { return Prj::Util::End_Of_File(file_); }
-  // The next line whole, however long, into Line; false at the end of the file.
-  bool Next_Line(std::string& Line) { return Prj::Util::Get_Whole_Line(file_, Line); }
+  bool At_End() const override { return Prj::Util::End_Of_File(file_); }
+  // The next line whole, however long.
+  bool Next_Line(std::string& Line) override { return Prj::Util::Get_Whole_Line(file_, Line); }
+  bool Next_Line_View(std::string_view& Line) override {
+    return Prj::Util::Get_Line_View(file_, spill_, Line);
+  }
 
  private:
   Prj::Util::Text_File file_;
+  std::string spill_;  // a line that runs through blocks, gathered
 };
 
 // The make rule of a dependency file, read name by name. The rule line is the first line
@@ -249,9 +273,6 @@ class Open_Dependency_File {
 // them, is itself.
 class Dependency_Rule_Reader {
  public:
-  // Gives the next line of the file without its line end into Line; false after the last.
-  using Line_Source = std::function<bool(std::string& Line)>;
-
   enum class Step : std::uint8_t {
     NAME,          // a name was read
     END,           // the list ended with the name read before
@@ -260,23 +281,25 @@ class Dependency_Rule_Reader {
   };
 
   // A reader of the rule for the object Object_Name (its simple name, compared as written
-  // in the rule and, failing that, after the escapes are read) over the lines of Lines.
-  // Nothing is read before the first call of Next.
-  Dependency_Rule_Reader(Line_Source Lines, std::string_view Object_Name);
+  // in the rule and, failing that, after the escapes are read) over the lines of Lines,
+  // which must outlive the reader. Nothing is read before the first call of Next.
+  Dependency_Rule_Reader(Dependency_Lines& Lines, std::string_view Object_Name);
 
-  // The next name of the list into Name (NAME), or how the rule ended. A line is read only
-  // when the name before it has been given out, so that a caller judging each name before
-  // it asks for the next one never meets a later line's format first. After any answer
-  // but NAME every further call gives the same answer.
-  Step Next(std::string& Name);
+  // The next name of the list into Name (NAME), a view that lasts until the next call, or
+  // how the rule ended (Name empty). A line is read only when the name before it has been
+  // given out, so that a caller judging each name before it asks for the next one never
+  // meets a later line's format first. After any answer but NAME every further call gives
+  // the same answer.
+  Step Next(std::string_view& Name);
 
  private:
   std::optional<Step> Read_Rule_Line();
   Step Finish(Step Final);
 
-  Line_Source lines_;
+  Dependency_Lines& lines_;
   std::string object_;
-  std::string line_;
+  std::string_view line_;      // as the lines give it, until the next is read
+  std::string name_;           // a name whose escapes are read
   std::size_t start_ = 0;      // where the scan of line_ goes on
   bool started_ = false;       // the rule line has been looked for
   bool list_ended_ = false;    // the last name given out reached the end of its line
@@ -285,18 +308,6 @@ class Dependency_Rule_Reader {
 
 // The name Text of a dependency file as the compiler meant it (the escapes read).
 std::string Unescaped_Dependency_Name(std::string_view Text);
-
-// The lines of a text file, one at a time: what the archive examination reads, and what a
-// test or a fuzz target hands the readers of dependency files in place of a file.
-class Dependency_Lines {
- public:
-  virtual ~Dependency_Lines() = default;
-  // True once every line has been read.
-  virtual bool At_End() const = 0;
-  // The next line whole, without its line end, into Line; false (and an empty Line) after
-  // the last.
-  virtual bool Next_Line(std::string& Line) = 0;
-};
 
 // The lines of a text as a Text_File gives them: each without its line end (LF, CR, or CR
 // followed by LF), the last one needing none, and none after a character 26, which ends
@@ -307,6 +318,7 @@ class Text_Lines final : public Dependency_Lines {
       : text_(Text.substr(0, Text.find(Prj::Util::Text_End_Character))) {}
   bool At_End() const override { return at_ >= text_.size(); }
   bool Next_Line(std::string& Line) override;
+  bool Next_Line_View(std::string_view& Line) override;  // a view of the text
 
  private:
   std::string_view text_;
@@ -331,10 +343,31 @@ enum class Rule_Verdict : std::uint8_t {
   SOURCE_NOT_LISTED,
 };
 
-// Reads every name of Reader's rule in order and gives each to Check, stopping at the
-// first that fails.
-Rule_Verdict Judge_Dependency_Rule(Dependency_Rule_Reader& Reader,
-                                   const std::function<Name_Check(std::string_view)>& Check);
+// Reads every name of Reader's rule in order and gives each to Check, a callable taking
+// the name as a std::string_view and giving its Name_Check, stopping at the first that
+// fails. A template, so that a check is called directly for each of the thousands of
+// names of a build.
+template <typename Name_Checker>
+Rule_Verdict Judge_Dependency_Rule(Dependency_Rule_Reader& Reader, Name_Checker&& Check) {
+  bool found = false;
+  std::string_view name;
+  for (;;) {
+    switch (Reader.Next(name)) {
+      case Dependency_Rule_Reader::Step::NAME: {
+        const Name_Check check = Check(name);
+        if (check.Is_Source) found = true;
+        if (!check.Passes) return Rule_Verdict::NAME_FAILED;
+        break;
+      }
+      case Dependency_Rule_Reader::Step::END:
+        return found ? Rule_Verdict::UP_TO_DATE : Rule_Verdict::SOURCE_NOT_LISTED;
+      case Dependency_Rule_Reader::Step::EMPTY:
+        return Rule_Verdict::EMPTY;
+      case Dependency_Rule_Reader::Step::WRONG_FORMAT:
+        return Rule_Verdict::WRONG_FORMAT;
+    }
+  }
+}
 
 // Forgets the normal forms and stamps that the test keeps for the file names it has met.
 // Part of Elaborate_Driver; called again after every tool run, since a tool may write any

@@ -1,7 +1,9 @@
 #include "project/processor/prj-util.hpp"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -24,6 +26,9 @@ struct Text_File_Record {
   // The bytes of the file, as long as it was when opened, that are not read yet: once
   // all are, the end is known without a read that finds nothing.
   std::uint64_t Unread = 0;
+  // The first CR of the block at or after the last place it was looked for from (the end
+  // of the block when there is none); null until it is looked for in the block.
+  const char* Next_CR = nullptr;
 };
 
 namespace {
@@ -43,11 +48,13 @@ void Read_Block(Text_File_Record& File) {
     if (count > 0) {
       const auto got = static_cast<std::uint64_t>(count);
       File.Unread = got < File.Unread ? File.Unread - got : 0;
-      char* const end = File.Buffer + count;
-      char* const text_end = std::find(File.Buffer + 0, end, Text_End_Character);
-      if (text_end != end) {
+      // The library looks for the character many at a time; a block is read for every
+      // thousand characters of every dependency file of a build.
+      const void* const text_end =
+          std::memchr(File.Buffer, Text_End_Character, static_cast<std::size_t>(count));
+      if (text_end != nullptr) {
         File.Text_Ended = true;
-        count = text_end - File.Buffer;
+        count = static_cast<const char*>(text_end) - File.Buffer;
       }
     }
   }
@@ -57,6 +64,7 @@ void Read_Block(Text_File_Record& File) {
   }
   File.Buffer_Len = static_cast<std::int32_t>(count);
   File.Cursor = 1;
+  File.Next_CR = nullptr;
 }
 
 void Advance(Text_File_Record& File) {
@@ -71,12 +79,49 @@ char Current_Char(const Text_File_Record& File) { return File.Buffer[File.Cursor
 
 bool Is_Line_End(char C) { return C == CR || C == LF; }
 
+// The first CR or LF of File's block from Start on, or End (the block's end) when there is
+// none; each is looked for by the library many characters at a time. The CR found is kept
+// until the scan passes it: a file without one, as compilers write them on most hosts, is
+// then searched for a CR once a block rather than once a line.
+const char* Find_Line_End(Text_File_Record& File, const char* Start, const char* End) {
+  const void* const lf = std::memchr(Start, LF, static_cast<std::size_t>(End - Start));
+  const char* const before = lf != nullptr ? static_cast<const char*>(lf) : End;
+  if (File.Next_CR == nullptr || File.Next_CR < Start) {
+    const void* const cr = std::memchr(Start, CR, static_cast<std::size_t>(End - Start));
+    File.Next_CR = cr != nullptr ? static_cast<const char*>(cr) : End;
+  }
+  return std::min(File.Next_CR, before);
+}
+
 // Steps over the line end at the cursor: LF, CR, or CR followed by LF, even when the LF
 // begins the next block.
 void Skip_Line_End(Text_File_Record& File) {
   const char first = Current_Char(File);
   Advance(File);
   if (!File.End_Of_File_Reached && first == CR && Current_Char(File) == LF) Advance(File);
+}
+
+// The characters of the longest line end, CR LF.
+constexpr std::ptrdiff_t Longest_Line_End = 2;
+
+// Appends the line from the cursor to Line and steps over its line end, reading as many
+// blocks as it runs through.
+void Gather_Line(Text_File_Record& File, std::string& Line) {
+  for (;;) {
+    // Take the run of the buffer up to the next line end at once.
+    const char* start = File.Buffer + (File.Cursor - 1);
+    const char* end = File.Buffer + File.Buffer_Len;
+    const char* stop = Find_Line_End(File, start, end);
+    Line.append(start, stop);
+    if (stop != end) {
+      File.Cursor = static_cast<std::int32_t>(stop - File.Buffer) + 1;
+      Skip_Line_End(File);
+      return;
+    }
+    File.Cursor = File.Buffer_Len;
+    Advance(File);
+    if (File.End_Of_File_Reached) return;
+  }
 }
 
 // False when File is null, after reporting Message through the project fail hook (which
@@ -199,24 +244,32 @@ void Get_Line(Text_File File, std::span<char> Line, std::int32_t& Last) {
 }
 
 bool Get_Whole_Line(Text_File File, std::string& Line) {
-  Line.clear();
+  std::string_view line;
+  const bool got = Get_Line_View(File, Line, line);
+  if (line.data() != Line.data()) Line.assign(line);  // not gathered in Line already
+  return got;
+}
+
+bool Get_Line_View(Text_File File, std::string& Spill, std::string_view& Line) {
+  Line = {};
   if (!Valid(File, Invalid_Get_Line)) return false;
   if (File->End_Of_File_Reached) return false;
-  for (;;) {
-    // Take the run of the buffer up to the next line end at once.
-    const char* start = File->Buffer + (File->Cursor - 1);
-    const char* end = File->Buffer + File->Buffer_Len;
-    const char* stop = std::find_if(start, end, Is_Line_End);
-    Line.append(start, stop);
-    if (stop != end) {
-      File->Cursor = static_cast<std::int32_t>(stop - File->Buffer) + 1;
-      Skip_Line_End(*File);
-      return true;
-    }
-    File->Cursor = File->Buffer_Len;
-    Advance(*File);
-    if (File->End_Of_File_Reached) return true;
+  const char* start = File->Buffer + (File->Cursor - 1);
+  const char* end = File->Buffer + File->Buffer_Len;
+  const char* stop = Find_Line_End(*File, start, end);
+  // Stepping over a line end among the last characters of the block may read the next
+  // block over this one; such a line, and one that runs on into the next block, is
+  // gathered in Spill.
+  if (end - stop > Longest_Line_End) {
+    File->Cursor = static_cast<std::int32_t>(stop - File->Buffer) + 1;
+    Skip_Line_End(*File);
+    Line = std::string_view(start, static_cast<std::size_t>(stop - start));
+    return true;
   }
+  Spill.clear();
+  Gather_Line(*File, Spill);
+  Line = Spill;
+  return true;
 }
 
 bool End_Of_File(Text_File File) {

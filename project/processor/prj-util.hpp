@@ -51,6 +51,12 @@ void Get_Line(Text_File File, std::span<char> Line, std::int32_t& Last);
 // empty Line) when the file is at its end.
 bool Get_Whole_Line(Text_File File, std::string& Line);
 
+// Reads the next line whole as Get_Whole_Line does, but gives it as a view: of the file's
+// own buffer when the line and its line end lie within one block, which is most often the
+// case, else of Spill, into which the line is then gathered. The view lasts until the next
+// read of File or change of Spill; false (and an empty view) when the file is at its end.
+bool Get_Line_View(Text_File File, std::string& Spill, std::string_view& Line);
+
 // True once a read gave no characters (or the text ended at a character 26).
 bool End_Of_File(Text_File File);
 
@@ -60,9 +66,9 @@ void Close(Text_File& File);
 // True when File is not null.
 bool Text_File_Is_Open(Text_File File);
 
-// A null File given to Get_Line, Get_Whole_Line, End_Of_File or Close is reported through
-// Osint::Project_Fail_Hook, whose default ends the run; when a replacement hook returns,
-// the operation does nothing (Get_Line gives an empty line, End_Of_File True).
+// A null File given to Get_Line, Get_Whole_Line, Get_Line_View, End_Of_File or Close is
+// reported through Osint::Project_Fail_Hook, whose default ends the run; when a replacement
+// hook returns, the operation does nothing (Get_Line gives an empty line, End_Of_File True).
 
 // ---------------------------------------------------------------------------------------
 // Value lookups

@@ -19,18 +19,17 @@ using Step = Dependency_Rule_Reader::Step;
 // final step's word, read until the rule ends (and once more, which must repeat the end).
 std::vector<std::string> Steps_Of(std::string_view Text, std::string_view Object) {
   Makevok::Text_Lines lines(Text);
-  Dependency_Rule_Reader reader([&lines](std::string& Line) { return lines.Next_Line(Line); },
-                                Object);
+  Dependency_Rule_Reader reader(lines, Object);
   std::vector<std::string> steps;
-  std::string name;
+  std::string_view name;
   for (;;) {
     const Step step = reader.Next(name);
     if (step == Step::NAME) {
-      steps.push_back(name);
+      steps.emplace_back(name);
       continue;
     }
     steps.push_back(step == Step::END ? "<end>" : step == Step::EMPTY ? "<empty>" : "<wrong>");
-    std::string again = "unchanged";
+    std::string_view again = "unchanged";
     EXPECT_EQ(reader.Next(again), step) << Text;
     EXPECT_EQ(again, "");
     return steps;
@@ -101,6 +100,21 @@ TEST(Dependency_Rule, Text_Lines_End_As_A_Text_File_Ends_Them) {
   EXPECT_EQ(got, (std::vector<std::string>{"a", "b"}));
 }
 
+// The lines of a text, counting the reads.
+class Counted_Lines final : public Makevok::Dependency_Lines {
+ public:
+  explicit Counted_Lines(std::string_view Text) : lines_(Text) {}
+  bool At_End() const override { return lines_.At_End(); }
+  bool Next_Line(std::string& Line) override {
+    ++Lines_Read;
+    return lines_.Next_Line(Line);
+  }
+  int Lines_Read = 0;
+
+ private:
+  Makevok::Text_Lines lines_;
+};
+
 // A failing name decides before the next line is read, however that line is written; the
 // source must be among the names that passed.
 TEST(Dependency_Rule, Judgement_Stops_At_The_First_Failing_Name) {
@@ -120,14 +134,8 @@ TEST(Dependency_Rule, Judgement_Stops_At_The_First_Failing_Name) {
       {"\n# x\n", Rule_Verdict::EMPTY, {}, 3},
   };
   for (const Case& c : cases) {
-    Makevok::Text_Lines lines(c.Text);
-    int lines_read = 0;
-    Dependency_Rule_Reader reader(
-        [&](std::string& Line) {
-          ++lines_read;
-          return lines.Next_Line(Line);
-        },
-        "a.o");
+    Counted_Lines lines(c.Text);
+    Dependency_Rule_Reader reader(lines, "a.o");
     std::vector<std::string> checked;
     const Rule_Verdict verdict = Makevok::Judge_Dependency_Rule(reader, [&](std::string_view Name) {
       checked.emplace_back(Name);
@@ -135,7 +143,7 @@ TEST(Dependency_Rule, Judgement_Stops_At_The_First_Failing_Name) {
     });
     EXPECT_EQ(verdict, c.Verdict) << c.Text;
     EXPECT_EQ(checked, c.Checked) << c.Text;
-    EXPECT_EQ(lines_read, c.Lines_Read) << c.Text;  // a read at the end counts too
+    EXPECT_EQ(lines.Lines_Read, c.Lines_Read) << c.Text;  // a read at the end counts too
   }
 }
 

@@ -268,6 +268,21 @@ TEST_F(Up_To_Date, Stamps_Are_Kept_Until_The_Cache_Is_Forgotten) {
                                     " has time stamp later than object file"));
 }
 
+// A relative name is taken from the current directory of each test, however many tests
+// met it before from another directory.
+TEST_F(Up_To_Date, A_Relative_Name_Is_Kept_For_The_Directory_It_Was_Met_In) {
+  Write_Dependency_File("a.o: $S ../Src/a.h\n");
+  EXPECT_FALSE(Judge(Record()).Compile);
+  const std::string deeper = tree_.Path("Obj/Deeper");
+  tree_.Write_File("Obj/Deeper/a.d", Replace_All("a.o: $S ../Src/a.h\n", "$S", Src("a.c")));
+  Stamp_At(deeper + "/a.d", 10);
+  std::filesystem::current_path(deeper);
+  const Outcome outcome = Judge(Record());
+  EXPECT_TRUE(outcome.Compile);
+  const std::string missing = std::filesystem::canonical(tree_.Path("Obj")).string() + "/Src/a.h";
+  EXPECT_EQ(outcome.Trace, Trace_Of("source " + Folded(missing) + " does not exist"));
+}
+
 // The start of a run (the driver's start among the units) forgets what an earlier run in
 // the same process learnt.
 TEST_F(Up_To_Date, A_Fresh_Start_Forgets_The_Cache) {

@@ -49,8 +49,7 @@ struct Reading {
   std::vector<Makevok::Name_Check> Checks;
 };
 
-Reading Read_Rule(const Makevok::Dependency_Rule_Reader::Line_Source& Lines,
-                  std::string_view Object) {
+Reading Read_Rule(Makevok::Dependency_Lines& Lines, std::string_view Object) {
   Makevok::Dependency_Rule_Reader reader(Lines, Object);
   Reading reading;
   reading.Verdict = Makevok::Judge_Dependency_Rule(reader, [&](std::string_view Name) {
@@ -132,8 +131,7 @@ void Check_File_Reading(const Reading& Got, std::string_view Input, std::string_
       .write(Input.data(), static_cast<std::streamsize>(Input.size()));
   Makevok::Open_Dependency_File opened(file.string());
   if (!opened.Is_Open()) Fault("the scratch file cannot be opened");
-  const Reading from_file =
-      Read_Rule([&opened](std::string& Line) { return opened.Next_Line(Line); }, Object);
+  const Reading from_file = Read_Rule(opened, Object);
   if (from_file.Verdict != Got.Verdict || from_file.Names != Got.Names) {
     Fault("a file reads otherwise than its text");
   }
@@ -157,8 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   }
   Fuzz_Support::Start_Units();
   Makevok::Text_Lines lines(input);
-  const Reading got =
-      Read_Rule([&lines](std::string& Line) { return lines.Next_Line(Line); }, object);
+  const Reading got = Read_Rule(lines, object);
   const std::vector<std::string> all_lines = Lines_Of(input);
   Check_Names_In_Text(got, all_lines);
   Check_Verdict(got, all_lines);

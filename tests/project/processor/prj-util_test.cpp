@@ -107,9 +107,25 @@ std::vector<std::string> Whole_Lines_Of(const std::string& Path) {
   return lines;
 }
 
+// Every line of Path as Get_Line_View gives it, each view read before the next line.
+std::vector<std::string> Line_Views_Of(const std::string& Path) {
+  std::vector<std::string> lines;
+  Util::Text_File file = Util::Open_Text_File(Path);
+  EXPECT_TRUE(Util::Text_File_Is_Open(file));
+  if (file == nullptr) return lines;
+  std::string spill;
+  std::string_view line = "stale";
+  while (Util::Get_Line_View(file, spill, line)) lines.emplace_back(line);
+  EXPECT_EQ(line, "");
+  Util::Close(file);
+  return lines;
+}
+
 using Lines = std::vector<std::string>;
 
 TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
+  const std::string x997(997, 'x');
+  const std::string x998(998, 'x');
   const std::string x999(999, 'x');
   const std::string x1000(1000, 'x');
   struct Case {
@@ -126,6 +142,13 @@ TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
       {"last line without end", "one\ntwo", {"one", "two"}},
       {"CR LF across the block boundary", x999 + "\r\n" + "y", {x999, "y"}},
       {"CR ends the block, more follows", x999 + "\r" + "z", {x999, "z"}},
+      {"CR ends the block and the file", x999 + "\r", {x999}},
+      {"LF ends the block", x999 + "\nz", {x999, "z"}},
+      {"CR LF ends the block", x998 + "\r\nz", {x998, "z"}},
+      {"CR LF just before the block's end", x997 + "\r\nz", {x997, "z"}},
+      {"LF opens the second block", "a\n" + x998 + "\nz", {"a", x998, "z"}},
+      {"line through the boundary, CR LF in the second block", "a\n" + x997 + "bc\r\nd\re",
+       {"a", x997 + "bc", "d", "e"}},
       {"a source list ending in ^Z", "a.c\r\nb.c\r\n\x1a", {"a.c", "b.c"}},
       {"^Z ends the text inside a line", "ab\x1a" "cd\nef\n", {"ab"}},
       {"^Z first", "\x1a" "a\n", {}},
@@ -137,6 +160,7 @@ TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
     const std::string path = tree.Write_File("t.txt", c.text);
     EXPECT_EQ(Pieces_Of(path, 1000), c.lines);
     EXPECT_EQ(Whole_Lines_Of(path), c.lines);
+    EXPECT_EQ(Line_Views_Of(path), c.lines);
   }
 }
 
@@ -170,6 +194,7 @@ TEST_F(Project_Util, LongLineComesInPiecesOfTheCallersStringButWholeFromGetWhole
 
   const std::string whole = tree.Write_File("whole", very_long + "\r\n" + very_long + "\rend");
   EXPECT_EQ(Whole_Lines_Of(whole), (Lines{very_long, very_long, "end"}));
+  EXPECT_EQ(Line_Views_Of(whole), (Lines{very_long, very_long, "end"}));
 }
 
 TEST_F(Project_Util, TextFileThatCannotBeOpenedOrIsNoRegularFileIsNull) {
@@ -193,13 +218,18 @@ TEST_F(Project_Util, NullTextFileGoesThroughTheProjectFailHook) {
   Util::Get_Line(file, line, last);
   std::string whole = "stale";
   EXPECT_FALSE(Util::Get_Whole_Line(file, whole));
+  std::string spill;
+  std::string_view view = "stale";
+  EXPECT_FALSE(Util::Get_Line_View(file, spill, view));
   EXPECT_TRUE(Util::End_Of_File(file));
   Util::Close(file);
   Osint::Project_Fail_Hook = saved;
 
   EXPECT_EQ(last, 0);
   EXPECT_EQ(whole, "");
+  EXPECT_EQ(view, "");
   EXPECT_EQ(Failures, (std::vector<std::string>{"Get_Line attempted on an invalid Text_File",
+                                                "Get_Line attempted on an invalid Text_File",
                                                 "Get_Line attempted on an invalid Text_File",
                                                 "End_Of_File attempted on an invalid Text_File",
                                                 "Close attempted on an invalid Text_File"}));
