@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/namet.hpp"
@@ -25,27 +24,42 @@ constexpr std::size_t Stamp_Length = std::tuple_size_v<Types::File_Stamp>;
 constexpr std::string_view Checking_Prefix = "   Checking ";
 
 // The objects by the name the dependency file gives them; each name leads to its objects
-// not yet found, first in list order, so that a line is matched in constant time and a
-// name given twice finds nothing the second time (unless two objects share it).
+// not yet found, first in list order, so that a name given twice finds nothing the second
+// time (unless two objects share it). The objects lie in one array in the order of their
+// names and, among those of one name, of the list; the first of each name counts how many
+// of them were found, so that the index costs two allocations however many objects the
+// archive has.
 class Object_Index {
  public:
-  explicit Object_Index(const std::vector<Examined_Object>& Objects) {
-    for (std::size_t m = Objects.size(); m-- > 0;) pending_[Objects[m].Key].push_back(m);
+  explicit Object_Index(const std::vector<Examined_Object>& Objects) : taken_(Objects.size(), 0) {
+    by_name_.reserve(Objects.size());
+    for (std::size_t m = 0; m < Objects.size(); ++m) by_name_.push_back({Objects[m].Key, m});
+    std::sort(by_name_.begin(), by_name_.end());
   }
   // The first object named by Line not yet found, taken out; none when there is none. A
   // line longer than a name can be names no object (the names buffer would cut it to a
   // prefix that might be one).
   std::optional<std::size_t> Take(std::string_view Line) {
     if (Line.size() > static_cast<std::size_t>(Namet::Max_Buffer_Length)) return std::nullopt;
-    const auto found = pending_.find(Namet::Intern(Line));
-    if (found == pending_.end() || found->second.empty()) return std::nullopt;
-    const std::size_t object = found->second.back();
-    found->second.pop_back();
-    return object;
+    const Name_Ref name = Namet::Intern(Line);
+    const auto first = std::lower_bound(by_name_.begin(), by_name_.end(),
+                                        Named_Object{name, 0});
+    if (first == by_name_.end() || first->Name != name) return std::nullopt;
+    std::size_t& taken = taken_[static_cast<std::size_t>(first - by_name_.begin())];
+    const auto next = first + static_cast<std::ptrdiff_t>(taken);
+    if (next == by_name_.end() || next->Name != name) return std::nullopt;
+    ++taken;
+    return next->Object;
   }
 
  private:
-  std::unordered_map<Name_Ref, std::vector<std::size_t>> pending_;
+  struct Named_Object {
+    Name_Ref Name;
+    std::size_t Object;  // its place in the list
+    auto operator<=>(const Named_Object&) const = default;
+  };
+  std::vector<Named_Object> by_name_;
+  std::vector<std::size_t> taken_;  // by the place of the first object of each name
 };
 
 Types::File_Stamp Stamp_From(std::string_view Line) {
@@ -92,10 +106,12 @@ class Examiner {
   // named before, with the stamp it has now. Otherwise the verdict is given.
   bool Pairs_Match(Dependency_Lines& Lines) {
     Object_Index index(objects_);
-    std::string object;
-    std::string stamp;
+    // Each line is a view that lasts until the next is read: a member's name is told
+    // afterwards by the object it named, whose key is that name.
+    std::string_view object;
+    std::string_view stamp;
     while (!Lines.At_End()) {
-      Lines.Next_Line(object);
+      Lines.Next_Line_View(object);
       const std::optional<std::size_t> member = index.Take(object);
       if (!member) {
         Conclude(Archive_Verdict::UNKNOWN_OBJECT, object, archive_.Unknown_Object);
@@ -107,14 +123,15 @@ class Examiner {
                  " is truncated");
         return false;
       }
-      Lines.Next_Line(stamp);
+      Lines.Next_Line_View(stamp);
       if (stamp.size() != Stamp_Length) {
         Conclude(Archive_Verdict::BAD_STAMP, "archive dependency file ", archive_.Dependency_File,
                  " is incorrectly formatted (time stamp)");
         return false;
       }
       if (!Types::Stamps_Match(Stamp_From(stamp), inputs_.Object_Stamp(*member))) {
-        Conclude(Archive_Verdict::WRONG_STAMP, "time stamp of ", object,
+        Conclude(Archive_Verdict::WRONG_STAMP, "time stamp of ",
+                 Namet::Text_Of(objects_[*member].Key),
                  " is incorrect in the archive dependency file");
         return false;
       }

@@ -135,17 +135,6 @@ Name_Ref Key_Of(const Prj::Foreign_Source& Source, Object_Key Key) {
 
 // ---- Examination ----------------------------------------------------------------------
 
-// The lines of an open dependency file, for the examination.
-class File_Lines final : public Dependency_Lines {
- public:
-  explicit File_Lines(Makevok::Open_Dependency_File& File) : file_(File) {}
-  bool At_End() const override { return file_.At_End(); }
-  bool Next_Line(std::string& Line) override { return file_.Next_Line(Line); }
-
- private:
-  Makevok::Open_Dependency_File& file_;
-};
-
 // The disk and the store as the examination reads them: the archive and its dependency file
 // in the current directory, and the stamps that the store records for the objects.
 class Store_Inputs final : public Examination_Inputs {
@@ -157,8 +146,7 @@ class Store_Inputs final : public Examination_Inputs {
   Dependency_Lines* Open_Dependency_File() override {
     file_.emplace(examined_.Dependency_File);
     if (!file_->Is_Open()) return nullptr;
-    lines_.emplace(*file_);
-    return &*lines_;
+    return &*file_;
   }
   Types::File_Stamp Object_Stamp(std::size_t Object) override {
     return Store().Foreign_Source_Table[candidates_[Object].Member.Source].Object_Stamp;
@@ -168,7 +156,6 @@ class Store_Inputs final : public Examination_Inputs {
   const Examined_Archive& examined_;
   const std::vector<Candidate>& candidates_;
   std::optional<Makevok::Open_Dependency_File> file_;
-  std::optional<File_Lines> lines_;
 };
 
 // Under "-v", writes the lines of an examination's trace.
