@@ -1,10 +1,12 @@
 #include "driver/makevok.hpp"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -133,9 +135,26 @@ struct Judged_Source {
   Name_Ref Own_Form;      // the source's path in the normal form of the listed names
 };
 
-// True when A's text orders after B's, as unsigned bytes like the stamps' own order.
+// The stamp's characters from Offset on, eight of them, as one number that orders as they
+// do as unsigned bytes: the first character is the most significant.
+std::uint64_t Ordered_Word(const File_Stamp& Stamp, std::size_t Offset) {
+  std::uint64_t word;
+  std::memcpy(&word, Stamp.data() + Offset, sizeof word);
+  if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+  return word;
+}
+
+// True when A's text orders after B's, as unsigned bytes like the stamps' own order. Two
+// words of eight characters (the second overlapping the first) compare the fourteen
+// characters of two stamps in a few instructions, where the library's comparison is a
+// call: every name of every dependency file is compared so.
 bool Orders_After(const File_Stamp& A, const File_Stamp& B) {
-  return std::memcmp(A.data(), B.data(), A.size()) > 0;
+  static_assert(std::tuple_size_v<File_Stamp> > 8 && std::tuple_size_v<File_Stamp> <= 16);
+  constexpr std::size_t Second = std::tuple_size_v<File_Stamp> - 8;
+  const std::uint64_t a = Ordered_Word(A, 0);
+  const std::uint64_t b = Ordered_Word(B, 0);
+  if (a != b) return a > b;
+  return Ordered_Word(A, Second) > Ordered_Word(B, Second);
 }
 
 // Types::Stamp_Later and Types::Stamp_Earlier, answered first by the texts' order: a stamp
