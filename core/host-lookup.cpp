@@ -488,13 +488,22 @@ std::vector<Kept_Folder> Folders;
 std::vector<std::uint32_t> Held;  // places of the folders held open, the oldest first
 std::size_t Next_To_Let_Go = 0;
 
-// The folder asked about last, found again without a hash: the files asked about one
-// after another most often share one.
-std::string Last_Folder;
-std::uint32_t Last_Folder_Place = 0;
+// The two folders asked about last, found again without a hash: the files asked about one
+// after another most often share one, or take turns between two (each source in its
+// source directory, its object and dependency file in the object directory).
+struct Recent_Folder {
+  std::string Text;  // empty: none
+  std::uint32_t Place = 0;
+};
+std::array<Recent_Folder, 2> Recent_Folders;
+std::size_t Older_Recent_Folder = 0;  // the one to give up next
 
 Kept_Folder& Folder_Of(std::string_view Folder) {
-  if (!Folders.empty() && Folder == Last_Folder) return Folders[Last_Folder_Place];
+  if (!Folders.empty()) {
+    for (const Recent_Folder& recent : Recent_Folders) {
+      if (!recent.Text.empty() && recent.Text == Folder) return Folders[recent.Place];
+    }
+  }
   const std::uint64_t hash = Text_Hash::Of(Folder);
   const std::uint32_t* known = Folder_Index.Find(Folder, hash);
   const std::uint32_t place = known != nullptr ? *known : static_cast<std::uint32_t>(Folders.size());
@@ -502,8 +511,8 @@ Kept_Folder& Folder_Of(std::string_view Folder) {
     Folder_Index.Keep(Folder, hash, place);
     Folders.emplace_back();
   }
-  Last_Folder = Folder;
-  Last_Folder_Place = place;
+  Recent_Folders[Older_Recent_Folder] = {std::string(Folder), place};
+  Older_Recent_Folder = 1 - Older_Recent_Folder;
   return Folders[place];
 }
 
@@ -1182,7 +1191,8 @@ void Forget_Directory_Answers() {
   Next_To_Let_Go = 0;
   Folders.clear();
   Folder_Index.Clear();
-  Last_Folder.clear();
+  Recent_Folders = {};
+  Older_Recent_Folder = 0;
   Last_Leaf.Valid = false;
 }
 
