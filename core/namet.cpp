@@ -614,6 +614,11 @@ bool Restore_Names(const Saved_Names& Saved) {
   return true;
 }
 
+void Announce(std::string_view S) {
+  // A name of one character is found without the index.
+  if (S.size() > 1) Index.Prefetch(Index_Bits(Exact_Hash(S)));
+}
+
 Name_Ref Intern(std::string_view S) {
   Name_Work_Buffer.Set(S);
   return Intern_Buffer();

@@ -99,6 +99,12 @@ int Hash_Buffer();
 
 // Convenience: Set the buffer to S, then Intern_Buffer.
 Name_Ref Intern(std::string_view S);
+// Starts to fetch from memory what interning S is going to look at first, without
+// waiting for it and without changing anything: a caller about to intern several texts
+// that are most likely new (the file names and paths of a source) announces them all
+// first, so that their look-ups in a large table wait for memory together rather than one
+// after the other.
+void Announce(std::string_view S);
 
 // Reading a name; a reference outside the table is an internal error.
 void Fetch_Into_Buffer(Name_Ref Name);

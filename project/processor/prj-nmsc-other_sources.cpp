@@ -225,14 +225,23 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
   if (!Naming_Exception && !Has_Source_Suffix(Folded_File, Search.Suffix())) return;
   const Language_Index language = Search.Language();
   const Text_Position where = Location == Sinput::No_Location ? Data.Location : Location;
-  const Name_Ref file_name = Namet::Intern(Folded_File);
-  const Name_Ref path_name = Namet::Intern(Path);
   const std::string_view base = Base_Of(Folded_File);
   std::string object_file(base);
   object_file += Object_Suffix();
-  const Name_Ref object_name = Namet::Intern(object_file);
   std::string dep_file(base);
   dep_file += ".d";
+  // The six names of a source are most often new, each looked up in a names table that a
+  // large tree makes larger than the cache: announced together, their waits for memory
+  // overlap.
+  for (const std::string_view text : {Folded_File, std::string_view(Path),
+                                      std::string_view(object_file), std::string_view(dep_file)}) {
+    Namet::Announce(text);
+  }
+  Namet::Announce(Search.Object_Dir_Path(object_file));
+  Namet::Announce(Search.Object_Dir_Path(dep_file));
+  const Name_Ref file_name = Namet::Intern(Folded_File);
+  const Name_Ref path_name = Namet::Intern(Path);
+  const Name_Ref object_name = Namet::Intern(object_file);
   const Name_Ref dep_name = Namet::Intern(dep_file);
 
   if (Object_Index.Project != Project) Index_Foreign_Sources(Project, Data, Tables);
