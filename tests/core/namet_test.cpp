@@ -654,6 +654,22 @@ TEST(Names_Start, RestoredNamesAreTheNamesInterned) {
   EXPECT_EQ(Namet::Name_Entries[x + 1].Chain_Next, added);
 }
 
+// Announcing texts ahead of their interning leaves the tables and the buffer as they were,
+// whether the text is new, known, of one character or empty.
+TEST(Names_Start, AnnouncingATextChangesNothing) {
+  Namet::Setup();
+  const Name_Ref known = Namet::Intern("known");
+  Namet::Name_Work_Buffer.Set("held");
+  const Table_State before = State_Now();
+  for (const std::string_view text : {"known", "not_yet_entered", "x", ""}) {
+    Namet::Announce(text);
+  }
+  EXPECT_EQ(State_Now(), before);
+  EXPECT_EQ(Namet::Name_Work_Buffer.Text(), "held");
+  EXPECT_EQ(Namet::Intern("known"), known);
+  EXPECT_EQ(Namet::Intern("not_yet_entered"), known + 1);
+}
+
 TEST(Names_Start, NothingIsSavedOnceAnEntryOutsideTheIndexWasMade) {
   Namet::Setup();
   Namet::Intern("alpha");
