@@ -482,6 +482,33 @@ bool Is_Regular_Source(const std::string& Path, const std::string& Folded_Path,
   return true;
 }
 
+// Whether Entry, a name read from a directory, is one component that the normal form of a
+// path keeps as it stands: not empty, not "." or "..", and without a separator.
+bool Is_Plain_Entry(std::string_view Entry) {
+  if (Entry.empty() || Entry == "." || Entry == "..") return false;
+  for (const char c : Entry) {
+    if (Host::Is_Path_Slash(c)) return false;
+  }
+  return true;
+}
+
+// The normal form of Entry of Directory (which ends with its separator) without following
+// links, where Normal_Directory is the normal form of Directory: for a plain entry, the
+// directory's form and the entry, the one component that normalising would add; any other
+// entry is normalised in full.
+std::string Normal_Entry_Path(const std::string& Entry, const std::string& Directory,
+                              const std::string& Normal_Directory) {
+  if (Normal_Directory.empty() || !Is_Plain_Entry(Entry)) {
+    return Host::Normalize_Pathname(Entry, Directory, false, false);
+  }
+  std::string path;
+  path.reserve(Normal_Directory.size() + 1 + Entry.size());
+  path += Normal_Directory;
+  if (!Host::Is_Path_Slash(path.back())) path += '/';
+  path += Entry;
+  return path;
+}
+
 }  // namespace
 
 bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
@@ -505,6 +532,10 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         '/';
     if (Tracing()) Trace("Source_Dir = " + directory);
     if (!ada) folded_directory = Folded(directory);
+    // Without links to follow, the entries of one directory share its normal form, found
+    // once here rather than for each entry.
+    const std::string normal_directory =
+        Follow_Links ? std::string() : Host::Normalize_Pathname(directory, {}, false, false);
     bool recorded = false;
     try {
       Host::Directory_Reader reader(directory);
@@ -519,7 +550,8 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
           if (!Has_Source_Suffix(file, foreign->Suffix())) continue;
         }
         const std::string path =
-            Host::Normalize_Pathname(entry, directory, Follow_Links, false);
+            Follow_Links ? Host::Normalize_Pathname(entry, directory, true, false)
+                         : Normal_Entry_Path(entry, directory, normal_directory);
         if (path.empty()) continue;
         if (ada) {
           // A directory, a device or a dangling link is no source, whatever its name.
