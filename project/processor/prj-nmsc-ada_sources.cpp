@@ -492,21 +492,20 @@ bool Is_Plain_Entry(std::string_view Entry) {
   return true;
 }
 
-// The normal form of Entry of Directory (which ends with its separator) without following
-// links, where Normal_Directory is the normal form of Directory: for a plain entry, the
-// directory's form and the entry, the one component that normalising would add; any other
-// entry is normalised in full.
-std::string Normal_Entry_Path(const std::string& Entry, const std::string& Directory,
-                              const std::string& Normal_Directory) {
+// Path := the normal form of Entry of Directory (which ends with its separator) without
+// following links, where Normal_Directory is the normal form of Directory: for a plain
+// entry, the directory's form and the entry, the one component that normalising would add,
+// built in Path's own storage, which the entries of a directory use one after another; any
+// other entry is normalised in full.
+void Normal_Entry_Path(const std::string& Entry, const std::string& Directory,
+                       const std::string& Normal_Directory, std::string& Path) {
   if (Normal_Directory.empty() || !Is_Plain_Entry(Entry)) {
-    return Host::Normalize_Pathname(Entry, Directory, false, false);
+    Path = Host::Normalize_Pathname(Entry, Directory, false, false);
+    return;
   }
-  std::string path;
-  path.reserve(Normal_Directory.size() + 1 + Entry.size());
-  path += Normal_Directory;
-  if (!Host::Is_Path_Slash(path.back())) path += '/';
-  path += Entry;
-  return path;
+  Path.assign(Normal_Directory);
+  if (!Host::Is_Path_Slash(Path.back())) Path += '/';
+  Path += Entry;
 }
 
 }  // namespace
@@ -521,6 +520,7 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
   std::string folded_directory;  // for the other languages, the directory folded,
   std::string file;              // the entry folded
   std::string folded_path;       // and its path folded
+  std::string path;              // the entry's path in normal form
   String_Item_Ref current = Last_Item(Data.Ada_Sources, Tables);
   bool any_recorded = false;
   for (String_Item_Ref dir = Data.Source_Dirs; dir != No_String_Item;
@@ -549,9 +549,11 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
           // A file of another language is passed over before its path is made and looked at.
           if (!Has_Source_Suffix(file, foreign->Suffix())) continue;
         }
-        const std::string path =
-            Follow_Links ? Host::Normalize_Pathname(entry, directory, true, false)
-                         : Normal_Entry_Path(entry, directory, normal_directory);
+        if (Follow_Links) {
+          path = Host::Normalize_Pathname(entry, directory, true, false);
+        } else {
+          Normal_Entry_Path(entry, directory, normal_directory, path);
+        }
         if (path.empty()) continue;
         if (ada) {
           // A directory, a device or a dangling link is no source, whatever its name.
