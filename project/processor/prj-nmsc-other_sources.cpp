@@ -55,12 +55,10 @@ std::string_view Base_Of(std::string_view File) {
   return dot == std::string_view::npos || dot == 0 ? File : File.substr(0, dot);
 }
 
-// The path of the file Name in the object directory of Search, and the file's stamp.
-void In_Object_Dir(Foreign_Source_Search& Search, std::string_view Name, Name_Ref& Path,
-                   Types::File_Stamp& Stamp) {
-  const std::string& path = Search.Object_Dir_Path(Name);
-  Path = Namet::Intern(path);
-  Stamp = Osint::Stamp_Of_Path(path);
+// The name of Path, a file in the object directory, and the file's stamp.
+void In_Object_Dir(const std::string& Path, Name_Ref& Name, Types::File_Stamp& Stamp) {
+  Name = Namet::Intern(Path);
+  Stamp = Osint::Stamp_Of_Path(Path);
 }
 
 // The body suffix of Language in package Naming, or its default.
@@ -208,13 +206,20 @@ Foreign_Source_Search::Foreign_Source_Search(Language_Index Language,
                                              const Project_Tables& Tables)
     : Language_(Language),
       Suffix_(Suffix_For_Language(Language, Data, Tables)),
-      Object_Dir_Path_(Join_Path(Text_Or_Empty(Data.Object_Dir), "")),
-      Object_Dir_Length_(Object_Dir_Path_.size()) {}
+      Object_Path_(Join_Path(Text_Or_Empty(Data.Object_Dir), "")),
+      Dep_Path_(Object_Path_),
+      Object_Dir_Length_(Object_Path_.size()) {}
 
-const std::string& Foreign_Source_Search::Object_Dir_Path(std::string_view Name) {
-  Object_Dir_Path_.resize(Object_Dir_Length_);
-  Object_Dir_Path_ += Name;
-  return Object_Dir_Path_;
+const std::string& Foreign_Source_Search::Object_Path(std::string_view Name) {
+  Object_Path_.resize(Object_Dir_Length_);
+  Object_Path_ += Name;
+  return Object_Path_;
+}
+
+const std::string& Foreign_Source_Search::Dep_Path(std::string_view Name) {
+  Dep_Path_.resize(Object_Dir_Length_);
+  Dep_Path_ += Name;
+  return Dep_Path_;
 }
 
 void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
@@ -233,12 +238,13 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
   // The six names of a source are most often new, each looked up in a names table that a
   // large tree makes larger than the cache: announced together, their waits for memory
   // overlap.
-  for (const std::string_view text : {Folded_File, std::string_view(Path),
-                                      std::string_view(object_file), std::string_view(dep_file)}) {
+  const std::string& object_path = Search.Object_Path(object_file);
+  const std::string& dep_path = Search.Dep_Path(dep_file);
+  for (const std::string_view text :
+       {Folded_File, std::string_view(Path), std::string_view(object_file),
+        std::string_view(dep_file), std::string_view(object_path), std::string_view(dep_path)}) {
     Namet::Announce(text);
   }
-  Namet::Announce(Search.Object_Dir_Path(object_file));
-  Namet::Announce(Search.Object_Dir_Path(dep_file));
   const Name_Ref file_name = Namet::Intern(Folded_File);
   const Name_Ref path_name = Namet::Intern(Path);
   const Name_Ref object_name = Namet::Intern(object_file);
@@ -269,9 +275,9 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
   source.Path = path_name;
   source.Source_Stamp = Source_Stamp ? *Source_Stamp : Osint::Stamp_Of_Path(Path);
   source.Object_Name = object_name;
-  In_Object_Dir(Search, object_file, source.Object_Path, source.Object_Stamp);
+  In_Object_Dir(object_path, source.Object_Path, source.Object_Stamp);
   source.Dep_Name = dep_name;
-  In_Object_Dir(Search, dep_file, source.Dep_Path, source.Dep_Stamp);
+  In_Object_Dir(dep_path, source.Dep_Path, source.Dep_Stamp);
   source.Source_Flag = Naming_Exception;
   if (Tracing()) {
     Trace_With_Language("      found ", language, " source " + Quoted(File));
