@@ -55,9 +55,11 @@ std::string_view Base_Of(std::string_view File) {
   return dot == std::string_view::npos || dot == 0 ? File : File.substr(0, dot);
 }
 
-// The name of Path, a file in the object directory, and the file's stamp.
-void In_Object_Dir(const std::string& Path, Name_Ref& Name, Types::File_Stamp& Stamp) {
-  Name = Namet::Intern(Path);
+// The name of Path, a file in the object directory announced as Announced, and the file's
+// stamp.
+void In_Object_Dir(const std::string& Path, const Namet::Announced_Text& Announced,
+                   Name_Ref& Name, Types::File_Stamp& Stamp) {
+  Name = Namet::Intern(Announced);
   Stamp = Osint::Stamp_Of_Path(Path);
 }
 
@@ -240,15 +242,13 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
   // overlap.
   const std::string& object_path = Search.Object_Path(object_file);
   const std::string& dep_path = Search.Dep_Path(dep_file);
-  for (const std::string_view text :
-       {Folded_File, std::string_view(Path), std::string_view(object_file),
-        std::string_view(dep_file), std::string_view(object_path), std::string_view(dep_path)}) {
-    Namet::Announce(text);
-  }
-  const Name_Ref file_name = Namet::Intern(Folded_File);
-  const Name_Ref path_name = Namet::Intern(Path);
-  const Name_Ref object_name = Namet::Intern(object_file);
-  const Name_Ref dep_name = Namet::Intern(dep_file);
+  const Namet::Announced_Text announced[] = {
+      Namet::Announce(Folded_File), Namet::Announce(Path),        Namet::Announce(object_file),
+      Namet::Announce(dep_file),    Namet::Announce(object_path), Namet::Announce(dep_path)};
+  const Name_Ref file_name = Namet::Intern(announced[0]);
+  const Name_Ref path_name = Namet::Intern(announced[1]);
+  const Name_Ref object_name = Namet::Intern(announced[2]);
+  const Name_Ref dep_name = Namet::Intern(announced[3]);
 
   if (Object_Index.Project != Project) Index_Foreign_Sources(Project, Data, Tables);
   const Foreign_Source_Ref clash =
@@ -275,9 +275,9 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
   source.Path = path_name;
   source.Source_Stamp = Source_Stamp ? *Source_Stamp : Osint::Stamp_Of_Path(Path);
   source.Object_Name = object_name;
-  In_Object_Dir(object_path, source.Object_Path, source.Object_Stamp);
+  In_Object_Dir(object_path, announced[4], source.Object_Path, source.Object_Stamp);
   source.Dep_Name = dep_name;
-  In_Object_Dir(dep_path, source.Dep_Path, source.Dep_Stamp);
+  In_Object_Dir(dep_path, announced[5], source.Dep_Path, source.Dep_Stamp);
   source.Source_Flag = Naming_Exception;
   if (Tracing()) {
     Trace_With_Language("      found ", language, " source " + Quoted(File));
