@@ -1101,6 +1101,24 @@ bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {
 
 }  // namespace Internal
 
+namespace {
+
+// Path with its known parents taken out while the tree is steady (Collapse_Known_Parents),
+// built in Buffer when anything is taken out.
+const std::string& Collapsed_While_Steady(const std::string& Path, std::string& Buffer) {
+  return Steady_Depth > 0 && Collapse_Known_Parents(Path, Buffer) ? Buffer : Path;
+}
+
+// Whether Path, its known parents taken out, names a regular file.
+bool Is_Regular_Collapsed_File(const std::string& Path) {
+  const unsigned char listed = Listed_Type(Path);
+  if (Is_Listed_Non_Link(listed)) return listed == DT_REG;
+  Entry_Status status;
+  return Stat_Path(Path, status) && status.Kind == Entry_Kind::REGULAR;
+}
+
+}  // namespace
+
 bool Is_Regular_File(const std::string& Path) {
   // A project file is most often named through its importer's directory ("a/../b/b.vok"),
   // whose listing does not show it. With the known parents taken out, as the status look-up
@@ -1108,12 +1126,22 @@ bool Is_Regular_File(const std::string& Path) {
   // name tried before it, and the file needs no look of its own. The text is built in a
   // buffer kept from call to call: every candidate of the search comes through here.
   static std::string collapsed;
-  const std::string& path =
-      Steady_Depth > 0 && Collapse_Known_Parents(Path, collapsed) ? collapsed : Path;
-  const unsigned char listed = Listed_Type(path);
-  if (Is_Listed_Non_Link(listed)) return listed == DT_REG;
-  Entry_Status status;
-  return Stat_Path(path, status) && status.Kind == Entry_Kind::REGULAR;
+  return Is_Regular_Collapsed_File(Collapsed_While_Steady(Path, collapsed));
+}
+
+bool Is_Regular_File_Likely_Missing(const std::string& Path) {
+  static std::string collapsed;
+  const std::string& path = Collapsed_While_Steady(Path, collapsed);
+  std::string_view directory;
+  std::string_view name;
+  if (Steady_Depth > 0 && Split_Listed_Path(path, directory, name) &&
+      Current_Steady_Listing(directory) == nullptr) {
+    // Only the listing that this reads is wanted; the answer comes from it below. The name
+    // is taken as missing as written, which at worst costs the look at it that a failed
+    // status call would have saved.
+    Case_Blind_Entry(std::string(directory), std::string(name), true);
+  }
+  return Is_Regular_Collapsed_File(path);
 }
 
 bool Is_Directory(const std::string& Path) {

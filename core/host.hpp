@@ -143,6 +143,11 @@ struct Calendar_Time {
 
 // Whether Path names an existing regular file (a directory is not one).
 bool Is_Regular_File(const std::string& Path);
+// The same answer, for a name that most often names nothing (a candidate tried before the
+// usual name of a file). While the tree is steady, the listing of its directory is read
+// first where none is kept, as the look-up of a missing name reads it after its status
+// call has failed: the name is then found missing without that call.
+bool Is_Regular_File_Likely_Missing(const std::string& Path);
 // Whether Path names an existing directory.
 bool Is_Directory(const std::string& Path);
 // Whether Path is a directory that may be searched (entered).

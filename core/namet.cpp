@@ -529,13 +529,12 @@ int Hash_Buffer() {
   return l == 1 ? static_cast<int>(sum) : static_cast<int>(sum & Hash_Mask);
 }
 
-Name_Ref Intern_Buffer() {
-  const char* b = Name_Work_Buffer.Chars.data();
-  const int l = Name_Work_Buffer.Length;
-  if (l == 1) return First_Name_Ref + static_cast<Name_Ref>(Code_At(b, 1));
+namespace {
 
+// Intern_Buffer for a text of other than one character, whose Exact_Hash is Whole_Hash.
+Name_Ref Intern_Hashed_Buffer(Index_Hash Whole_Hash) {
   const std::string_view text = Name_Work_Buffer.Text();
-  const Index_Hash exact_hash = Exact_Hash(text);
+  const Index_Hash exact_hash = Whole_Hash;
   Index_Slot& slot = Slot_For(text, exact_hash);
   if (!Is_Free(slot)) return slot.Name;
 
@@ -552,6 +551,18 @@ Name_Ref Intern_Buffer() {
   Chain_Tails[bucket] = added;
   Add_To_Index(slot, exact_hash, added);
   return added;
+}
+
+// The reference of the one-character name in the buffer.
+Name_Ref One_Character_Name() {
+  return First_Name_Ref + static_cast<Name_Ref>(Code_At(Name_Work_Buffer.Chars.data(), 1));
+}
+
+}  // namespace
+
+Name_Ref Intern_Buffer() {
+  if (Name_Work_Buffer.Length == 1) return One_Character_Name();
+  return Intern_Hashed_Buffer(Exact_Hash(Name_Work_Buffer.Text()));
 }
 
 Name_Ref Enter_Unique() {
@@ -612,6 +623,20 @@ bool Restore_Names(const Saved_Names& Saved) {
   }
   Name_Work_Buffer.Set(Saved.Buffer_Text);
   return true;
+}
+
+Announced_Text Announce(std::string_view S) {
+  // Hashed as the buffer will hold it, which drops what goes beyond its length.
+  const Index_Hash hash = Exact_Hash(S.substr(0, Max_Buffer_Length));
+  // A name of one character is found without the index.
+  if (S.size() > 1) Index.Prefetch(Index_Bits(hash));
+  return {S, hash};
+}
+
+Name_Ref Intern(const Announced_Text& S) {
+  Name_Work_Buffer.Set(S.Text);
+  if (Name_Work_Buffer.Length == 1) return One_Character_Name();
+  return Intern_Hashed_Buffer(S.Hash);
 }
 
 Name_Ref Intern(std::string_view S) {

@@ -99,6 +99,20 @@ int Hash_Buffer();
 
 // Convenience: Set the buffer to S, then Intern_Buffer.
 Name_Ref Intern(std::string_view S);
+// A text announced for interning, with the hash by which the table finds it.
+struct Announced_Text {
+  std::string_view Text;
+  std::uint32_t Hash = 0;
+};
+// Starts to fetch from memory what interning S is going to look at first, without
+// waiting for it and without changing anything: a caller about to intern several texts
+// that are most likely new (the file names and paths of a source) announces them all
+// first, so that their look-ups in a large table wait for memory together rather than one
+// after the other. The text comes back with its hash, for Intern to take.
+Announced_Text Announce(std::string_view S);
+// Intern (S.Text), with the same reference and the same effect on the buffer, without
+// hashing the text again; S.Text must still hold the text that was announced.
+Name_Ref Intern(const Announced_Text& S);
 
 // Reading a name; a reference outside the table is an internal error.
 void Fetch_Into_Buffer(Name_Ref Name);

@@ -48,6 +48,15 @@ class Table {
     return slots_[Probe(Bits, Holds_Key)];
   }
 
+  // Asks the machine to bring the first slot that a key with bits Bits is looked for in
+  // into its cache, and goes on without waiting. A look-up in a table larger than the
+  // cache most often waits for that slot; a caller that knows its next few keys starts
+  // their waits together, and the look-ups that follow find their slots at hand. Nothing
+  // else is done: a look-up works the same with or without it.
+  void Prefetch(std::uint64_t Bits) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[Home(Bits)]);
+  }
+
   // Counts Filled_Slot, the free slot that Slot_For gave and the caller has just filled; the
   // table grows when that makes it more than half full, which leaves every slot reference
   // and pointer stale.

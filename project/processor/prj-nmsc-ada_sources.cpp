@@ -482,6 +482,32 @@ bool Is_Regular_Source(const std::string& Path, const std::string& Folded_Path,
   return true;
 }
 
+// Whether Entry, a name read from a directory, is one component that the normal form of a
+// path keeps as it stands: not empty, not "." or "..", and without a separator.
+bool Is_Plain_Entry(std::string_view Entry) {
+  if (Entry.empty() || Entry == "." || Entry == "..") return false;
+  for (const char c : Entry) {
+    if (Host::Is_Path_Slash(c)) return false;
+  }
+  return true;
+}
+
+// Path := the normal form of Entry of Directory (which ends with its separator) without
+// following links, where Normal_Directory is the normal form of Directory: for a plain
+// entry, the directory's form and the entry, the one component that normalising would add,
+// built in Path's own storage, which the entries of a directory use one after another; any
+// other entry is normalised in full.
+void Normal_Entry_Path(const std::string& Entry, const std::string& Directory,
+                       const std::string& Normal_Directory, std::string& Path) {
+  if (Normal_Directory.empty() || !Is_Plain_Entry(Entry)) {
+    Path = Host::Normalize_Pathname(Entry, Directory, false, false);
+    return;
+  }
+  Path.assign(Normal_Directory);
+  if (!Host::Is_Path_Slash(Path.back())) Path += '/';
+  Path += Entry;
+}
+
 }  // namespace
 
 bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
@@ -494,6 +520,7 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
   std::string folded_directory;  // for the other languages, the directory folded,
   std::string file;              // the entry folded
   std::string folded_path;       // and its path folded
+  std::string path;              // the entry's path in normal form
   String_Item_Ref current = Last_Item(Data.Ada_Sources, Tables);
   bool any_recorded = false;
   for (String_Item_Ref dir = Data.Source_Dirs; dir != No_String_Item;
@@ -505,6 +532,10 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         '/';
     if (Tracing()) Trace("Source_Dir = " + directory);
     if (!ada) folded_directory = Folded(directory);
+    // Without links to follow, the entries of one directory share its normal form, found
+    // once here rather than for each entry.
+    const std::string normal_directory =
+        Follow_Links ? std::string() : Host::Normalize_Pathname(directory, {}, false, false);
     bool recorded = false;
     try {
       Host::Directory_Reader reader(directory);
@@ -518,8 +549,11 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
           // A file of another language is passed over before its path is made and looked at.
           if (!Has_Source_Suffix(file, foreign->Suffix())) continue;
         }
-        const std::string path =
-            Host::Normalize_Pathname(entry, directory, Follow_Links, false);
+        if (Follow_Links) {
+          path = Host::Normalize_Pathname(entry, directory, true, false);
+        } else {
+          Normal_Entry_Path(entry, directory, normal_directory, path);
+        }
         if (path.empty()) continue;
         if (ada) {
           // A directory, a device or a dangling link is no source, whatever its name.

@@ -55,12 +55,12 @@ std::string_view Base_Of(std::string_view File) {
   return dot == std::string_view::npos || dot == 0 ? File : File.substr(0, dot);
 }
 
-// The path of the file Name in the object directory of Search, and the file's stamp.
-void In_Object_Dir(Foreign_Source_Search& Search, std::string_view Name, Name_Ref& Path,
-                   Types::File_Stamp& Stamp) {
-  const std::string& path = Search.Object_Dir_Path(Name);
-  Path = Namet::Intern(path);
-  Stamp = Osint::Stamp_Of_Path(path);
+// The name of Path, a file in the object directory announced as Announced, and the file's
+// stamp.
+void In_Object_Dir(const std::string& Path, const Namet::Announced_Text& Announced,
+                   Name_Ref& Name, Types::File_Stamp& Stamp) {
+  Name = Namet::Intern(Announced);
+  Stamp = Osint::Stamp_Of_Path(Path);
 }
 
 // The body suffix of Language in package Naming, or its default.
@@ -208,13 +208,20 @@ Foreign_Source_Search::Foreign_Source_Search(Language_Index Language,
                                              const Project_Tables& Tables)
     : Language_(Language),
       Suffix_(Suffix_For_Language(Language, Data, Tables)),
-      Object_Dir_Path_(Join_Path(Text_Or_Empty(Data.Object_Dir), "")),
-      Object_Dir_Length_(Object_Dir_Path_.size()) {}
+      Object_Path_(Join_Path(Text_Or_Empty(Data.Object_Dir), "")),
+      Dep_Path_(Object_Path_),
+      Object_Dir_Length_(Object_Path_.size()) {}
 
-const std::string& Foreign_Source_Search::Object_Dir_Path(std::string_view Name) {
-  Object_Dir_Path_.resize(Object_Dir_Length_);
-  Object_Dir_Path_ += Name;
-  return Object_Dir_Path_;
+const std::string& Foreign_Source_Search::Object_Path(std::string_view Name) {
+  Object_Path_.resize(Object_Dir_Length_);
+  Object_Path_ += Name;
+  return Object_Path_;
+}
+
+const std::string& Foreign_Source_Search::Dep_Path(std::string_view Name) {
+  Dep_Path_.resize(Object_Dir_Length_);
+  Dep_Path_ += Name;
+  return Dep_Path_;
 }
 
 void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
@@ -225,15 +232,23 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
   if (!Naming_Exception && !Has_Source_Suffix(Folded_File, Search.Suffix())) return;
   const Language_Index language = Search.Language();
   const Text_Position where = Location == Sinput::No_Location ? Data.Location : Location;
-  const Name_Ref file_name = Namet::Intern(Folded_File);
-  const Name_Ref path_name = Namet::Intern(Path);
   const std::string_view base = Base_Of(Folded_File);
   std::string object_file(base);
   object_file += Object_Suffix();
-  const Name_Ref object_name = Namet::Intern(object_file);
   std::string dep_file(base);
   dep_file += ".d";
-  const Name_Ref dep_name = Namet::Intern(dep_file);
+  // The six names of a source are most often new, each looked up in a names table that a
+  // large tree makes larger than the cache: announced together, their waits for memory
+  // overlap.
+  const std::string& object_path = Search.Object_Path(object_file);
+  const std::string& dep_path = Search.Dep_Path(dep_file);
+  const Namet::Announced_Text announced[] = {
+      Namet::Announce(Folded_File), Namet::Announce(Path),        Namet::Announce(object_file),
+      Namet::Announce(dep_file),    Namet::Announce(object_path), Namet::Announce(dep_path)};
+  const Name_Ref file_name = Namet::Intern(announced[0]);
+  const Name_Ref path_name = Namet::Intern(announced[1]);
+  const Name_Ref object_name = Namet::Intern(announced[2]);
+  const Name_Ref dep_name = Namet::Intern(announced[3]);
 
   if (Object_Index.Project != Project) Index_Foreign_Sources(Project, Data, Tables);
   const Foreign_Source_Ref clash =
@@ -260,9 +275,9 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
   source.Path = path_name;
   source.Source_Stamp = Source_Stamp ? *Source_Stamp : Osint::Stamp_Of_Path(Path);
   source.Object_Name = object_name;
-  In_Object_Dir(Search, object_file, source.Object_Path, source.Object_Stamp);
+  In_Object_Dir(object_path, announced[4], source.Object_Path, source.Object_Stamp);
   source.Dep_Name = dep_name;
-  In_Object_Dir(Search, dep_file, source.Dep_Path, source.Dep_Stamp);
+  In_Object_Dir(dep_path, announced[5], source.Dep_Path, source.Dep_Stamp);
   source.Source_Flag = Naming_Exception;
   if (Tracing()) {
     Trace_With_Language("      found ", language, " source " + Quoted(File));

@@ -336,14 +336,18 @@ class Foreign_Source_Search {
   Language_Index Language() const { return Language_; }
   // The body suffix of the language (Suffix_For_Language).
   const std::string& Suffix() const { return Suffix_; }
-  // The path of the file Name in the project's object directory, made in a buffer that
-  // the next call reuses: every source asks for two of them.
-  const std::string& Object_Dir_Path(std::string_view Name);
+  // The paths of a source's object file and of its dependency file, Name in the project's
+  // object directory: each made in a buffer of its own that the next call of the same
+  // reuses, so that the two of one source are at hand together.
+  const std::string& Object_Path(std::string_view Name);
+  const std::string& Dep_Path(std::string_view Name);
 
  private:
   Language_Index Language_;
   std::string Suffix_;
-  std::string Object_Dir_Path_;  // the object directory with its separator, then a name
+  // The object directory with its separator, then a name.
+  std::string Object_Path_;
+  std::string Dep_Path_;
   std::size_t Object_Dir_Length_;
 };
 

@@ -177,6 +177,15 @@ void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Table
   // where it is while the variable table grows, since it lies in a project or package.
   Variable_Ref& head = Decl_Of(Tables, Project, Pkg).Attributes;
   const Owner_Key owner = Owner_Of(Project, Pkg);
+  // Every default is a new key of an index that a large tree makes larger than the cache:
+  // the slots of all of them are asked for first, so that their waits for memory overlap.
+  for (Attribute_Def_Ref a = First; a != No_Attribute_Def;) {
+    const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
+    a = def.Next_Attribute;
+    if (def.Index_Kind == Attribute_Index_Kind::SINGLE) {
+      Index.Attributes.Prefetch(Pair_Key(owner, def.Attribute_Name));
+    }
+  }
   for (Attribute_Def_Ref a = First; a != No_Attribute_Def;) {
     const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
     a = def.Next_Attribute;

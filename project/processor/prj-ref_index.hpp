@@ -39,6 +39,10 @@ class Ref_Index {
     slots_.Filled(slot);
   }
 
+  // Starts to fetch K's first slot from memory without waiting (Open_Table::Prefetch), for
+  // a caller about to record several keys in a table larger than the cache.
+  void Prefetch(const Key& K) const { slots_.Prefetch(Bits(K)); }
+
   // Forgets K. Its slot keeps the key with the value 0, so that the keys probed past it
   // are still found; the next growth leaves it behind.
   void Forget(const Key& K) {

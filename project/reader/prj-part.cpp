@@ -66,10 +66,13 @@ std::string Folded(std::string Path) {
 // The platform's search of a regular file along a path list: an absolute name stands for
 // itself; a name with a directory in it is first tried from the current directory; then
 // each non-empty element of the list is tried in order. On success Name holds the path of
-// the file found.
-bool Locate_Regular_File(std::string& Name, std::string_view Search_Path) {
-  if (Host::Is_Absolute_Path(Name)) return Host::Is_Regular_File(Name);
-  if (Name.find(Host::Directory_Separator) != std::string::npos && Host::Is_Regular_File(Name)) {
+// the file found. Likely_Missing says that the name most often names no file, which the
+// host can then tell from its directory's listing alone.
+bool Locate_Regular_File(std::string& Name, std::string_view Search_Path, bool Likely_Missing) {
+  const auto is_regular_file = Likely_Missing ? Host::Is_Regular_File_Likely_Missing
+                                              : Host::Is_Regular_File;
+  if (Host::Is_Absolute_Path(Name)) return is_regular_file(Name);
+  if (Name.find(Host::Directory_Separator) != std::string::npos && is_regular_file(Name)) {
     return true;
   }
   std::size_t start = 0;
@@ -81,7 +84,7 @@ bool Locate_Regular_File(std::string& Name, std::string_view Search_Path) {
     if (candidate.empty()) continue;
     if (!Is_Dir_Break_Char(candidate.back())) candidate += Host::Directory_Separator;
     candidate += Name;
-    if (Host::Is_Regular_File(candidate)) {
+    if (is_regular_file(candidate)) {
       Name = std::move(candidate);
       return true;
     }
@@ -90,19 +93,21 @@ bool Locate_Regular_File(std::string& Name, std::string_view Search_Path) {
 }
 
 // One try of the project-file search, traced at the detailed level.
-bool Try_Candidate(std::string& Candidate, std::string_view Search_Path) {
+bool Try_Candidate(std::string& Candidate, std::string_view Search_Path, bool Likely_Missing) {
   if (Tracing(Prj::Trace_Level::HIGH)) Console_Out::Put_Text_Line("   Trying " + Candidate);
-  return Locate_Regular_File(Candidate, Search_Path);
+  return Locate_Regular_File(Candidate, Search_Path, Likely_Missing);
 }
 
 // Base followed by the extension, then Base as it stands: the two tries of one place. Both
-// are built in Base, which holds the file found on success.
+// are built in Base, which holds the file found on success. An import names its file with
+// the extension most often, so the first try (the extension twice) most often finds
+// nothing.
 bool Try_With_And_Without_Extension(std::string& Base, std::string_view Search_Path) {
   const std::size_t length = Base.size();
   Base += Project_File_Extension;
-  if (Try_Candidate(Base, Search_Path)) return true;
+  if (Try_Candidate(Base, Search_Path, true)) return true;
   Base.resize(length);
-  return Try_Candidate(Base, Search_Path);
+  return Try_Candidate(Base, Search_Path, false);
 }
 
 bool Is_Latin_1_Letter(unsigned char C) {

@@ -370,6 +370,41 @@ TEST_F(Normal_Form, ASteadyListingAnswersForMissingNamesAndKeepsCaseBlindMatches
   }
 }
 
+// A name that most often is missing gets the answers of Is_Regular_File, with the tree
+// steady or not, through a parent known to be no link or not, and asked again: a missing
+// name, a file (also in another letter case), a directory, a link to a file, a dangling
+// link; and so do the names tried after it in the same directory.
+TEST_F(Normal_Form, ANameLikelyMissingGetsTheAnswersOfAnyOther) {
+  tree_.Write_File("real/p/p.vok", "");
+  tree_.Make_Dir("real/p/p.dir.vok");
+  tree_.Make_Dir("real/q");
+  std::filesystem::create_symlink("p.vok", tree_.Path("real/p/alias.vok"));
+  std::filesystem::create_symlink("gone.vok", tree_.Path("real/p/dangling.vok"));
+  std::filesystem::last_write_time(tree_.Path("real/p"),
+                                   std::filesystem::file_time_type::clock::now() -
+                                       std::chrono::hours(1));
+  const std::pair<const char*, bool> cases[] = {
+      {"p.vok.vok", false}, {"p.vok", true},     {"P.VOK", true},          {"p.dir.vok", false},
+      {"alias.vok", true},  {"dangling.vok", false}, {"p.vok.vok", false}, {"p.vok", true},
+  };
+  for (const char* folder : {"real/p/", "real/q/../p/"}) {
+    for (const bool steady : {false, true}) {
+      std::optional<Host::Steady_Tree> guard;
+      if (steady) guard.emplace();
+      // The parent's real path, known while the tree is steady, lets ".." be taken out.
+      Host::Normalize_Pathname(tree_.Path("real/q"), "", true, false);
+      for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& [name, regular] : cases) {
+          const std::string path = tree_.Path(std::string(folder) + name);
+          SCOPED_TRACE(path + (steady ? ", steady" : "") + (pass == 0 ? "" : ", again"));
+          EXPECT_EQ(Host::Is_Regular_File_Likely_Missing(path), regular);
+          EXPECT_EQ(Host::Is_Regular_File(path), regular);
+        }
+      }
+    }
+  }
+}
+
 // While the tree is steady, a ".." after a directory whose real path is known is taken out
 // of the text only where that directory is no link: after a link it still leads to the
 // parent of what the link names. Each answer is asked twice, the second one from what was

@@ -654,6 +654,59 @@ TEST(Names_Start, RestoredNamesAreTheNamesInterned) {
   EXPECT_EQ(Namet::Name_Entries[x + 1].Chain_Next, added);
 }
 
+// Announcing texts ahead of their interning leaves the tables and the buffer as they were,
+// whether the text is new, known, of one character or empty.
+TEST(Names_Start, AnnouncingATextChangesNothing) {
+  Namet::Setup();
+  const Name_Ref known = Namet::Intern("known");
+  Namet::Name_Work_Buffer.Set("held");
+  const Table_State before = State_Now();
+  for (const std::string_view text : {"known", "not_yet_entered", "x", ""}) {
+    Namet::Announce(text);
+  }
+  EXPECT_EQ(State_Now(), before);
+  EXPECT_EQ(Namet::Name_Work_Buffer.Text(), "held");
+  EXPECT_EQ(Namet::Intern("known"), known);
+  EXPECT_EQ(Namet::Intern("not_yet_entered"), known + 1);
+}
+
+// An announced text interns as the text itself does, and leaves the buffer holding it: a
+// known and a new name, one of one character, the empty text, and one longer than the
+// buffer, which both cut to the buffer's length.
+TEST(Names_Start, AnAnnouncedTextInternsAsTheTextItself) {
+  const std::string too_long(Namet::Max_Buffer_Length + 5, 'q');
+  const std::string known = "known";
+  const std::string fresh = "fresh_name";
+  const std::string one = "x";
+  const std::string empty;
+  Namet::Setup();
+  const Name_Ref known_ref = Namet::Intern(known);
+  std::vector<Name_Ref> announced;
+  std::vector<std::string> buffers;
+  for (const std::string* text : {&known, &fresh, &one, &empty, &too_long}) {
+    announced.push_back(Namet::Intern(Namet::Announce(*text)));
+    buffers.emplace_back(Namet::Name_Work_Buffer.Text());
+  }
+  const Table_State after_announced = State_Now();
+  // Each is found again under the text itself.
+  std::size_t again = 0;
+  for (const std::string* text : {&known, &fresh, &one, &empty, &too_long}) {
+    EXPECT_EQ(Namet::Intern(*text), announced[again]) << again;
+    ++again;
+  }
+  EXPECT_EQ(State_Now(), after_announced);
+  Namet::Setup();
+  EXPECT_EQ(Namet::Intern(known), known_ref);
+  std::size_t k = 0;
+  for (const std::string* text : {&known, &fresh, &one, &empty, &too_long}) {
+    EXPECT_EQ(Namet::Intern(*text), announced[k]) << k;
+    EXPECT_EQ(Namet::Name_Work_Buffer.Text(), buffers[k]) << k;
+    ++k;
+  }
+  EXPECT_EQ(State_Now(), after_announced);
+  EXPECT_EQ(buffers.back().size(), static_cast<std::size_t>(Namet::Max_Buffer_Length));
+}
+
 TEST(Names_Start, NothingIsSavedOnceAnEntryOutsideTheIndexWasMade) {
   Namet::Setup();
   Namet::Intern("alpha");

@@ -597,6 +597,25 @@ TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
   }
 }
 
+// However the source directory is written, each source's path is the normal form of the
+// directory and the entry: one separator between them, no "." or ".." left.
+TEST_F(Source_Check, NonAdaSourcePathsAreInNormalFormHoweverTheirDirectoryIsWritten) {
+  Tree.Write_File("src/main.c", "");
+  Tree.Make_Dir("other");
+  for (const char* dir : {"src", "src/", "./src", "other/../src", "src//", "src/**"}) {
+    Errutil::Clear_Messages();
+    const Project_Ref p = Add_Project("p");
+    Set(p, Snames::Name_Source_Dirs, List({dir}, 10));
+    Set(p, Snames::Name_Languages, List({"C"}, 12));
+    Check(p);
+    const std::vector<Prj::Foreign_Source> sources = Foreign_Sources(p);
+    ASSERT_EQ(sources.size(), 1u) << dir;
+    EXPECT_EQ(Relative(T(sources[0].Path)), "<root>/src/main.c") << dir;
+    EXPECT_NE(sources[0].Source_Stamp, Types::Blank_Stamp) << dir;
+    EXPECT_EQ(Messages(), std::vector<std::string>{}) << dir;
+  }
+}
+
 TEST_F(Source_Check, ClashesBetweenNonAdaSources) {
   struct Case {
     const char* name;
