@@ -559,7 +559,8 @@ int Status_Call(const std::string& Path, struct stat& Info, int Flags) {
   if (!leaf.empty()) {
     const int descriptor = Folder_Descriptor(folder);
     if (descriptor >= 0) {
-      return ::fstatat(descriptor, std::string(leaf).c_str(), &Info, Flags);
+      // The leaf ends Path, so it ends with Path's own terminating character.
+      return ::fstatat(descriptor, leaf.data(), &Info, Flags);
     }
   }
   return ::fstatat(AT_FDCWD, Path.c_str(), &Info, Flags);
