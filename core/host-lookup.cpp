@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -67,15 +68,19 @@ bool Entry_Exists(const std::string& Path) {
 }
 
 // Values kept by a path's text while the tree is steady. The texts lie one after another in
-// one block of characters and the values in one array, found through an open-addressed
-// index of the texts' hashes. A value kept costs no allocation of its own, and all of them
-// go in a few frees when the tree is no longer steady, where a map of nodes frees a node
-// and most often a text for each. The paths are hashed as the names table hashes its
-// names, at about half the cost of the library's hash of bytes, and each caller hashes a
-// path once for both the look-up and the keeping.
-// A text kept in a Path_Table besides the paths.
+// a few blocks of characters and the values in a few arrays, found through an
+// open-addressed index of the texts' hashes. A value kept costs no allocation of its own,
+// and all of them go in a few frees when the tree is no longer steady, where a map of nodes
+// frees a node and most often a text for each. The blocks and arrays have a fixed size and
+// are never moved: a table of thousands of statuses grows without copying what it holds
+// into fresh memory at each doubling, which cost more in the machine's first touches of
+// that memory than the statuses themselves. The paths are hashed as the names table hashes
+// its names, at about half the cost of the library's hash of bytes, and each caller hashes
+// a path once for both the look-up and the keeping.
+// A text kept in a Path_Table besides the paths: its block, its place there, its length.
 struct Text_Span {
-  std::size_t Offset = 0;
+  std::uint32_t Block = 0;
+  std::uint32_t Offset = 0;
   std::size_t Length = 0;
 };
 
@@ -86,38 +91,55 @@ class Path_Table {
   // next Keep.
   const Value* Find(std::string_view Path, std::uint64_t Hash) const {
     const Slot* slot = index_.Find(Bits_Of_Hash(Hash), Holds(Path, Hash));
-    return slot == nullptr ? nullptr : &entries_[slot->Entry - 1].Kept;
+    return slot == nullptr ? nullptr : &Entry_Numbered(slot->Entry).Kept;
   }
 
   // Keeps Kept for Path, whose hash is Hash, unless a value is kept for it already.
   void Keep(std::string_view Path, std::uint64_t Hash, const Value& Kept) {
     Slot& slot = index_.Slot_For(Bits_Of_Hash(Hash), Holds(Path, Hash));
     if (!Slot_Traits::Is_Free(slot)) return;
-    entries_.push_back(Entry{Keep_Text(Path), Kept});
-    slot = {static_cast<std::uint32_t>(Hash), static_cast<std::uint32_t>(entries_.size())};
+    if (entry_count_ == entry_arrays_.size() * Entries_Per_Array) {
+      entry_arrays_.push_back(std::make_unique<Entry[]>(Entries_Per_Array));
+    }
+    ++entry_count_;
+    Entry_Numbered(static_cast<std::uint32_t>(entry_count_)) = Entry{Keep_Text(Path), Kept};
+    slot = {static_cast<std::uint32_t>(Hash), static_cast<std::uint32_t>(entry_count_)};
     index_.Filled(slot);
   }
 
-  // Keeps Text among the table's texts, for a value to name.
+  // Keeps Text among the table's texts, for a value to name. A text that the last block
+  // has no room for begins a new one, as long as the text when it is longer than a block.
   Text_Span Keep_Text(std::string_view Text) {
-    const Text_Span span{chars_.size(), Text.size()};
-    chars_ += Text;
+    if (text_blocks_.empty() || text_blocks_.back().Size - text_blocks_.back().Used < Text.size()) {
+      const std::size_t size = std::max(Chars_Per_Block, Text.size());
+      text_blocks_.push_back({std::make_unique_for_overwrite<char[]>(size), size, 0});
+    }
+    Text_Block& block = text_blocks_.back();
+    const Text_Span span{static_cast<std::uint32_t>(text_blocks_.size() - 1),
+                         static_cast<std::uint32_t>(block.Used), Text.size()};
+    std::copy(Text.begin(), Text.end(), block.Chars.get() + block.Used);
+    block.Used += Text.size();
     return span;
   }
   std::string_view Text_Of(const Text_Span& Span) const {
-    return std::string_view(chars_).substr(Span.Offset, Span.Length);
+    return std::string_view(text_blocks_[Span.Block].Chars.get() + Span.Offset, Span.Length);
   }
 
   // Forgets every value and gives the memory back.
   void Clear() {
     index_.Release();
-    entries_ = {};
-    chars_ = {};
+    std::vector<std::unique_ptr<Entry[]>>().swap(entry_arrays_);
+    entry_count_ = 0;
+    std::vector<Text_Block>().swap(text_blocks_);
   }
 
  private:
   static constexpr std::uint32_t Free_Slot = 0;  // the entries are numbered from 1
   static constexpr std::size_t Initial_Slots = 1024;  // a power of two
+  // Below the size from which the C library maps memory of its own for each block, so that
+  // a block freed is used again for the next.
+  static constexpr std::size_t Entries_Per_Array = 512;
+  static constexpr std::size_t Chars_Per_Block = 32768;
 
   struct Slot {
     std::uint32_t Hash = 0;  // the low half of the text's hash
@@ -127,6 +149,16 @@ class Path_Table {
     Text_Span Path;
     Value Kept;
   };
+  struct Text_Block {
+    std::unique_ptr<char[]> Chars;
+    std::size_t Size = 0;
+    std::size_t Used = 0;
+  };
+  // The entry numbered Number, from 1.
+  Entry& Entry_Numbered(std::uint32_t Number) const {
+    const std::size_t place = Number - 1;
+    return entry_arrays_[place / Entries_Per_Array][place % Entries_Per_Array];
+  }
   // The low half of the hash, which the slot keeps, chooses the first slot.
   static std::uint64_t Bits_Of_Hash(std::uint64_t Hash) {
     return std::uint64_t{static_cast<std::uint32_t>(Hash)} << 32;
@@ -140,13 +172,14 @@ class Path_Table {
   // Tells the slot of Path from the others met on its probe.
   auto Holds(std::string_view Path, std::uint64_t Hash) const {
     return [this, Path, hash = static_cast<std::uint32_t>(Hash)](const Slot& S) {
-      return S.Hash == hash && Text_Of(entries_[S.Entry - 1].Path) == Path;
+      return S.Hash == hash && Text_Of(Entry_Numbered(S.Entry).Path) == Path;
     };
   }
 
   Open_Table::Table<Slot, Slot_Traits> index_{Initial_Slots};
-  std::vector<Entry> entries_;
-  std::string chars_;
+  std::vector<std::unique_ptr<Entry[]>> entry_arrays_;
+  std::size_t entry_count_ = 0;
+  std::vector<Text_Block> text_blocks_;
 };
 
 bool Same_Time(const timespec& A, const timespec& B) {
