@@ -17,7 +17,7 @@ namespace Prj::Util {
 
 struct Text_File_Record {
   int FD = -1;
-  char Buffer[Text_File_Buffer_Length] = {};
+  char Buffer[Text_File_Buffer_Length];
   std::int32_t Buffer_Len = 0;
   std::int32_t Cursor = 0;
   bool End_Of_File_Reached = false;
@@ -29,6 +29,14 @@ struct Text_File_Record {
   // The first CR of the block at or after the last place it was looked for from (the end
   // of the block when there is none); null until it is looked for in the block.
   const char* Next_CR = nullptr;
+  // For a file longer than a block, what was read of it ahead of the blocks handed out:
+  // the machine is asked for much more than a block at once, since a dependency file that
+  // names a few dozen headers by their absolute paths is longer than a block, and each
+  // source's would otherwise cost a read more than its text needs.
+  std::unique_ptr<char[]> Ahead;
+  std::size_t Ahead_Size = 0;   // what one read asks for; 0: no reading ahead
+  std::size_t Ahead_Start = 0;  // the first character not handed out yet
+  std::size_t Ahead_End = 0;    // the end of what was read
 };
 
 namespace {
@@ -38,16 +46,45 @@ constexpr char LF = '\n';
 
 // ---- Text files -------------------------------------------------------------------------
 
+// The most a read ahead asks for at once.
+constexpr std::size_t Most_Read_Ahead = 65536;
+
+// Fills Buffer with up to a block of the file's next characters: from what was read ahead,
+// or from the file, through the read-ahead store when the file has one. The count given, 0
+// at the end of the file or -1 for a failed read, as one read would give.
+long Next_Characters(Text_File_Record& File) {
+  constexpr auto block = static_cast<std::size_t>(Text_File_Buffer_Length);
+  if (File.Ahead_Size == 0) {
+    const long count = Host::Read(File.FD, File.Buffer, block);
+    if (count > 0) {
+      const auto got = static_cast<std::uint64_t>(count);
+      File.Unread = got < File.Unread ? File.Unread - got : 0;
+    }
+    return count;
+  }
+  if (File.Ahead_Start == File.Ahead_End) {
+    if (File.Unread == 0) return 0;
+    const long count = Host::Read(File.FD, File.Ahead.get(), File.Ahead_Size);
+    if (count <= 0) return count;
+    const auto got = static_cast<std::uint64_t>(count);
+    File.Unread = got < File.Unread ? File.Unread - got : 0;
+    File.Ahead_Start = 0;
+    File.Ahead_End = static_cast<std::size_t>(count);
+  }
+  const std::size_t count = std::min(block, File.Ahead_End - File.Ahead_Start);
+  std::memcpy(File.Buffer, File.Ahead.get() + File.Ahead_Start, count);
+  File.Ahead_Start += count;
+  return static_cast<long>(count);
+}
+
 // Reads the next block. A read error counts as the end of the file, and so does the
 // character 26 of the target's text mode: the block ends before it and nothing after it is
 // ever read.
 void Read_Block(Text_File_Record& File) {
   long count = 0;
-  if (!File.Text_Ended && File.Unread > 0) {
-    count = Host::Read(File.FD, File.Buffer, static_cast<std::size_t>(Text_File_Buffer_Length));
+  if (!File.Text_Ended && (File.Unread > 0 || File.Ahead_Start < File.Ahead_End)) {
+    count = Next_Characters(File);
     if (count > 0) {
-      const auto got = static_cast<std::uint64_t>(count);
-      File.Unread = got < File.Unread ? File.Unread - got : 0;
       // The library looks for the character many at a time; a block is read for every
       // thousand characters of every dependency file of a build.
       const void* const text_end =
@@ -217,13 +254,23 @@ Text_File Open_Text_File(std::string_view Name) {
   if (fd < 0) return nullptr;
   std::unique_ptr<Text_File_Record> file;
   try {
-    file = std::make_unique<Text_File_Record>();
+    // Default-initialised: the block is filled before it is read.
+    file = std::make_unique_for_overwrite<Text_File_Record>();
   } catch (const std::bad_alloc&) {
     Host::Close_File(fd);
     throw Types::Storage_Error("no storage for a text file");
   }
   file->FD = fd;
   file->Unread = length;
+  if (length > static_cast<std::uint64_t>(Text_File_Buffer_Length)) {
+    file->Ahead_Size = static_cast<std::size_t>(
+        std::min<std::uint64_t>(length, Most_Read_Ahead));
+    try {
+      file->Ahead = std::make_unique_for_overwrite<char[]>(file->Ahead_Size);
+    } catch (const std::bad_alloc&) {
+      file->Ahead_Size = 0;  // read block by block
+    }
+  }
   Read_Block(*file);
   return file.release();
 }

@@ -164,6 +164,40 @@ TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
   }
 }
 
+// A file much longer than a block is read ahead many blocks at a time: its lines come the
+// same, whatever falls at the end of one read ahead and the start of the next (a line end
+// split in two, a ^Z).
+TEST_F(Project_Util, ALongFileGivesTheSameLinesAcrossItsReadsAhead) {
+  constexpr std::size_t Read_Ahead = 65536;  // what one read of a long file asks for
+  Lines lines;
+  std::string text;
+  for (int i = 0; text.size() < 3 * Read_Ahead; ++i) {
+    lines.push_back(std::string(static_cast<std::size_t>(i % 97), 'a' + i % 26) + std::to_string(i));
+    text += lines.back() + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+  }
+  struct Case {
+    const char* label;
+    std::string text;
+    Lines lines;
+  };
+  const std::string before_end(Read_Ahead - 1, 'x');
+  const std::vector<Case> cases = {
+      {"many lines of each ending", text, lines},
+      {"CR LF split between two reads ahead", before_end + "\r\nz\n" + text,
+       [&] { Lines l{before_end, "z"}; l.insert(l.end(), lines.begin(), lines.end()); return l; }()},
+      {"^Z opening the second read ahead", before_end + "\n" + "\x1a" "rest\n" + text,
+       {before_end}},
+  };
+  Test_Support::Temp_Tree tree;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    const std::string path = tree.Write_File("long.txt", c.text);
+    EXPECT_EQ(Whole_Lines_Of(path), c.lines);
+    EXPECT_EQ(Line_Views_Of(path), c.lines);
+    EXPECT_EQ(Pieces_Of(path, 1 << 20), c.lines);
+  }
+}
+
 TEST_F(Project_Util, EmptyTextFileIsAtItsEndBeforeTheFirstLine) {
   Test_Support::Temp_Tree tree;
   Util::Text_File file = Util::Open_Text_File(tree.Write_File("empty", ""));
