@@ -648,6 +648,8 @@ void Fetch_Into_Buffer(Name_Ref Name) { Name_Work_Buffer.Set(View_Of(Name)); }
 
 std::string Text_Of(Name_Ref Name) { return std::string(View_Of(Name)); }
 
+std::string_view Text_View(Name_Ref Name) { return View_Of(Name); }
+
 std::uint8_t Tag_Byte_Of(Name_Ref Name) { return Checked_Entry(Name).Tag_Byte; }
 
 void Set_Tag_Byte(Name_Ref Name, std::uint8_t Value) {

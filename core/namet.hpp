@@ -117,6 +117,9 @@ Name_Ref Intern(const Announced_Text& S);
 // Reading a name; a reference outside the table is an internal error.
 void Fetch_Into_Buffer(Name_Ref Name);
 std::string Text_Of(Name_Ref Name);
+// The name's characters where the table keeps them, for a look without a copy: valid only
+// until the next name is entered, which may move them.
+std::string_view Text_View(Name_Ref Name);
 std::uint8_t Tag_Byte_Of(Name_Ref Name);
 void Set_Tag_Byte(Name_Ref Name, std::uint8_t Value);
 // Writes the name to the console without an end of line; nothing for the two references

@@ -1,6 +1,7 @@
 #include "project/processor/prj-proc.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
@@ -179,25 +180,39 @@ void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Table
   const Owner_Key owner = Owner_Of(Project, Pkg);
   // Every default is a new key of an index that a large tree makes larger than the cache:
   // the slots of all of them are asked for first, so that their waits for memory overlap.
-  for (Attribute_Def_Ref a = First; a != No_Attribute_Def;) {
-    const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
-    a = def.Next_Attribute;
-    if (def.Index_Kind == Attribute_Index_Kind::SINGLE) {
-      Index.Attributes.Prefetch(Pair_Key(owner, def.Attribute_Name));
-    }
-  }
+  // The walk of the registry that asks for them keeps the attributes that get a default,
+  // so that the registry is walked once; a list longer than the room kept is walked on
+  // from where the room ran out.
+  constexpr std::size_t Kept_Room = 64;
+  std::array<Prj::Attr::Attribute_Def, Kept_Room> kept;
+  std::size_t kept_count = 0;
+  Attribute_Def_Ref rest = First;
   for (Attribute_Def_Ref a = First; a != No_Attribute_Def;) {
     const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
     a = def.Next_Attribute;
     if (def.Index_Kind != Attribute_Index_Kind::SINGLE) continue;
+    Index.Attributes.Prefetch(Pair_Key(owner, def.Attribute_Name));
+    if (kept_count < Kept_Room) {
+      kept[kept_count++] = def;
+      rest = a;
+    }
+  }
+  const auto add_default = [&](const Prj::Attr::Attribute_Def& def) {
     if (def.Value_Kind == Value_Kind::UNDEFINED) {
       // An attribute of an unknown package learns its kind from its first declaration;
       // one that never got a kind has nothing to default to.
-      if (Unlisted) continue;
+      if (Unlisted) return;
       throw Types::Assert_Failure("attribute with an undefined kind");
     }
     Add_Attribute_Entry(Tables, head, owner, def.Attribute_Name,
                         Default_Value(Project, def.Value_Kind));
+  };
+  for (std::size_t k = 0; k < kept_count; ++k) add_default(kept[k]);
+  if (kept_count < Kept_Room) return;
+  for (Attribute_Def_Ref a = rest; a != No_Attribute_Def;) {
+    const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
+    a = def.Next_Attribute;
+    if (def.Index_Kind == Attribute_Index_Kind::SINGLE) add_default(def);
   }
 }
 
@@ -686,8 +701,8 @@ void Evaluate_Package(Project_Ref Project, Project_Tables& Tables, Tree_Node_Ref
 // ---------------------------------------------------------------------------------------
 // Projects.
 
-bool Begins_Virtual(const std::string& Name) {
-  return Name.size() >= 3 && Name.compare(0, 2, "v$") == 0;
+bool Begins_Virtual(std::string_view Name) {
+  return Name.size() >= 3 && Name.starts_with("v$");
 }
 
 // The project's name as written at Location in its file, as many characters as Name has.
@@ -707,10 +722,10 @@ Name_Ref Name_As_Written(Name_Ref Name, Text_Position Location) {
 Name_Ref Folded(Name_Ref Name) {
   if (Name == Namet::Null_Name_Ref) return Name;
   std::string text = Namet::Text_Of(Name);
-  const std::string written = text;
   Osint::Fold_File_Name_Case(text);
-  // Most paths are folded already; they keep their name without another lookup.
-  return text == written ? Name : Namet::Intern(text);
+  // Most paths are folded already; they keep their name without another lookup, and the
+  // folded copy is checked against the table's own text rather than a second copy.
+  return text == Namet::Text_View(Name) ? Name : Namet::Intern(text);
 }
 
 Project_Record New_Record(const Project_Tables& Tables, Tree_Node_Ref Node, Syntax_Tree& Tree,
@@ -718,7 +733,7 @@ Project_Record New_Record(const Project_Tables& Tables, Tree_Node_Ref Node, Synt
   Project_Record record = Blank_Project_For(Tables);
   record.Name = T::Get_Node_Name(Node, Tree);
   record.Location = T::Get_Location(Node, Tree);
-  if (Begins_Virtual(Namet::Text_Of(record.Name))) {
+  if (Begins_Virtual(Namet::Text_View(record.Name))) {
     record.Virtual = true;
     record.Display_Name = record.Name;
   } else if (record.Location != Sinput::No_Location) {

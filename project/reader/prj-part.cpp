@@ -45,6 +45,9 @@ using Osint::Is_Dir_Break_Char;
 
 std::string Text(Name_Ref Name) { return Namet::Text_Of(Name); }
 
+// A name's text without a copy, for a look that enters no name while it lasts.
+std::string_view View(Name_Ref Name) { return Namet::Text_View(Name); }
+
 // ---- Paths ----
 
 // The normalised path of a file: absolute, links not resolved, letter case kept.
@@ -158,7 +161,7 @@ void Read_Dotted_Name(Syntax_Tree& Tree) {
       Name_Buffer.Length = 0;
       return;
     }
-    Prj::Append_To_Text_Buffer(Text(Tokens::Spelling), Name_Buffer);
+    Prj::Append_To_Text_Buffer(View(Tokens::Spelling), Name_Buffer);
     Advance_Token(Tree);
     if (!Token_Is(Token_Kind::TOK_DOT)) return;
     Prj::Append_To_Text_Buffer(".", Name_Buffer);
@@ -384,7 +387,8 @@ void Parse_Imports(Syntax_Tree& Tree, File_State& State, bool Extended,
   Tree_Node_Ref previous = No_Tree_Node;
   for (With_Ref w = State.First_With; w != No_With; w = Withs[w].Next) {
     const With_Record with = Withs[w];
-    const std::string imported_path = Project_Path_Name_Of(Text(with.Path), State.Directory);
+    // The search enters no name, so the written path is looked at where the table keeps it.
+    const std::string imported_path = Project_Path_Name_Of(View(with.Path), State.Directory);
     if (imported_path.empty()) {
       Post_Unknown_Project_File(with.Path, with.Location, false);
       continue;
@@ -442,7 +446,7 @@ void Parse_Extended_Project(Syntax_Tree& Tree, File_State& State, Extension_Orig
   const Name_Ref written = Tokens::Spelling;
   const Text_Position location = Tokens::Token_Start;
   Set_Extends_Clause_Path(State.Project, Tree, written);
-  const std::string extended_path = Project_Path_Name_Of(Text(written), State.Directory);
+  const std::string extended_path = Project_Path_Name_Of(View(written), State.Directory);
   if (extended_path.empty()) {
     Post_Unknown_Project_File(written, location, true);
   } else {
@@ -515,10 +519,15 @@ void Parse_Project_Body(Syntax_Tree& Tree, const File_State& State, Packages_To_
   if (Token_Is(Token_Kind::TOK_END)) Advance_Token(Tree);
   Read_Dotted_Name(Tree);
   if (State.Name_Of_Project != Namet::Null_Name_Ref && Name_Buffer.Length > 0) {
-    std::string end_name(Name_Buffer.Text());
-    for (char& c : end_name) c = static_cast<char>(Latin_1_Lower(static_cast<unsigned char>(c)));
-    const std::string project_name = Text(State.Name_Of_Project);
-    if (end_name != project_name) {
+    // The name after END, lower-cased as the project's name was, against that name.
+    const std::string_view end_name = Name_Buffer.Text();
+    const std::string_view project_name = View(State.Name_Of_Project);
+    const bool same = std::equal(end_name.begin(), end_name.end(), project_name.begin(),
+                                 project_name.end(), [](char Written, char Name) {
+                                   return Latin_1_Lower(static_cast<unsigned char>(Written)) ==
+                                          static_cast<unsigned char>(Name);
+                                 });
+    if (!same) {
       Errutil::Post_At_Token_Start("expected \"" + Literal_Text(project_name) + "\"");
     }
   }
@@ -658,8 +667,9 @@ Name_Ref Project_Name_From(std::string_view Path) {
   if (dot == std::string::npos || dot == 0) return Namet::Null_Name_Ref;
   // Only the extension and the simple name are looked at, so only they are folded: the
   // simple name by the lower-casing below, which folds what the file-name folding does.
+  static const std::string folded_extension = Folded(std::string(Project_File_Extension));
   if (Path.size() - dot != Project_File_Extension.size() ||
-      Folded(std::string(Path.substr(dot))) != Folded(std::string(Project_File_Extension))) {
+      Folded(std::string(Path.substr(dot))) != folded_extension) {
     return Namet::Null_Name_Ref;
   }
   std::size_t start = 0;
@@ -676,8 +686,9 @@ Name_Ref Project_Name_From(std::string_view Path) {
 }
 
 Name_Ref Directory_Part(Name_Ref Path) {
-  const std::string text = Text(Path);
-  const std::string_view path = text;
+  // Interning a part of the path copies it into the work buffer before any name is
+  // entered, so the path is looked at where the table keeps it.
+  const std::string_view path = View(Path);
   for (std::size_t i = path.size(); i > 0; --i) {
     if (!Is_Dir_Break_Char(path[i - 1])) continue;
     if (i == 1) return Namet::Intern(path.substr(0, 1));

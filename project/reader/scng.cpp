@@ -1005,9 +1005,17 @@ Text_Position Plain_Run_End(Text_Position P, char Delimiter) {
   }
 }
 
+// The last string literal when its text stands in the source as it is, one plain run
+// between its delimiters: the literal's reference and that text, which its interning takes
+// as it stands rather than code by code from the string table.
+Stringt::String_Ref Plain_Literal = Stringt::Null_String_Ref;
+std::string_view Plain_Literal_Text;
+
 // A string literal whose opening Delimiter is at Scan_Position.
 void Scan_String(char Delimiter) {
   Open_Literal literal;
+  const Text_Position text_start = Tokens::Scan_Position + 1;
+  bool plain = true;  // nothing but plain runs so far
   // The text from Unsummed up to Scan_Position is what the checksum takes next, byte for
   // byte: the opening delimiter and the plain runs after it, summed in one piece when
   // something else comes (for a plain literal, with its closing delimiter).
@@ -1032,6 +1040,7 @@ void Scan_String(char Delimiter) {
       sum_pending();
       break;
     }
+    plain = false;
     sum_pending();
     if (c == Delimiter) {
       literal.Add(code);
@@ -1068,6 +1077,9 @@ void Scan_String(char Delimiter) {
   }
 
   Literal_String = Stringt::Close_String();
+  Plain_Literal = plain ? Literal_String : Stringt::Null_String_Ref;
+  Plain_Literal_Text = plain ? Text_Between(text_start, Tokens::Scan_Position - 1)
+                             : std::string_view();
   const Namet::Name_Ref operator_name = Operator_Name(Literal_String);
   if (operator_name != Namet::Null_Name_Ref) {
     Tokens::Current_Kind = Token_Kind::TOK_OPERATOR_SYMBOL;
@@ -1332,6 +1344,8 @@ void Initialize() {
   Literal_Value = Uintp::Null_Uint_Ref;
   Real_Literal_Value = Urealp::Null_Ureal_Ref;
   Literal_String = Stringt::Null_String_Ref;
+  Plain_Literal = Stringt::Null_String_Ref;
+  Plain_Literal_Text = std::string_view();
   Literal_Char_Code = 0;
   Special_Char = ' ';
   Comment_Text = Namet::Null_Name_Ref;
@@ -1395,8 +1409,13 @@ void Intern_String_Literal() {
     return;
   }
   Tokens::Current_Kind = Token_Kind::TOK_STRING_LITERAL;
-  // A code above 255 fails the string table's check here; the project reading reports it.
-  Stringt::Load_Into_Name_Buffer(Literal_String);
+  if (Literal_String == Plain_Literal && Literal_String != Stringt::Null_String_Ref) {
+    // Every character of a plain run is a code below 256: the text is the literal's codes.
+    Namet::Name_Work_Buffer.Set(Plain_Literal_Text);
+  } else {
+    // A code above 255 fails the string table's check here; the project reading reports it.
+    Stringt::Load_Into_Name_Buffer(Literal_String);
+  }
   Tokens::Spelling = Namet::Intern_Buffer();
 }
 

@@ -315,6 +315,9 @@ TEST_F(Scanner, StringLiterals) {
       {"\"AND\" \"+\" \"/=\"", "STRING_LITERAL:\"AND\" STRING_LITERAL:\"+\" STRING_LITERAL:\"/=\" EOF",
        {}},
       {"%abc% %a%%b%", "STRING_LITERAL:\"abc\" STRING_LITERAL:\"a%b\" EOF", {}},
+      // A literal as it stands in the text after one that is not, and the other way round.
+      {"\"a\"\"b\" \"cd\" \"e[\"41\"]\"", "STRING_LITERAL:\"a\"b\" STRING_LITERAL:\"cd\" STRING_LITERAL:\"eA\" EOF",
+       {}},
       {"%a\"b%", "STRING_LITERAL:\"a\"b\" EOF",
        {"1:3: quote not allowed in percent delimited string"}},
       {"\"a\tb\"", "STRING_LITERAL:\"a[\"09\"]b\" EOF",
