@@ -8,11 +8,11 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <vector>
