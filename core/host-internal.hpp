@@ -1,7 +1,7 @@
 // What the host layer's own sources share among themselves and no one else sees: the
 // status of an entry as the lookups read it, the case-blind resolution of a path and the
 // call made on the spelling it finds, the real path's last leaf, the split of a time, and
-// the size of one read.
+// the statuses kept from the last steady tree.
 #pragma once
 
 #include <sys/stat.h>
@@ -16,9 +16,6 @@
 #include "core/host.hpp"
 
 namespace Host::Internal {
-
-// How much of a file or a pipe one read asks for.
-inline constexpr std::size_t Read_Chunk = 65536;
 
 // What the machine says of a directory that changes whenever an entry is added, removed
 // or renamed in it, or the directory is put in the place of another.

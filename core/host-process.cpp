@@ -21,7 +21,6 @@ namespace Host {
 
 namespace {
 
-using Internal::Read_Chunk;
 // How long a program that has closed its output may take to end before it is killed.
 constexpr int Ending_Grace_Ms = 10000;
 constexpr int Ending_Poll_Ms = 5;

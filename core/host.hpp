@@ -165,6 +165,9 @@ int Open_Input_File(const std::string& Path);
 int Open_Regular_File(const std::string& Path, std::uint64_t& Length);
 // The length in bytes of the open file Descriptor; false when it cannot be read.
 bool File_Length(int Descriptor, std::uint64_t& Length);
+// How much of a file or a pipe one read of the host layer asks for; a reader that reads
+// ahead of what it hands out asks for as much.
+inline constexpr std::size_t Read_Chunk = 65536;
 // Reads at most Length bytes into Data with one system read; returns the number read, 0 at
 // the end of the file, -1 on failure.
 long Read(int Descriptor, char* Data, std::size_t Length);

@@ -46,9 +46,6 @@ constexpr char LF = '\n';
 
 // ---- Text files -------------------------------------------------------------------------
 
-// The most a read ahead asks for at once.
-constexpr std::size_t Most_Read_Ahead = 65536;
-
 // Fills Buffer with up to a block of the file's next characters: from what was read ahead,
 // or from the file, through the read-ahead store when the file has one. The count given, 0
 // at the end of the file or -1 for a failed read, as one read would give.
@@ -264,7 +261,7 @@ Text_File Open_Text_File(std::string_view Name) {
   file->Unread = length;
   if (length > static_cast<std::uint64_t>(Text_File_Buffer_Length)) {
     file->Ahead_Size = static_cast<std::size_t>(
-        std::min<std::uint64_t>(length, Most_Read_Ahead));
+        std::min<std::uint64_t>(length, Host::Read_Chunk));
     try {
       file->Ahead = std::make_unique_for_overwrite<char[]>(file->Ahead_Size);
     } catch (const std::bad_alloc&) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/console_out.hpp"
+#include "core/host.hpp"
 #include "core/namet.hpp"
 #include "core/osint.hpp"
 #include "core/snames.hpp"
@@ -168,7 +169,7 @@ TEST_F(Project_Util, TextFileLinesEndAtLfCrOrCrLfAndTheTextAtCharacter26) {
 // same, whatever falls at the end of one read ahead and the start of the next (a line end
 // split in two, a ^Z).
 TEST_F(Project_Util, ALongFileGivesTheSameLinesAcrossItsReadsAhead) {
-  constexpr std::size_t Read_Ahead = 65536;  // what one read of a long file asks for
+  constexpr std::size_t Read_Ahead = Host::Read_Chunk;  // what one read of a long file asks for
   Lines lines;
   std::string text;
   for (int i = 0; text.size() < 3 * Read_Ahead; ++i) {
