@@ -16,6 +16,12 @@
 //
 //   prj_load_bench [N ...]     (default: 100 1000 10000, then the declarations)
 //   prj_load_bench decls       (the declarations alone)
+//   prj_load_bench --keep DIR [--reading-only] N ...
+//                              (the trees go to DIR/N and stay there, written only when
+//                              missing, so that a profiler may watch the readings alone)
+//
+// Without --keep the trees are written in a directory of the benchmark's own below
+// $TMPDIR, removed at the end.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -154,23 +160,51 @@ double Read_Once(const fs::path& Root, bool& Ok) {
   return ms;
 }
 
+// A fresh directory of the benchmark's own below the temporary one.
+fs::path Make_Work_Directory() {
+  std::string pattern = (fs::temp_directory_path() / "zizerav_prj_load_bench.XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) {
+    std::perror("prj_load_bench: cannot make a temporary directory");
+    std::exit(1);
+  }
+  return pattern;
+}
+
 }  // namespace
 
 int main(int Argument_Count, char** Arguments) {
-  const bool declarations_only = Argument_Count == 2 && std::string_view(Arguments[1]) == "decls";
+  std::vector<std::string_view> arguments(Arguments + 1, Arguments + Argument_Count);
+  fs::path kept;
+  bool reading_only = false;
+  while (!arguments.empty() && arguments.front().starts_with("--")) {
+    if (arguments.front() == "--keep" && arguments.size() > 1) {
+      kept = arguments[1];
+      arguments.erase(arguments.begin(), arguments.begin() + 2);
+    } else if (arguments.front() == "--reading-only") {
+      reading_only = true;
+      arguments.erase(arguments.begin());
+    } else {
+      std::fprintf(stderr, "usage: prj_load_bench [--keep DIR [--reading-only]] [N ...|decls]\n");
+      return 2;
+    }
+  }
+  const bool declarations_only = arguments.size() == 1 && arguments[0] == "decls";
   std::vector<int> sizes;
-  for (int a = 1; a < Argument_Count && !declarations_only; ++a) {
-    sizes.push_back(std::atoi(Arguments[a]));
+  for (std::size_t a = 0; a < arguments.size() && !declarations_only; ++a) {
+    sizes.push_back(std::atoi(std::string(arguments[a]).c_str()));
   }
   if (sizes.empty() && !declarations_only) sizes = {100, 1000, 10000};
-  const fs::path root = fs::temp_directory_path() / "zizerav_prj_load_bench";
+  const fs::path work = kept.empty() ? Make_Work_Directory() : kept;
   double previous = 0;
   int previous_n = 0;
   for (const int n : sizes) {
-    Generate(root, n);
-    // The tree just written goes to the disk before the timing, so that the readings do
-    // not share the machine with its write-back.
-    ::sync();
+    const fs::path root = kept.empty() ? work / "tree" : work / std::to_string(n);
+    if (kept.empty() || !fs::exists(root / "p0" / "p0.vok")) {
+      Generate(root, n);
+      // The tree just written goes to the disk before the timing, so that the readings do
+      // not share the machine with its write-back.
+      ::sync();
+    }
     const int runs = n <= 100 ? 20 : n <= 1000 ? 5 : 2;
     double best = 0;
     bool ok = true;
@@ -181,7 +215,7 @@ int main(int Argument_Count, char** Arguments) {
       if (r == 0 || ms < best) best = ms;
     }
     double floor = 0;
-    for (int r = 0; r < runs; ++r) {
+    for (int r = 0; r < runs && !reading_only; ++r) {
       const double ms = Floor_Once(root, n);
       if (r == 0 || ms < floor) floor = ms;
     }
@@ -190,10 +224,12 @@ int main(int Argument_Count, char** Arguments) {
                   n + 2, best, best / (n + 2), ok ? "" : "  (the reading failed)");
     Console_Out::Use_Standard_Output();
     Console_Out::Put_Text_Line(line);
-    std::snprintf(line, sizeof line,
+    if (!reading_only) {
+      std::snprintf(line, sizeof line,
                   "        the machine's floor: %9.2f ms of file-system calls; reading / floor: %.1fx",
                   floor, best / floor);
-    Console_Out::Put_Text_Line(line);
+      Console_Out::Put_Text_Line(line);
+    }
     if (previous_n > 0) {
       std::snprintf(line, sizeof line, "        %d / %d: %.1fx", n, previous_n, best / previous);
       Console_Out::Put_Text_Line(line);
@@ -202,7 +238,8 @@ int main(int Argument_Count, char** Arguments) {
     previous = best;
     previous_n = n;
   }
-  if (Argument_Count == 1 || declarations_only) {
+  if (arguments.empty() || declarations_only) {
+    const fs::path root = work / "declarations";
     for (const int count : {10000, 100000}) {
       Generate_Declarations(root, count);
       bool ok = false;
@@ -214,6 +251,6 @@ int main(int Argument_Count, char** Arguments) {
       Console_Out::Flush();
     }
   }
-  fs::remove_all(root);
+  if (kept.empty()) fs::remove_all(work);
   return 0;
 }
