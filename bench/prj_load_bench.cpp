@@ -20,10 +20,18 @@
 //                              (the trees go to DIR/N and stay there, written only when
 //                              missing, so that a profiler may watch the readings alone)
 //
+// The readings are timed in the benchmark's own process, the best of a few after each
+// other, so that the tables, the heap and the caches of the process are warm. A run of
+// the program reads its tree once, in a process of its own: its memory is fresh and each
+// page it touches first costs a fault. So the same readings are also timed, with their
+// best, each in a new process of the benchmark started for that reading alone.
+//
 // Without --keep the trees are written in a directory of the benchmark's own below
 // $TMPDIR, removed at the end.
 #include <dirent.h>
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +168,36 @@ double Read_Once(const fs::path& Root, bool& Ok) {
   return ms;
 }
 
+// One reading of the tree below Root in a new process of this benchmark, started for it
+// alone; its time in milliseconds, or a negative number when it failed.
+double Read_In_Fresh_Process(const fs::path& Root) {
+  int output[2];
+  if (::pipe(output) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+  ::posix_spawn_file_actions_addclose(&actions, output[0]);
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const std::string root = Root.string();
+  char* const argv[] = {const_cast<char*>(self.c_str()), const_cast<char*>("--one-reading"),
+                        const_cast<char*>(root.c_str()), nullptr};
+  pid_t child = 0;
+  const int spawned = ::posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
+  ::posix_spawn_file_actions_destroy(&actions);
+  ::close(output[1]);
+  std::string text;
+  char chunk[64];
+  for (ssize_t got; spawned == 0 && (got = ::read(output[0], chunk, sizeof chunk)) > 0;) {
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  ::close(output[0]);
+  if (spawned != 0) return -1;
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty()) return -1;
+  return std::atof(text.c_str());
+}
+
 // A fresh directory of the benchmark's own below the temporary one.
 fs::path Make_Work_Directory() {
   std::string pattern = (fs::temp_directory_path() / "zizerav_prj_load_bench.XXXXXX").string();
@@ -174,6 +212,12 @@ fs::path Make_Work_Directory() {
 
 int main(int Argument_Count, char** Arguments) {
   std::vector<std::string_view> arguments(Arguments + 1, Arguments + Argument_Count);
+  if (arguments.size() == 2 && arguments[0] == "--one-reading") {
+    bool ok = false;
+    const double ms = Read_Once(fs::path(arguments[1]), ok);
+    std::printf("%.3f\n", ms);
+    return ok ? 0 : 1;
+  }
   fs::path kept;
   bool reading_only = false;
   while (!arguments.empty() && arguments.front().starts_with("--")) {
@@ -214,6 +258,12 @@ int main(int Argument_Count, char** Arguments) {
       ok = ok && run_ok;
       if (r == 0 || ms < best) best = ms;
     }
+    double fresh = 0;
+    for (int r = 0; r < runs && !reading_only; ++r) {
+      const double ms = Read_In_Fresh_Process(root);
+      ok = ok && ms >= 0;
+      if (r == 0 || ms < fresh) fresh = ms;
+    }
     double floor = 0;
     for (int r = 0; r < runs && !reading_only; ++r) {
       const double ms = Floor_Once(root, n);
@@ -228,6 +278,10 @@ int main(int Argument_Count, char** Arguments) {
       std::snprintf(line, sizeof line,
                   "        the machine's floor: %9.2f ms of file-system calls; reading / floor: %.1fx",
                   floor, best / floor);
+      Console_Out::Put_Text_Line(line);
+      std::snprintf(line, sizeof line,
+                    "        each in a fresh process: %9.2f ms per reading; reading / floor: %.1fx",
+                    fresh, fresh / floor);
       Console_Out::Put_Text_Line(line);
     }
     if (previous_n > 0) {
