@@ -380,4 +380,21 @@ TEST_F(Source_Files, LocationsAndLineMappings) {
   EXPECT_EQ(Namet::Name_Work_Buffer.Text(), "gen.vok:41:2");
 }
 
+// A mapping made before most lines are recorded goes on with them: both line tables grow
+// together, within the capacity and past it.
+TEST_F(Source_Files, LineMappingGrowsWithTheLinesRecordedAfterIt) {
+  const int lines = 1100;
+  std::string text;
+  for (int i = 1; i <= lines; ++i) text += "x\n";
+  const Source_Index f = Load("mapped.vok", text);
+  Sinput::Register_Line_Mapping(f, 1, 100, Namet::Intern("gen.vok"));
+  Pass_Line_Ends(f);
+  ASSERT_EQ(Sinput::Line_Total_Of(f), lines);
+  for (int line = 1; line <= lines; ++line) {
+    const Text_Position start = Sinput::Position_Of_Line(line, f);
+    ASSERT_EQ(start, 2 * (line - 1)) << line;
+    ASSERT_EQ(Sinput::Line_Number_At(start + 1), 99 + line) << line;
+  }
+}
+
 }  // namespace
