@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host.hpp"
 #include "parser_fixture.hpp"
 #include "support/descriptor_capture.hpp"
 #include "support/fixture_files.hpp"
@@ -274,6 +275,28 @@ TEST_F(Closure, FileReachedThroughALinkIsParsedOnce) {
   const Parsed_Project entry = tree_.Parsed_Projects.Get(Namet::Intern("c"));
   EXPECT_EQ(Namet::Text_Of(Get_File_Path(entry.Project_Node, tree_)), Root() + "/shortcut/c.vok");
   EXPECT_EQ(Namet::Text_Of(entry.Resolved_Path), Folded_Root() + "/lib/c.vok");
+}
+
+// What a reading learnt of a link is not what the next reading finds when the link has
+// changed in between (as a program that the run starts may change it, after which the host
+// forgets what it knew of folders).
+TEST_F(Closure, ALinkChangedBetweenReadingsIsResolvedAfresh) {
+  Write("one/c.vok", "project C is end C;\n");
+  Write("two/c.vok", "project C is end C;\n");
+  Write("root.vok", "with \"shortcut/c\";\nproject Root is end Root;\n");
+  for (const char* target : {"one", "two"}) {
+    fs::remove(Root() + "/shortcut");
+    fs::create_directory_symlink(Root() + "/" + target, Root() + "/shortcut");
+    Host::Forget_Directory_Answers();
+    Prj::Tree::Init_Tree(tree_);
+    const auto outcome = Parse("root.vok");
+    ASSERT_NE(outcome.Project, No_Tree_Node) << target;
+    const Tree_Node_Ref with = Prj::Tree::Get_With_List(outcome.Project, tree_);
+    EXPECT_EQ(Namet::Text_Of(Prj::Tree::Get_File_Path(with, tree_)),
+              Root() + "/" + target + "/c.vok");
+    EXPECT_EQ(Namet::Text_Of(tree_.Parsed_Projects.Get(Namet::Intern("c")).Resolved_Path),
+              Folded_Root() + "/" + target + "/c.vok");
+  }
 }
 
 TEST_F(Closure, TheNodesOfAParsedFile) {
