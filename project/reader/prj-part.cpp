@@ -693,10 +693,16 @@ std::string Project_Path_Name_Of(std::string_view Name, std::string_view Directo
   return Normalised_Path(candidate);
 }
 
-Name_Ref Project_Name_From(std::string_view Path) {
+namespace {
+
+void Trace_Project_Name_From(std::string_view Path) {
   if (Tracing(Prj::Trace_Level::HIGH)) {
     Console_Out::Put_Text_Line("Project_Name_From (\"" + std::string(Path) + "\")");
   }
+}
+
+// Project_Name_From without its trace.
+Name_Ref Untraced_Project_Name_From(std::string_view Path) {
   if (Path.empty() || Path.back() == '.') return Namet::Null_Name_Ref;
   const std::size_t dot = Path.rfind('.');
   if (dot == std::string::npos || dot == 0) return Namet::Null_Name_Ref;
@@ -718,6 +724,13 @@ Name_Ref Project_Name_From(std::string_view Path) {
   for (char& c : simple) c = static_cast<char>(Latin_1_Lower(static_cast<unsigned char>(c)));
   if (!Is_Valid_Project_Simple_Name(simple)) return Namet::Null_Name_Ref;
   return Namet::Intern(simple);
+}
+
+}  // namespace
+
+Name_Ref Project_Name_From(std::string_view Path) {
+  Trace_Project_Name_From(Path);
+  return Untraced_Project_Name_From(Path);
 }
 
 Name_Ref Directory_Part(Name_Ref Path) {
@@ -747,7 +760,11 @@ Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extende
   File_State state;
   state.Normalised_Path = Paths.Normalised;
   state.Canonical_Path = Paths.Canonical;
-  state.Name_From_File = Project_Name_From(Paths.Given);
+  // The name that the file's name implies matters only to a file that is parsed, most
+  // imports meet a file parsed already: it is worked out once the file is known to be new,
+  // but traced here, where the parse of every file asks for it. Nothing that comes between
+  // writes a line; the messages posted there wait for the report.
+  Trace_Project_Name_From(Paths.Given);
 
   if (Is_Circular(state.Normalised_Path, state.Canonical_Path)) return Parse_Result{};
   Project_Stack.Push(
@@ -759,6 +776,7 @@ Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extende
     return *parsed;
   }
 
+  state.Name_From_File = Untraced_Project_Name_From(Paths.Given);
   const Scan_Support::Source_Scan_Snapshot position = Scan_Support::Save_Position();
   const Sinput::Source_Index source = Scan_Support::Load_Project_Source(Paths.Given);
   const Comment_Snapshot comments = Take_Comment_Snapshot();

@@ -254,6 +254,32 @@ TEST_F(Closure, FileImportedTwiceIsParsedOnce) {
   EXPECT_EQ(c_of_a, c_of_b);
 }
 
+// At the detailed level every file that an import names is traced as the parse meets it,
+// whether it is parsed then or was parsed before.
+TEST_F(Closure, DetailedTraceNamesEveryImportedFile) {
+  Write("root.vok", "with \"a\", \"./a.vok\";\nproject Root is end Root;\n");
+  Write("a.vok", "project A is end A;\n");
+  Prj::Current_Trace = Prj::Trace_Level::HIGH;
+  const auto outcome = Parse("root.vok");
+  Prj::Current_Trace = Prj::Trace_Level::DEFAULT;
+  ASSERT_NE(outcome.Project, No_Tree_Node);
+  EXPECT_EQ(Without_Root(outcome.Out),
+            "ADA_PROJECT_PATH=\".\"\n"
+            "Project_Path_Name_Of (\"root.vok\", \"@/\");\n"
+            "   Trying @//root.vok.vok\n"
+            "   Trying @//root.vok\n"
+            "Project_Name_From (\"@/root.vok\")\n"
+            "Parsing \"@/root.vok\"\n"
+            "Project_Path_Name_Of (\"a\", \"@\");\n"
+            "   Trying @/a.vok\n"
+            "Project_Name_From (\"@/a.vok\")\n"
+            "Parsing \"@/a.vok\"\n"
+            "Project_Path_Name_Of (\"./a.vok\", \"@\");\n"
+            "   Trying @/./a.vok.vok\n"
+            "   Trying @/./a.vok\n"
+            "Project_Name_From (\"@/a.vok\")\n");
+}
+
 // The three forms of an imported file's path: the project keeps the path it was first found
 // at, each with clause the file with its links resolved and letter case kept, and the
 // parsed projects its canonical path, by which a file reached through a link is known again.
