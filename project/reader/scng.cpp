@@ -176,7 +176,7 @@ void Sum_Bytes(const void* Bytes, std::size_t Length) { Tokens::Add_To_Checksum(
 
 void Sum_Bytes(std::string_view Bytes) { Sum_Bytes(Bytes.data(), Bytes.size()); }
 
-void Sum_Byte(unsigned char B) { Sum_Bytes(&B, 1); }
+void Sum_Byte(unsigned char B) { Tokens::Add_Byte_To_Checksum(B); }
 
 void Sum_Code(Code_Point C) {
   if (C < 256) {

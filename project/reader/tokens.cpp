@@ -8,13 +8,9 @@ namespace Tokens {
 
 namespace {
 
-// The bytes handed to the checksum and not yet summed into Running_Sum.
-std::array<unsigned char, 512> Pending_Bytes;
-std::size_t Pending_Length = 0;
-
 void Sum_Pending() {
-  Running_Sum = Host::Crc32_Update(Running_Sum, Pending_Bytes.data(), Pending_Length);
-  Pending_Length = 0;
+  Running_Sum = Host::Crc32_Update(Running_Sum, Pending_Sum.Bytes.data(), Pending_Sum.Length);
+  Pending_Sum.Length = 0;
 }
 
 constexpr std::array<std::string_view, Token_Kind_Count> Kind_Images = {
@@ -171,25 +167,25 @@ void Initialize() {
 }
 
 void Add_To_Checksum(const void* Bytes, std::size_t Length) {
-  if (Pending_Length + Length > Pending_Bytes.size()) {
+  if (Pending_Sum.Length + Length > Pending_Sum.Bytes.size()) {
     Sum_Pending();
-    if (Length > Pending_Bytes.size()) {
+    if (Length > Pending_Sum.Bytes.size()) {
       Running_Sum = Host::Crc32_Update(Running_Sum, Bytes, Length);
       return;
     }
   }
-  std::memcpy(Pending_Bytes.data() + Pending_Length, Bytes, Length);
-  Pending_Length += Length;
+  std::memcpy(Pending_Sum.Bytes.data() + Pending_Sum.Length, Bytes, Length);
+  Pending_Sum.Length += Length;
 }
 
 std::uint32_t Checksum() {
-  if (Pending_Length > 0) Sum_Pending();
+  if (Pending_Sum.Length > 0) Sum_Pending();
   return Running_Sum;
 }
 
 void Restart_Checksum(std::uint32_t Sum) {
   Running_Sum = Sum;
-  Pending_Length = 0;
+  Pending_Sum.Length = 0;
 }
 
 Scan_Snapshot Capture_Scan_Globals() {

@@ -181,10 +181,24 @@ inline bool Token_Is(Token_Kind Kind) { return Current_Kind == Kind; }
 
 // ---- The checksum of the significant characters ----
 
-// The scanner hands the checksum a few bytes at every token. They wait here and are summed
-// into Running_Sum many tokens at a time: the sum of the bytes in one piece is the sum of
-// the same bytes piece by piece, and one call costs less than dozens.
+// The scanner hands the checksum a few bytes at every token. They wait in Pending_Sum and
+// are summed into Running_Sum many tokens at a time: the sum of the bytes in one piece is
+// the sum of the same bytes piece by piece, and one call costs less than dozens.
+struct Pending_Sum_Bytes {
+  std::array<unsigned char, 512> Bytes;
+  std::size_t Length = 0;
+};
+inline Pending_Sum_Bytes Pending_Sum;
 void Add_To_Checksum(const void* Bytes, std::size_t Length);
+// One byte, the most frequent piece (a delimiter, a token kind): kept inline, a call would
+// cost more than the keeping.
+inline void Add_Byte_To_Checksum(unsigned char Byte) {
+  if (Pending_Sum.Length == Pending_Sum.Bytes.size()) {
+    Add_To_Checksum(&Byte, 1);
+    return;
+  }
+  Pending_Sum.Bytes[Pending_Sum.Length++] = Byte;
+}
 // Running_Sum with the pending bytes summed in: the checksum of everything handed so far.
 std::uint32_t Checksum();
 // The checksum starts afresh at Sum, nothing pending.
