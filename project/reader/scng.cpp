@@ -48,7 +48,9 @@ Text_Position Last = 0;
 
 void Take_Current_Text() {
   Text = Sinput::Current_Text;
-  Last = Sinput::Last_Position_Of(Sinput::Current_File);
+  // A text comes with its file's last position; without a text there is no file to scan,
+  // and the file's lookup says so.
+  Last = Text.Is_None() ? Sinput::Last_Position_Of(Sinput::Current_File) : Text.Last;
 }
 
 // The character at P. Past the end-of-file character nothing of any class is seen; the

@@ -206,9 +206,11 @@ Line_Number Mapped_Line(Line_Number Line, Source_Index File) {
 // ---- Fields of a loaded file ----
 
 Source_Text Text_Of(Source_Index File) {
-  if (File == Internal_Source) return Source_Text{Internal_Buffer.data(), Internal_Source_First};
+  if (File == Internal_Source) {
+    return Source_Text{Internal_Buffer.data(), Internal_Source_First, Internal_Source_Last};
+  }
   const Source_File_Entry& e = Entry(File);
-  return Source_Text{e.Characters, e.First_Position};
+  return Source_Text{e.Characters, e.First_Position, e.Last_Position};
 }
 
 Text_Position First_Position_Of(Source_Index File) {

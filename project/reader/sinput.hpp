@@ -62,6 +62,7 @@ enum class Source_File_Kind : std::uint8_t { SRC = 0, CONFIG = 1, DEF = 2, PREPR
 struct Source_Text {
   const char* Chars = nullptr;  // the character at position First
   Text_Position First = 0;
+  Text_Position Last = 0;       // the file's Last_Position, which holds End_Of_File_Char
 
   char operator[](Text_Position P) const { return Chars[P - First]; }
   bool Is_None() const { return Chars == nullptr; }

@@ -91,6 +91,8 @@ TEST_F(Source_Files, FilesShareOnePositionSpace) {
     EXPECT_EQ(Sinput::First_Position_Of(e.File), e.First);
     EXPECT_EQ(Sinput::Last_Position_Of(e.File), e.Last);
     EXPECT_EQ(Sinput::Text_Of(e.File)[e.Last], Sinput::End_Of_File_Char);
+    EXPECT_EQ(Sinput::Text_Of(e.File).First, e.First);
+    EXPECT_EQ(Sinput::Text_Of(e.File).Last, e.Last);
     EXPECT_EQ(Sinput::File_At(e.First), e.File);
     EXPECT_EQ(Sinput::File_At(e.Last), e.File);
   }
@@ -353,6 +355,8 @@ TEST_F(Source_Files, InternalPseudoFile) {
   EXPECT_EQ(Sinput::First_Position_Of(Sinput::Internal_Source), 1);
   EXPECT_EQ(Sinput::Last_Position_Of(Sinput::Internal_Source), 81);
   const Sinput::Source_Text text = Sinput::Text_Of(Sinput::Internal_Source);
+  EXPECT_EQ(text.First, 1);
+  EXPECT_EQ(text.Last, 81);
   EXPECT_EQ(text[1], ' ');
   EXPECT_EQ(text[81], Sinput::End_Of_File_Char);
 }
