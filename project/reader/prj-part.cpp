@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <span>
+#include <vector>
 
 #include "core/char_tables.hpp"
 #include "core/console_out.hpp"
@@ -11,6 +12,7 @@
 #include "core/snames.hpp"
 #include "core/types.hpp"
 #include "project/processor/prj-nesting.hpp"
+#include "project/processor/prj-ref_index.hpp"
 #include "project/processor/prj-require_token.hpp"
 #include "project/processor/prj-store.hpp"
 #include "project/processor/prj-text_buffer.hpp"
@@ -64,6 +66,39 @@ std::string Resolved_Path(std::string_view Path) {
 std::string Folded(std::string Path) {
   Host::Fold_File_Name_Case(std::span<char>(Path.data(), Path.size()));
   return Path;
+}
+
+// The paths that the parse of a file takes from its normalised path, entered: that path
+// with its links resolved, and the canonical path (the resolved one folded).
+struct Derived_Paths {
+  Name_Ref Resolved = Namet::Null_Name_Ref;
+  Name_Ref Canonical = Namet::Null_Name_Ref;
+};
+
+// The derived paths of each normalised path that a with clause of this reading named: the
+// file of a project that many projects import is resolved at its first import only. The
+// reading creates, renames and removes no files, directories or links, and the host keeps
+// what it resolved for it all the same (Host::Steady_Tree), so a path resolves the same way
+// at every import; a new reading forgets them all.
+Prj::Ref_Index<Name_Ref> Derived_Index;  // normalised path: 1 + its index in Derived_Known
+std::vector<Derived_Paths> Derived_Known;
+
+void Forget_Derived_Paths() {
+  Derived_Index.Clear();
+  Derived_Known.clear();
+}
+
+Derived_Paths Derived_Paths_Of(Name_Ref Normalised) {
+  if (const std::int32_t known = Derived_Index.Get(Normalised); known != 0) {
+    return Derived_Known[static_cast<std::size_t>(known - 1)];
+  }
+  const std::string resolved = Resolved_Path(Namet::Text_View(Normalised));
+  Derived_Paths paths;
+  paths.Canonical = Namet::Intern(Folded(resolved));
+  paths.Resolved = Namet::Intern(resolved);
+  Derived_Known.push_back(paths);
+  Derived_Index.Set(Normalised, static_cast<std::int32_t>(Derived_Known.size()));
+  return paths;
 }
 
 // The platform's search of a regular file along a path list: an absolute name stands for
@@ -340,9 +375,9 @@ void Take_Project_Name(Syntax_Tree& Tree, File_State& State) {
 
 // The three forms of a file's path that its parse needs.
 struct File_Paths {
-  std::string_view Given;       // as the importer or the caller names the file
-  std::string_view Normalised;  // absolute, links not resolved, letter case kept
-  std::string_view Resolved;    // the normalised path with its links resolved
+  std::string_view Given;  // as the importer or the caller names the file
+  Name_Ref Normalised;     // absolute, links not resolved, letter case kept
+  Name_Ref Canonical;      // the normalised path with its links resolved, folded
 };
 
 Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extended,
@@ -351,14 +386,13 @@ Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extende
 
 // The project that one with clause imports, parsed now unless a limited import finds it
 // among the files being parsed.
-Parse_Result Import(Syntax_Tree& Tree, const std::string& Imported_Path,
-                    const std::string& Resolved, bool Limited, Extension_Origin Origin,
+Parse_Result Import(Syntax_Tree& Tree, const std::string& Imported_Path, Name_Ref Normalised,
+                    const Derived_Paths& Derived, bool Limited, Extension_Origin Origin,
                     Packages_To_Check Packages) {
   if (Limited && Project_Stack.Last_Index() >= 2) {
-    const Name_Ref canonical = Namet::Intern(Folded(Resolved));
     for (std::int32_t i = 1; i <= Project_Stack.Last_Index(); ++i) {
       const Project_Stack_Entry entry = Project_Stack[i];
-      if (entry.Canonical_Path == canonical && entry.Node != No_Tree_Node) {
+      if (entry.Canonical_Path == Derived.Canonical && entry.Node != No_Tree_Node) {
         Parse_Result found;
         found.Project = entry.Node;
         found.Extends_All = Get_Extends_All(entry.Node, Tree);
@@ -368,8 +402,8 @@ Parse_Result Import(Syntax_Tree& Tree, const std::string& Imported_Path,
   }
   // The path found for the import is in its normal form already and its links have just
   // been resolved: the parse takes both as they are instead of working them out again.
-  return Parse_File(Tree, File_Paths{Imported_Path, Imported_Path, Resolved}, false, Origin,
-                    Limited, Packages);
+  return Parse_File(Tree, File_Paths{Imported_Path, Normalised, Derived.Canonical}, false,
+                    Origin, Limited, Packages);
 }
 
 // Each with clause of the file: its file found and parsed, the clause linked into the
@@ -393,7 +427,8 @@ void Parse_Imports(Syntax_Tree& Tree, File_State& State, bool Extended,
       Post_Unknown_Project_File(with.Path, with.Location, false);
       continue;
     }
-    const std::string resolved = Resolved_Path(imported_path);
+    const Name_Ref normalised = Namet::Intern(imported_path);
+    const Derived_Paths derived = Derived_Paths_Of(normalised);
     if (previous == No_Tree_Node) {
       first = with.Node;
     } else {
@@ -402,8 +437,8 @@ void Parse_Imports(Syntax_Tree& Tree, File_State& State, bool Extended,
     Set_Text(with.Node, Tree, with.Path);
     Set_Location(with.Node, Tree, with.Location);
 
-    const Parse_Result imported =
-        Import(Tree, imported_path, resolved, with.Limited_With || In_Limited, origin, Packages);
+    const Parse_Result imported = Import(Tree, imported_path, normalised, derived,
+                                         with.Limited_With || In_Limited, origin, Packages);
     if (imported.Project == No_Tree_Node) {
       if (previous == No_Tree_Node) {
         first = No_Tree_Node;
@@ -417,7 +452,7 @@ void Parse_Imports(Syntax_Tree& Tree, File_State& State, bool Extended,
     }
     Set_Referenced_Project(with.Node, Tree, imported.Project, with.Limited_With);
     Set_Node_Name(with.Node, Tree, Get_Node_Name(imported.Project, Tree));
-    Set_File_Path(with.Node, Tree, Namet::Intern(resolved));
+    Set_File_Path(with.Node, Tree, derived.Resolved);
     if (imported.Extends_All) Set_Extends_All(with.Node, Tree, true);
     previous = with.Node;
   }
@@ -658,10 +693,16 @@ std::string Project_Path_Name_Of(std::string_view Name, std::string_view Directo
   return Normalised_Path(candidate);
 }
 
-Name_Ref Project_Name_From(std::string_view Path) {
+namespace {
+
+void Trace_Project_Name_From(std::string_view Path) {
   if (Tracing(Prj::Trace_Level::HIGH)) {
     Console_Out::Put_Text_Line("Project_Name_From (\"" + std::string(Path) + "\")");
   }
+}
+
+// Project_Name_From without its trace.
+Name_Ref Untraced_Project_Name_From(std::string_view Path) {
   if (Path.empty() || Path.back() == '.') return Namet::Null_Name_Ref;
   const std::size_t dot = Path.rfind('.');
   if (dot == std::string::npos || dot == 0) return Namet::Null_Name_Ref;
@@ -683,6 +724,13 @@ Name_Ref Project_Name_From(std::string_view Path) {
   for (char& c : simple) c = static_cast<char>(Latin_1_Lower(static_cast<unsigned char>(c)));
   if (!Is_Valid_Project_Simple_Name(simple)) return Namet::Null_Name_Ref;
   return Namet::Intern(simple);
+}
+
+}  // namespace
+
+Name_Ref Project_Name_From(std::string_view Path) {
+  Trace_Project_Name_From(Path);
+  return Untraced_Project_Name_From(Path);
 }
 
 Name_Ref Directory_Part(Name_Ref Path) {
@@ -710,9 +758,13 @@ Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extende
   // the nesting within a file.
   const Prj::Nesting_Guard level(File_Depth, Prj::Stack_Bound_Only);
   File_State state;
-  state.Normalised_Path = Namet::Intern(Paths.Normalised);
-  state.Canonical_Path = Namet::Intern(Folded(std::string(Paths.Resolved)));
-  state.Name_From_File = Project_Name_From(Paths.Given);
+  state.Normalised_Path = Paths.Normalised;
+  state.Canonical_Path = Paths.Canonical;
+  // The name that the file's name implies matters only to a file that is parsed, most
+  // imports meet a file parsed already: it is worked out once the file is known to be new,
+  // but traced here, where the parse of every file asks for it. Nothing that comes between
+  // writes a line; the messages posted there wait for the report.
+  Trace_Project_Name_From(Paths.Given);
 
   if (Is_Circular(state.Normalised_Path, state.Canonical_Path)) return Parse_Result{};
   Project_Stack.Push(
@@ -724,6 +776,7 @@ Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extende
     return *parsed;
   }
 
+  state.Name_From_File = Untraced_Project_Name_From(Paths.Given);
   const Scan_Support::Source_Scan_Snapshot position = Scan_Support::Save_Position();
   const Sinput::Source_Index source = Scan_Support::Load_Project_Source(Paths.Given);
   const Comment_Snapshot comments = Take_Comment_Snapshot();
@@ -754,13 +807,16 @@ Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Exten
                             Packages_To_Check Packages) {
   const std::string normalised = Normalised_Path(Path);
   const std::string resolved = Resolved_Path(normalised);
-  return Parse_File(Tree, File_Paths{Path, normalised, resolved}, Extended, From_Extended,
+  const Name_Ref normalised_name = Namet::Intern(normalised);
+  const Name_Ref canonical = Namet::Intern(Folded(resolved));
+  return Parse_File(Tree, File_Paths{Path, normalised_name, canonical}, Extended, From_Extended,
                     In_Limited, Packages);
 }
 
 Tree_Node_Ref Parse_Root_Project(Syntax_Tree& Tree, std::string_view Name, bool Always_Report,
                                  Packages_To_Check Packages, bool Store_Comments) {
   Tree_Node_Ref project = No_Tree_Node;
+  Forget_Derived_Paths();
   try {
     std::string directory = Host::Current_Directory();
     // Without a current directory a relative name would be looked for at the root of the
@@ -887,6 +943,7 @@ void Init_At_Start() {
   Withs.Reset();
   Virtual_Candidates.Reset();
   Processed_Nodes.Reset();
+  Forget_Derived_Paths();
 }
 
 }  // namespace Prj::Part

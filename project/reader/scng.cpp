@@ -48,7 +48,9 @@ Text_Position Last = 0;
 
 void Take_Current_Text() {
   Text = Sinput::Current_Text;
-  Last = Sinput::Last_Position_Of(Sinput::Current_File);
+  // A text comes with its file's last position; without a text there is no file to scan,
+  // and the file's lookup says so.
+  Last = Text.Is_None() ? Sinput::Last_Position_Of(Sinput::Current_File) : Text.Last;
 }
 
 // The character at P. Past the end-of-file character nothing of any class is seen; the
@@ -172,13 +174,11 @@ Code_Point Wide_Lower(Code_Point C) {
 
 // ---- The running checksum ----
 
-void Sum_Bytes(const void* Bytes, std::size_t Length) {
-  Tokens::Running_Sum = Host::Crc32_Update(Tokens::Running_Sum, Bytes, Length);
-}
+void Sum_Bytes(const void* Bytes, std::size_t Length) { Tokens::Add_To_Checksum(Bytes, Length); }
 
 void Sum_Bytes(std::string_view Bytes) { Sum_Bytes(Bytes.data(), Bytes.size()); }
 
-void Sum_Byte(unsigned char B) { Sum_Bytes(&B, 1); }
+void Sum_Byte(unsigned char B) { Tokens::Add_Byte_To_Checksum(B); }
 
 void Sum_Code(Code_Point C) {
   if (C < 256) {
@@ -197,20 +197,10 @@ void Sum_Code(Code_Point C) {
 
 void Sum_Kind(Token_Kind K) { Sum_Byte(Tokens::Value_Of(K)); }
 
-// The name buffer, then the byte of K: one piece for the checksum when the name is short,
-// as most are.
+// The name buffer, then the byte of K.
 void Sum_Buffer_And_Kind(Token_Kind K) {
-  constexpr std::size_t Short_Name = 63;
-  const std::string_view name = Namet::Name_Work_Buffer.Text();
-  if (name.size() > Short_Name) {
-    Sum_Bytes(name);
-    Sum_Kind(K);
-    return;
-  }
-  std::array<char, Short_Name + 1> bytes;
-  std::copy(name.begin(), name.end(), bytes.begin());
-  bytes[name.size()] = static_cast<char>(Tokens::Value_Of(K));
-  Sum_Bytes(bytes.data(), name.size() + 1);
+  Sum_Bytes(Namet::Name_Work_Buffer.Text());
+  Sum_Kind(K);
 }
 
 // ---- Messages ----
@@ -1371,7 +1361,7 @@ void Begin_Source(std::int32_t Unit, Sinput::Source_Index File) {
   Tokens::Spelling = Namet::Null_Name_Ref;
   Skip_Leading_White_Space();
   if (Style_On()) Style_Checks::Start_File();
-  Tokens::Running_Sum = 0;
+  Tokens::Restart_Checksum(0);
   Wide_Char_IO::Wide_Char_Extra_Bytes = 0;
 }
 

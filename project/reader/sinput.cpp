@@ -103,6 +103,17 @@ template <typename T>
   return true;
 }
 
+// Reallocates the storage behind both line tables of E at Room entries.
+void Reallocate_Line_Storage(Source_File_Entry& E, std::int32_t Room) {
+  if (!Reallocate_Array(E.Line_Starts, Room)) {
+    throw Types::Storage_Error(Line_Starts_Storage_Failure);
+  }
+  if (E.Logical_Lines != nullptr && !Reallocate_Array(E.Logical_Lines, Room)) {
+    throw Types::Storage_Error(Logical_Lines_Storage_Failure);
+  }
+  E.Line_Room = Room;
+}
+
 void Put_Location(Text_Position P, std::string& Out, const char* Before_Site,
                   const char* After_Site);
 
@@ -195,9 +206,11 @@ Line_Number Mapped_Line(Line_Number Line, Source_Index File) {
 // ---- Fields of a loaded file ----
 
 Source_Text Text_Of(Source_Index File) {
-  if (File == Internal_Source) return Source_Text{Internal_Buffer.data(), Internal_Source_First};
+  if (File == Internal_Source) {
+    return Source_Text{Internal_Buffer.data(), Internal_Source_First, Internal_Source_Last};
+  }
   const Source_File_Entry& e = Entry(File);
-  return Source_Text{e.Characters, e.First_Position};
+  return Source_Text{e.Characters, e.First_Position, e.Last_Position};
 }
 
 Text_Position First_Position_Of(Source_Index File) {
@@ -343,6 +356,11 @@ void Record_Line_Start(Source_Index File, Text_Position P) {
     }
     Resize_Line_Tables(File, capacity);
   }
+  if (e.Line_Total >= e.Line_Room) {
+    const std::int64_t doubled = std::max<std::int64_t>(std::int64_t{2} * e.Line_Room, 1);
+    Reallocate_Line_Storage(
+        e, static_cast<std::int32_t>(std::min<std::int64_t>(doubled, e.Line_Capacity)));
+  }
   ++e.Line_Total;
   Line_Start(e, e.Line_Total) = P;
   if (e.Logical_Lines != nullptr) {
@@ -352,14 +370,13 @@ void Record_Line_Start(Source_Index File, Text_Position P) {
 
 void Resize_Line_Tables(Source_Index File, std::int32_t Capacity) {
   Source_File_Entry& e = Entry(File);
-  if (!Reallocate_Array(e.Line_Starts, Capacity)) {
-    throw Types::Storage_Error(Line_Starts_Storage_Failure);
-  }
-  if (e.Logical_Lines != nullptr && !Reallocate_Array(e.Logical_Lines, Capacity)) {
-    throw Types::Storage_Error(Logical_Lines_Storage_Failure);
-  }
-  e.Line_Capacity = Capacity;
   if (e.Line_Total > Capacity) e.Line_Total = Capacity;
+  // The storage already there serves as long as it fits the new capacity; a new table gets
+  // its first room.
+  std::int32_t room = e.Line_Starts == nullptr ? Initial_Line_Room : e.Line_Room;
+  room = std::min(std::max(room, e.Line_Total), Capacity);
+  if (e.Line_Starts == nullptr || room != e.Line_Room) Reallocate_Line_Storage(e, room);
+  e.Line_Capacity = Capacity;
 }
 
 void Register_Chunks(Source_Index File) {
@@ -441,7 +458,7 @@ void Register_Line_Mapping(Source_Index File, Line_Number Line, Line_Number Mapp
   Source_File_Entry& e = Entry(File);
   Check_Line(e, Line);
   if (e.Logical_Lines == nullptr) {
-    if (!Reallocate_Array(e.Logical_Lines, e.Line_Capacity)) {
+    if (!Reallocate_Array(e.Logical_Lines, e.Line_Room)) {
       throw Types::Storage_Error(Logical_Lines_Storage_Failure);
     }
     for (Line_Number l = 1; l <= e.Line_Total; ++l) e.Logical_Lines[l - 1] = l;
@@ -565,6 +582,7 @@ void Share_Template(Source_Index File) {
   e.Line_Starts = t.Line_Starts;
   e.Logical_Lines = t.Logical_Lines;
   e.Line_Capacity = t.Line_Capacity;
+  e.Line_Room = t.Line_Room;
 }
 
 // A file's own line tables and text, as Write_File_Data wrote them; the line tables get
@@ -574,6 +592,7 @@ void Read_File_Data(Source_Index File) {
   const bool has_logical_lines = Tree_IO::Get_Flag();
   if (e.Mapping_Count != 0 && !has_logical_lines) Refuse_Tree("line mappings without their table");
   e.Line_Capacity = e.Line_Total;
+  e.Line_Room = e.Line_Total;
   e.Line_Starts = Read_Grown_Array<Text_Position>(e.Line_Total, 0);
   Text_Position previous = e.First_Position - 1;
   for (Line_Number l = 1; l <= e.Line_Total; ++l) {
@@ -634,6 +653,7 @@ void Tree_Write() {
     e.Line_Starts = nullptr;
     e.Logical_Lines = nullptr;
     e.Line_Capacity = e.Line_Total;
+    e.Line_Room = e.Line_Total;
     entries.push_back(e);
   }
   Tree_IO::Put_Word(Source_File.Last_Index());

@@ -48,6 +48,9 @@ inline constexpr int Tab_Width = 8;                        // tabs stop at colum
 inline constexpr std::int32_t Chunk_Size = 4096;           // positions per Chunk_Index entry
 inline constexpr std::int32_t Chunk_Count = 524288;        // chunks of the whole position space
 inline constexpr std::int32_t Initial_Line_Capacity = 500; // times Table_Scale
+// The line starts that the storage behind a new file's line tables holds at first; it
+// grows by doubling, never past the tables' capacity.
+inline constexpr std::int32_t Initial_Line_Room = 16;
 inline constexpr std::int32_t Source_File_Initial_Length = 10;
 inline constexpr std::int32_t Source_File_Growth_Percent = 200;  // each growth triples
 
@@ -59,6 +62,7 @@ enum class Source_File_Kind : std::uint8_t { SRC = 0, CONFIG = 1, DEF = 2, PREPR
 struct Source_Text {
   const char* Chars = nullptr;  // the character at position First
   Text_Position First = 0;
+  Text_Position Last = 0;       // the file's Last_Position, which holds End_Of_File_Char
 
   char operator[](Text_Position P) const { return Chars[P - First]; }
   bool Is_None() const { return Chars == nullptr; }
@@ -90,9 +94,13 @@ struct Source_File_Entry {
   Text_Position Instance_Site;      // No_Location: not an instance
   Source_Index Template_File;
   std::int32_t Position_Bias;       // added to a position before its line is looked up
-  Text_Position* Line_Starts;       // Line_Capacity entries; element 0 is line 1
+  Text_Position* Line_Starts;       // Line_Room entries; element 0 is line 1
   std::int32_t* Logical_Lines;      // same length, or none without mappings
-  std::int32_t Line_Capacity;
+  std::int32_t Line_Capacity;       // the tables' length as far as their growth goes
+  // The entries allocated behind the tables: at least Line_Total, at most Line_Capacity.
+  // Most files have a few lines and a capacity of hundreds, so the storage follows the
+  // lines recorded rather than the capacity.
+  std::int32_t Line_Room;
 };
 
 // The loaded files, from 1.
@@ -180,7 +188,9 @@ Source_Index New_File_Slot();
 void Drop_Last_File();
 // Makes P the next line start of File, doubling the line tables when they are full.
 void Record_Line_Start(Source_Index File, Text_Position P);
-// Reallocates the line tables of File at Capacity entries, keeping the recorded lines.
+// Gives the line tables of File a capacity of Capacity entries, keeping the recorded lines
+// (as many of them as fit); the storage behind them holds the lines recorded and room to
+// grow, up to Capacity.
 void Resize_Line_Tables(Source_Index File, std::int32_t Capacity);
 // Enters File in the index that leads from a position to its file.
 void Register_Chunks(Source_Index File);

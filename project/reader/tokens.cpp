@@ -1,8 +1,17 @@
 #include "project/reader/tokens.hpp"
 
+#include <cstring>
+
+#include "core/host.hpp"
+
 namespace Tokens {
 
 namespace {
+
+void Sum_Pending() {
+  Running_Sum = Host::Crc32_Update(Running_Sum, Pending_Sum.Bytes.data(), Pending_Sum.Length);
+  Pending_Sum.Length = 0;
+}
 
 constexpr std::array<std::string_view, Token_Kind_Count> Kind_Images = {
     "TOK_INTEGER_LITERAL",
@@ -157,7 +166,30 @@ void Initialize() {
                                     Namet::Null_Name_Ref, Token_Kind::NO_TOKEN, 0});
 }
 
+void Add_To_Checksum(const void* Bytes, std::size_t Length) {
+  if (Pending_Sum.Length + Length > Pending_Sum.Bytes.size()) {
+    Sum_Pending();
+    if (Length > Pending_Sum.Bytes.size()) {
+      Running_Sum = Host::Crc32_Update(Running_Sum, Bytes, Length);
+      return;
+    }
+  }
+  std::memcpy(Pending_Sum.Bytes.data() + Pending_Sum.Length, Bytes, Length);
+  Pending_Sum.Length += Length;
+}
+
+std::uint32_t Checksum() {
+  if (Pending_Sum.Length > 0) Sum_Pending();
+  return Running_Sum;
+}
+
+void Restart_Checksum(std::uint32_t Sum) {
+  Running_Sum = Sum;
+  Pending_Sum.Length = 0;
+}
+
 Scan_Snapshot Capture_Scan_Globals() {
+  Checksum();
   return Scan_Snapshot{Scan_Position, Current_Kind,    Token_Start, Line_Begin,
                        First_Column,  Running_Sum,     Line_Text_Start, Spare_Word,
                        Spelling,      Previous_Kind,   Previous_Start};
@@ -169,7 +201,7 @@ void Reload_Scan_Globals(const Scan_Snapshot& Snapshot) {
   Token_Start = Snapshot.Token_Start;
   Line_Begin = Snapshot.Line_Begin;
   First_Column = Snapshot.First_Column;
-  Running_Sum = Snapshot.Running_Sum;
+  Restart_Checksum(Snapshot.Running_Sum);
   Line_Text_Start = Snapshot.Line_Text_Start;
   Spare_Word = Snapshot.Spare_Word;
   Spelling = Snapshot.Spelling;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -164,7 +165,9 @@ inline Sinput::Text_Position Token_Start = 0;       // first character of the cu
 inline Sinput::Text_Position Line_Begin = 0;        // first character of the current line
 // Leading white space of the current line in columns, from 0 (tabs to multiples of 8).
 inline Sinput::Column_Number First_Column = 0;
-inline std::uint32_t Running_Sum = 0;               // checksum of the significant characters
+// Checksum of the significant characters summed so far; Checksum() below gives it with the
+// bytes still pending.
+inline std::uint32_t Running_Sum = 0;
 inline Sinput::Text_Position Line_Text_Start = 0;   // first non-blank of the current line
 inline std::int32_t Spare_Word = 0;                 // 0 from the start of a file
 // Name of the current identifier or literal; Null_Name_Ref after a keyword, the erroneous
@@ -175,6 +178,31 @@ inline Sinput::Text_Position Previous_Start = 0;    // first character of the pr
 
 // Whether the current token is of kind Kind.
 inline bool Token_Is(Token_Kind Kind) { return Current_Kind == Kind; }
+
+// ---- The checksum of the significant characters ----
+
+// The scanner hands the checksum a few bytes at every token. They wait in Pending_Sum and
+// are summed into Running_Sum many tokens at a time: the sum of the bytes in one piece is
+// the sum of the same bytes piece by piece, and one call costs less than dozens.
+struct Pending_Sum_Bytes {
+  std::array<unsigned char, 512> Bytes;
+  std::size_t Length = 0;
+};
+inline Pending_Sum_Bytes Pending_Sum;
+void Add_To_Checksum(const void* Bytes, std::size_t Length);
+// One byte, the most frequent piece (a delimiter, a token kind): kept inline, a call would
+// cost more than the keeping.
+inline void Add_Byte_To_Checksum(unsigned char Byte) {
+  if (Pending_Sum.Length == Pending_Sum.Bytes.size()) {
+    Add_To_Checksum(&Byte, 1);
+    return;
+  }
+  Pending_Sum.Bytes[Pending_Sum.Length++] = Byte;
+}
+// Running_Sum with the pending bytes summed in: the checksum of everything handed so far.
+std::uint32_t Checksum();
+// The checksum starts afresh at Sum, nothing pending.
+void Restart_Checksum(std::uint32_t Sum);
 
 // The eleven globals above, in that order, as one value.
 struct Scan_Snapshot {
@@ -191,7 +219,8 @@ struct Scan_Snapshot {
   Sinput::Text_Position Previous_Start;
 };
 
-// Copies the scan globals out, and back in.
+// Copies the scan globals out (Running_Sum with its pending bytes summed in), and back in
+// (with nothing pending).
 Scan_Snapshot Capture_Scan_Globals();
 void Reload_Scan_Globals(const Scan_Snapshot& Snapshot);
 

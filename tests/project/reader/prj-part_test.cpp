@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/host.hpp"
 #include "parser_fixture.hpp"
 #include "support/descriptor_capture.hpp"
 #include "support/fixture_files.hpp"
@@ -253,6 +254,32 @@ TEST_F(Closure, FileImportedTwiceIsParsedOnce) {
   EXPECT_EQ(c_of_a, c_of_b);
 }
 
+// At the detailed level every file that an import names is traced as the parse meets it,
+// whether it is parsed then or was parsed before.
+TEST_F(Closure, DetailedTraceNamesEveryImportedFile) {
+  Write("root.vok", "with \"a\", \"./a.vok\";\nproject Root is end Root;\n");
+  Write("a.vok", "project A is end A;\n");
+  Prj::Current_Trace = Prj::Trace_Level::HIGH;
+  const auto outcome = Parse("root.vok");
+  Prj::Current_Trace = Prj::Trace_Level::DEFAULT;
+  ASSERT_NE(outcome.Project, No_Tree_Node);
+  EXPECT_EQ(Without_Root(outcome.Out),
+            "ADA_PROJECT_PATH=\".\"\n"
+            "Project_Path_Name_Of (\"root.vok\", \"@/\");\n"
+            "   Trying @//root.vok.vok\n"
+            "   Trying @//root.vok\n"
+            "Project_Name_From (\"@/root.vok\")\n"
+            "Parsing \"@/root.vok\"\n"
+            "Project_Path_Name_Of (\"a\", \"@\");\n"
+            "   Trying @/a.vok\n"
+            "Project_Name_From (\"@/a.vok\")\n"
+            "Parsing \"@/a.vok\"\n"
+            "Project_Path_Name_Of (\"./a.vok\", \"@\");\n"
+            "   Trying @/./a.vok.vok\n"
+            "   Trying @/./a.vok\n"
+            "Project_Name_From (\"@/a.vok\")\n");
+}
+
 // The three forms of an imported file's path: the project keeps the path it was first found
 // at, each with clause the file with its links resolved and letter case kept, and the
 // parsed projects its canonical path, by which a file reached through a link is known again.
@@ -274,6 +301,28 @@ TEST_F(Closure, FileReachedThroughALinkIsParsedOnce) {
   const Parsed_Project entry = tree_.Parsed_Projects.Get(Namet::Intern("c"));
   EXPECT_EQ(Namet::Text_Of(Get_File_Path(entry.Project_Node, tree_)), Root() + "/shortcut/c.vok");
   EXPECT_EQ(Namet::Text_Of(entry.Resolved_Path), Folded_Root() + "/lib/c.vok");
+}
+
+// What a reading learnt of a link is not what the next reading finds when the link has
+// changed in between (as a program that the run starts may change it, after which the host
+// forgets what it knew of folders).
+TEST_F(Closure, ALinkChangedBetweenReadingsIsResolvedAfresh) {
+  Write("one/c.vok", "project C is end C;\n");
+  Write("two/c.vok", "project C is end C;\n");
+  Write("root.vok", "with \"shortcut/c\";\nproject Root is end Root;\n");
+  for (const char* target : {"one", "two"}) {
+    fs::remove(Root() + "/shortcut");
+    fs::create_directory_symlink(Root() + "/" + target, Root() + "/shortcut");
+    Host::Forget_Directory_Answers();
+    Prj::Tree::Init_Tree(tree_);
+    const auto outcome = Parse("root.vok");
+    ASSERT_NE(outcome.Project, No_Tree_Node) << target;
+    const Tree_Node_Ref with = Prj::Tree::Get_With_List(outcome.Project, tree_);
+    EXPECT_EQ(Namet::Text_Of(Prj::Tree::Get_File_Path(with, tree_)),
+              Root() + "/" + target + "/c.vok");
+    EXPECT_EQ(Namet::Text_Of(tree_.Parsed_Projects.Get(Namet::Intern("c")).Resolved_Path),
+              Folded_Root() + "/" + target + "/c.vok");
+  }
 }
 
 TEST_F(Closure, TheNodesOfAParsedFile) {

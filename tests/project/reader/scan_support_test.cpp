@@ -145,6 +145,32 @@ TEST_F(Scan_Support_Files, ScanOfAnImportedFileLeavesTheImporterWhereItStopped) 
   EXPECT_EQ(Sinput::Raw_Line_At(Tokens::Previous_Start), 3);  // the last ';'
 }
 
+// The checksum of a file is the same whether or not another file was scanned while its own
+// scan was saved.
+TEST_F(Scan_Support_Files, ChecksumGoesOnAcrossTheScanOfAnImportedFile) {
+  const std::string importer_text = "with \"b.vok\";\nproject A is\n   for X use \"y\";\nend A;\n";
+  const auto scan_to_end = [] {
+    do {
+      Scng::Next_Token();
+    } while (Tokens::Current_Kind != Token_Kind::TOK_EOF);
+  };
+  Scng::Begin_Source(-1, Scan_Support::Load_Project_Source(Write("alone.vok", importer_text)));
+  scan_to_end();
+  const std::uint32_t alone = Tokens::Checksum();
+
+  Scng::Begin_Source(-1, Scan_Support::Load_Project_Source(Write("a.vok", importer_text)));
+  Scng::Next_Token();
+  Scng::Next_Token();
+  ASSERT_EQ(Tokens::Current_Kind, Token_Kind::TOK_STRING_LITERAL);
+  const Scan_Support::Source_Scan_Snapshot saved = Scan_Support::Save_Position();
+  Scng::Begin_Source(-1, Scan_Support::Load_Project_Source(
+                             Write("b.vok", "project B is\n   for Z use \"w\";\nend B;\n")));
+  scan_to_end();
+  Scan_Support::Restore_Position(saved);
+  scan_to_end();
+  EXPECT_EQ(Tokens::Checksum(), alone);
+}
+
 TEST_F(Scan_Support_Files, SubunitTestStopsAtTheFirstUnitKeyword) {
   const struct { std::string Text; bool Separate; } cases[] = {
       {"with Ada.Text_IO;\nseparate (Parent)\nprocedure Child is begin null; end Child;\n",

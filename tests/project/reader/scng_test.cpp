@@ -557,7 +557,7 @@ TEST_F(Scanner, RunningSumIgnoresLayout) {
     do {
       Scng::Next_Token();
     } while (Tokens::Current_Kind != Token_Kind::TOK_EOF);
-    return Tokens::Running_Sum;
+    return Tokens::Checksum();
   };
   const std::uint32_t compact = sum_of("for X use \"a\";");
   EXPECT_EQ(sum_of("for   X\n  use \"a\" ; -- comment"), compact);
@@ -570,6 +570,15 @@ TEST_F(Scanner, RunningSumIgnoresLayout) {
 // the characters one by one, around doubled quotes, brackets, other bytes and line ends,
 // the text given back by a literal cut at its line end, and a name too long to be summed
 // with its token kind in one piece.
+// Forty declarations of short names around a literal of three hundred characters.
+std::string Long_Text() {
+  std::string text;
+  for (int i = 0; i < 20; ++i) text += "for N" + std::to_string(i) + " use (\"v\", M);\n";
+  text += "X := \"" + std::string(300, 'q') + "\" & Y;\n";
+  for (int i = 20; i < 40; ++i) text += "for N" + std::to_string(i) + " use (\"v\", M);\n";
+  return text;
+}
+
 TEST_F(Scanner, RunningSumOfStringLiteralsStaysAsItWas) {
   struct Case {
     std::string Text;
@@ -586,13 +595,15 @@ TEST_F(Scanner, RunningSumOfStringLiteralsStaysAsItWas) {
       {"X := 'ab';", 2172891669u},
       {"X := \"\"\"\"\"\";", 3442455347u},
       {"Name_Longer_Than_Sixty_Three_Characters_Which_Is_Summed_In_Two_Pieces := 1;", 4176286310u},
+      // More than a few hundred bytes to sum: a long literal between many short tokens.
+      {Long_Text(), 2063225489u},
   };
   for (const Case& c : cases) {
     Begin(c.Text);
     do {
       Scng::Next_Token();
     } while (Tokens::Current_Kind != Token_Kind::TOK_EOF);
-    EXPECT_EQ(Tokens::Running_Sum, c.Sum) << c.Text;
+    EXPECT_EQ(Tokens::Checksum(), c.Sum) << c.Text;
   }
 }
 

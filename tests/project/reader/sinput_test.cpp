@@ -91,6 +91,8 @@ TEST_F(Source_Files, FilesShareOnePositionSpace) {
     EXPECT_EQ(Sinput::First_Position_Of(e.File), e.First);
     EXPECT_EQ(Sinput::Last_Position_Of(e.File), e.Last);
     EXPECT_EQ(Sinput::Text_Of(e.File)[e.Last], Sinput::End_Of_File_Char);
+    EXPECT_EQ(Sinput::Text_Of(e.File).First, e.First);
+    EXPECT_EQ(Sinput::Text_Of(e.File).Last, e.Last);
     EXPECT_EQ(Sinput::File_At(e.First), e.File);
     EXPECT_EQ(Sinput::File_At(e.Last), e.File);
   }
@@ -353,6 +355,8 @@ TEST_F(Source_Files, InternalPseudoFile) {
   EXPECT_EQ(Sinput::First_Position_Of(Sinput::Internal_Source), 1);
   EXPECT_EQ(Sinput::Last_Position_Of(Sinput::Internal_Source), 81);
   const Sinput::Source_Text text = Sinput::Text_Of(Sinput::Internal_Source);
+  EXPECT_EQ(text.First, 1);
+  EXPECT_EQ(text.Last, 81);
   EXPECT_EQ(text[1], ' ');
   EXPECT_EQ(text[81], Sinput::End_Of_File_Char);
 }
@@ -378,6 +382,23 @@ TEST_F(Source_Files, LocationsAndLineMappings) {
   EXPECT_EQ(Sinput::Line_Number_At(8), 41);
   Sinput::Build_Location_String(8);
   EXPECT_EQ(Namet::Name_Work_Buffer.Text(), "gen.vok:41:2");
+}
+
+// A mapping made before most lines are recorded goes on with them: both line tables grow
+// together, within the capacity and past it.
+TEST_F(Source_Files, LineMappingGrowsWithTheLinesRecordedAfterIt) {
+  const int lines = 1100;
+  std::string text;
+  for (int i = 1; i <= lines; ++i) text += "x\n";
+  const Source_Index f = Load("mapped.vok", text);
+  Sinput::Register_Line_Mapping(f, 1, 100, Namet::Intern("gen.vok"));
+  Pass_Line_Ends(f);
+  ASSERT_EQ(Sinput::Line_Total_Of(f), lines);
+  for (int line = 1; line <= lines; ++line) {
+    const Text_Position start = Sinput::Position_Of_Line(line, f);
+    ASSERT_EQ(start, 2 * (line - 1)) << line;
+    ASSERT_EQ(Sinput::Line_Number_At(start + 1), 99 + line) << line;
+  }
 }
 
 }  // namespace
