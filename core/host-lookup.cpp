@@ -889,32 +889,36 @@ bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
   if (dots == std::string::npos || Path.find("/../", dots - 1) == std::string::npos) return false;
   Collapsed.clear();
   Collapsed.reserve(Path.size());  // never longer than Path: built without growing
+  // The components between two ".." are copied as one run, not one by one: Collapsed and
+  // then Path from Copied up to the separator before the component at Start are the path
+  // so far, its known parents taken out.
+  std::size_t copied = 0;
   std::size_t start = 1;
   bool changed = false;
   while (start < Path.size()) {
-    std::size_t stop = Path.find('/', start);
-    if (stop == std::string::npos) stop = Path.size();
+    const void* slash = std::memchr(Path.data() + start, '/', Path.size() - start);
+    const std::size_t stop = slash == nullptr ? Path.size()
+                                              : static_cast<std::size_t>(
+                                                    static_cast<const char*>(slash) - Path.data());
     const std::string_view component(Path.data() + start, stop - start);
-    if (component == ".." && stop < Path.size() && !Collapsed.empty()) {
+    if (component == "..") {
+      Collapsed.append(Path, copied, start - 1 - copied);
+      copied = start - 1;
+      if (stop == Path.size() || Collapsed.empty()) break;
       const Kept_Real_Path* known = Steady_Real_Paths.Find(Collapsed, Text_Hash::Of(Collapsed));
       if (known == nullptr || !known->Same_As_Path) break;
       Collapsed.resize(Collapsed.rfind('/'));
+      copied = stop;
       changed = true;
-    } else if (component == ".." || component.empty() || component == ".") {
+    } else if (component.empty() || component == ".") {
       break;
-    } else {
-      Collapsed += '/';
-      Collapsed += component;
     }
     start = stop + 1;
   }
   if (!changed) return false;
-  if (start < Path.size()) {
-    Collapsed += '/';
-    Collapsed.append(Path, start, std::string::npos);
-  } else if (Collapsed.empty() || Path.back() == '/') {
-    Collapsed += '/';
-  }
+  // What follows, from the component that stopped the walk or from the last ".." taken
+  // out, stays as written, a final separator with it.
+  Collapsed.append(Path, copied, std::string::npos);
   return true;
 }
 

@@ -423,6 +423,10 @@ TEST_F(Normal_Form, ASteadyTreeTakesDotDotOutOnlyAfterDirectoriesThatAreNoLinks)
       {"up_link/../y.c", true},      {"up_link/../z.c", false},
       {"up_link/../../z.c", true},   {"up_link/../../x.c", false},
       {"real/sub/../X.C", true},
+      // Several parents, and what follows the last one taken out kept as written.
+      {"real/sub/../sub/../x.c", true}, {"real/sub/../x.c/", false},
+      {"real/sub/..//x.c", true},       {"real/sub/.././y.c", true},
+      {"real/sub/../sub/../../z.c", true},
   };
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "first look" : "kept");
