@@ -189,6 +189,14 @@ bool Same_Time(const timespec& A, const timespec& B) {
 // How many Steady_Tree guards live.
 int Steady_Depth = 0;
 
+// The directory that Known_Absent (below) was last asked about and found without a known
+// state or without a listing, so that the sources of a directory that nothing looked at
+// case-blind, asked about between the files of one that was, cost no look-up of their
+// directory either. Forgotten whenever a listing is read, a directory's state is kept or a
+// directory's status is, since any of them may make it known. It only ever makes
+// Known_Absent answer that it does not know.
+std::string Last_Unlisted_Directory;
+
 // The states of the directories read while the tree is steady, by their text.
 Path_Table<Directory_State> Steady_Directory_States;
 
@@ -266,7 +274,10 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
   }
   if (Opened != nullptr) *Opened = std::move(handle);
   State = Status_Of(info).State;
-  if (Steady_Depth > 0) Steady_Directory_States.Keep(Directory, hash, State);
+  if (Steady_Depth > 0) {
+    Steady_Directory_States.Keep(Directory, hash, State);
+    Last_Unlisted_Directory.clear();
+  }
   return true;
 }
 
@@ -304,12 +315,23 @@ struct Folded_Listing {
   std::vector<unsigned char> Types;
   std::vector<bool> Gone;  // by the index of Entries; empty while none is gone
   std::set<std::string, Entry_Order> Added;
+  // A mark (Name_Mark) of every name that Entries and Added have held: a name whose mark
+  // is not among them matches no entry, which most names asked about and missing (an
+  // object file beside a project file) are found to be at once.
+  std::uint64_t Name_Marks = 0;
   Directory_State State;
   // Whether the directory's state, while unchanged, vouches that no entry came after the
   // listing was read. It does not when the directory was modified within the clock's
   // resolution of the reading: a later change could leave the same time behind.
   bool State_Vouches = false;
 };
+
+// One bit of 64 for a name, the same for all names that match each other case-blind: they
+// have one length and one folded last character.
+std::uint64_t Name_Mark(std::string_view Name) {
+  const auto last = static_cast<unsigned char>(Name.empty() ? 0 : Ascii_Lower(Name.back()));
+  return std::uint64_t{1} << ((Name.size() * 7 + last) % 64);
+}
 
 // Changes closer than this to a reading may carry the same time as one made after it; two
 // seconds covers the coarsest file times.
@@ -351,12 +373,9 @@ struct Identity_Hash {
 
 std::unordered_map<Directory_Identity, Folded_Listing, Identity_Hash> Listings;
 
-// The directory that Known_Absent (below) was last asked about and found with a known state
-// but no listing, so that the sources of a directory that nothing looked at case-blind,
-// asked about between the files of one that was, cost no look-up of their directory either.
-// Forgotten whenever a listing is read, since it may be this directory's. It only ever
-// makes Known_Absent answer that it does not know.
-std::string Last_Unlisted_Directory;
+
+// The entries that a listing makes room for before it reads any.
+constexpr std::size_t Entries_Expected = 16;
 
 // The listing of Directory, whose state State was read just before; read from Opened when
 // the directory was opened for its state, else opened now.
@@ -372,24 +391,23 @@ Folded_Listing Read_Listing(const std::string& Directory, const Directory_State&
     listing.State_Vouches = false;
     return listing;
   }
-  std::vector<std::string> names;
-  std::vector<unsigned char> types;
+  // Read as pairs, so that each name keeps its type through the sort; most directories of
+  // a tree hold a few entries, which the room made first takes without growing.
+  std::vector<std::pair<std::string, unsigned char>> read;
+  read.reserve(Entries_Expected);
   handle.For_Each_Name([&](std::string_view Name, unsigned char Type) {
     if (Name == "." || Name == "..") return;
-    names.emplace_back(Name);
-    types.push_back(Type);
+    read.emplace_back(Name, Type);
+    listing.Name_Marks |= Name_Mark(Name);
   });
-  // Sorted through the order of their places, so that each name keeps its type.
-  std::vector<std::uint32_t> order(names.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
-  std::sort(order.begin(), order.end(), [&names](std::uint32_t A, std::uint32_t B) {
-    return Entry_Order{}(names[A], names[B]);
+  std::sort(read.begin(), read.end(), [](const auto& A, const auto& B) {
+    return Entry_Order{}(A.first, B.first);
   });
-  listing.Entries.reserve(names.size());
-  listing.Types.reserve(names.size());
-  for (const std::uint32_t k : order) {
-    listing.Entries.push_back(std::move(names[k]));
-    listing.Types.push_back(types[k]);
+  listing.Entries.reserve(read.size());
+  listing.Types.reserve(read.size());
+  for (auto& [name, type] : read) {
+    listing.Entries.push_back(std::move(name));
+    listing.Types.push_back(type);
   }
   return listing;
 }
@@ -414,6 +432,7 @@ struct Read_Matches {
 Read_Matches Matches_Read(const Folded_Listing& Listing, std::string_view Name) {
   const std::vector<std::string>& entries = Listing.Entries;
   Read_Matches found{entries.size(), entries.size()};
+  if ((Listing.Name_Marks & Name_Mark(Name)) == 0) return found;
   auto k = static_cast<std::size_t>(
       std::lower_bound(entries.begin(), entries.end(), Folded_Key{Name}, Entry_Order{}) -
       entries.begin());
@@ -426,6 +445,7 @@ Read_Matches Matches_Read(const Folded_Listing& Listing, std::string_view Name) 
 
 // The first entry of Listing that Name matches case-blind.
 const std::string* First_Match(const Folded_Listing& Listing, std::string_view Name) {
+  if ((Listing.Name_Marks & Name_Mark(Name)) == 0) return nullptr;
   const std::size_t read = Matches_Read(Listing, Name).First;
   const std::string* from_read = read < Listing.Entries.size() ? &Listing.Entries[read] : nullptr;
   const auto added = Listing.Added.lower_bound(Folded_Key{Name});
@@ -448,6 +468,7 @@ void Record_Entry(Folded_Listing& Listing, const std::string& Name, bool Present
   }
   if (Present) {
     Listing.Added.insert(Name);
+    Listing.Name_Marks |= Name_Mark(Name);
   } else {
     Listing.Added.erase(Name);
   }
@@ -544,7 +565,9 @@ Kept_Folder& Folder_Of(std::string_view Folder) {
     Folder_Index.Keep(Folder, hash, place);
     Folders.emplace_back();
   }
-  Recent_Folders[Older_Recent_Folder] = {std::string(Folder), place};
+  Recent_Folder& recent = Recent_Folders[Older_Recent_Folder];
+  recent.Text.assign(Folder);  // in the room of the one it replaces
+  recent.Place = place;
   Older_Recent_Folder = 1 - Older_Recent_Folder;
   return Folders[place];
 }
@@ -748,6 +771,13 @@ struct Kept_Status {
 };
 Path_Table<Kept_Status> Steady_Statuses;
 
+// Keeps Kept for Path, whose hash is Hash, while the tree is steady. The status of a
+// directory may give Known_Absent the state it lacked.
+void Keep_Status(std::string_view Path, std::uint64_t Hash, const Kept_Status& Kept) {
+  Steady_Statuses.Keep(Path, Hash, Kept);
+  if (Kept.Found && Kept.Status.Kind == Entry_Kind::DIRECTORY) Last_Unlisted_Directory.clear();
+}
+
 // After the last steady tree, until the program or a program it runs may change the file
 // system, the statuses it found of entries that are no links still say what those entries
 // are: nothing has changed them since that the program can know of. A no-op build then
@@ -820,13 +850,18 @@ const Folded_Listing* Current_Steady_Listing(std::string_view Directory) {
   if (memo.Directory.empty() || memo.Directory != Directory) {
     if (Last_Unlisted_Directory == Directory) return nullptr;
     Directory_State state;
-    if (!Known_Directory_State(Directory, state)) return nullptr;
+    if (!Known_Directory_State(Directory, state)) {
+      Last_Unlisted_Directory = Directory;
+      return nullptr;
+    }
     const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
     if (listing == Listings.end()) {
       Last_Unlisted_Directory = Directory;
       return nullptr;
     }
-    memo = {std::string(Directory), state, &listing->second};
+    memo.Directory.assign(Directory);  // in the room of the last one
+    memo.State = state;
+    memo.Listing = &listing->second;
   }
   return Still_Current(*memo.Listing, memo.State) ? memo.Listing : nullptr;
 }
@@ -976,8 +1011,7 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
   }
   const int error = found ? 0 : errno;
   if (found) Status = Status_Of(info);
-  Steady_Statuses.Keep(Path, hash,
-                       Kept_Status{found ? Status : Entry_Status{}, error, found, no_link});
+  Keep_Status(Path, hash, Kept_Status{found ? Status : Entry_Status{}, error, found, no_link});
   errno = error;
   return found;
 }
@@ -1038,7 +1072,7 @@ bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
   if (Is_Listed_Non_Link(Listed_Type(Path))) return true;
   struct stat info;
   if (Status_Call(Path, info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) return false;
-  Steady_Statuses.Keep(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
+  Keep_Status(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
   return true;
 }
 
@@ -1172,12 +1206,17 @@ bool Is_Regular_File_Likely_Missing(const std::string& Path) {
   const std::string& path = Collapsed_While_Steady(Path, collapsed);
   std::string_view directory;
   std::string_view name;
-  if (Steady_Depth > 0 && Split_Listed_Path(path, directory, name) &&
-      Current_Steady_Listing(directory) == nullptr) {
-    // Only the listing that this reads is wanted; the answer comes from it below. The name
-    // is taken as missing as written, which at worst costs the look at it that a failed
-    // status call would have saved.
-    Case_Blind_Entry(std::string(directory), std::string(name), true);
+  if (Steady_Depth > 0 && Split_Listed_Path(path, directory, name)) {
+    const Folded_Listing* listing = Current_Steady_Listing(directory);
+    if (listing == nullptr) {
+      // Only the listing that this reads is wanted; the answer comes from it below. The
+      // name is taken as missing as written, which at worst costs the look at it that a
+      // failed status call would have saved.
+      Case_Blind_Entry(std::string(directory), std::string(name), true);
+      listing = Current_Steady_Listing(directory);
+    }
+    // What the status look-up would find first, without its splitting of the path again.
+    if (listing != nullptr && First_Match(*listing, name) == nullptr) return false;
   }
   return Is_Regular_Collapsed_File(path);
 }
