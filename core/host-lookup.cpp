@@ -1066,44 +1066,59 @@ std::optional<std::string> Run_Real_Path(std::string_view Path) {
 // steady: known from a status look-up of it, or looked at now. An entry that is no link has
 // the status that a look-up following links would give, so it answers the later look-ups
 // of the same path.
-bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
+bool Is_No_Link(std::string_view Path, std::uint64_t Hash) {
   const Kept_Status* kept = Steady_Statuses.Find(Path, Hash);
   if (kept != nullptr && kept->No_Link) return true;
   if (Is_Listed_Non_Link(Listed_Type(Path))) return true;
   struct stat info;
-  if (Status_Call(Path, info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) return false;
+  if (Status_Call(std::string(Path), info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) {
+    return false;
+  }
   Keep_Status(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
   return true;
 }
 
-// The real path of Path (absolute, no trailing separator). While the tree is steady, that
-// of a path whose last component is an entry other than a link is its directory's real
-// path and that component; the directory's comes from the kept ones, and each real path
-// found is kept. The path is hashed once for all the tables it is looked up in, and its
-// own text is made only where the machine is asked.
-std::optional<std::string> Real_Path(std::string_view Path) {
-  if (Steady_Depth == 0) return Run_Real_Path(Path);
+// Appends the real path of Path (absolute, no trailing separator) to Real while the tree is
+// steady; false, with Real as it was, when there is none. That of a path whose last
+// component is an entry other than a link is its directory's real path and that component;
+// the directory's comes from the kept ones, and each real path found is kept. The real
+// path is built where the caller wants it, the directory's and the component after it in
+// one piece, and the path's own text is made only where the machine is asked.
+bool Append_Real_Path(std::string_view Path, std::string& Real) {
   const std::uint64_t hash = Text_Hash::Of(Path);
   if (const Kept_Real_Path* known = Steady_Real_Paths.Find(Path, hash)) {
-    return std::string(known->Same_As_Path ? Path : Steady_Real_Paths.Text_Of(known->Text));
+    Real += known->Same_As_Path ? Path : Steady_Real_Paths.Text_Of(known->Text);
+    return true;
   }
   const std::size_t slash = Path.rfind('/');
   const std::string_view name =
       slash == std::string_view::npos ? std::string_view() : Path.substr(slash + 1);
   std::size_t parent_end = slash == std::string_view::npos ? 0 : slash;
   while (parent_end > 1 && Path[parent_end - 1] == '/') --parent_end;
-  const std::string path(Path);
-  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(path, hash)) {
-    if (std::optional<std::string> real = Real_Path(Path.substr(0, parent_end))) {
-      if (*real != "/") *real += '/';
-      *real += name;
-      Keep_Real_Path(Path, hash, *real);
-      return real;
+  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(Path, hash)) {
+    const std::size_t start = Real.size();
+    if (Append_Real_Path(Path.substr(0, parent_end), Real)) {
+      if (Real.size() - start != 1 || Real[start] != '/') Real += '/';
+      Real += name;
+      Keep_Real_Path(Path, hash, std::string_view(Real).substr(start));
+      return true;
     }
+    Real.resize(start);
   }
-  std::optional<std::string> result = Machine_Real_Path(path);
-  if (result) Keep_Real_Path(Path, hash, *result);
-  return result;
+  const std::optional<std::string> result = Machine_Real_Path(std::string(Path));
+  if (!result) return false;
+  Keep_Real_Path(Path, hash, *result);
+  Real += *result;
+  return true;
+}
+
+// The real path of Path (absolute, no trailing separator).
+std::optional<std::string> Real_Path(std::string_view Path) {
+  if (Steady_Depth == 0) return Run_Real_Path(Path);
+  std::string real;
+  real.reserve(Path.size());  // most often the path itself
+  if (!Append_Real_Path(Path, real)) return std::nullopt;
+  return real;
 }
 
 std::optional<std::string> Real_Path_Of_Whole(const std::string& Absolute) {
