@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
+#include <new>
 #include <set>
+#include <stdexcept>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -67,104 +71,122 @@ bool Entry_Exists(const std::string& Path) {
   return ::lstat(Path.c_str(), &info) == 0;
 }
 
-// Values kept by a path's text while the tree is steady. The texts lie one after another in
-// a few blocks of characters and the values in a few arrays, found through an
-// open-addressed index of the texts' hashes. A value kept costs no allocation of its own,
-// and all of them go in a few frees when the tree is no longer steady, where a map of nodes
-// frees a node and most often a text for each. The blocks and arrays have a fixed size and
-// are never moved: a table of thousands of statuses grows without copying what it holds
-// into fresh memory at each doubling, which cost more in the machine's first touches of
-// that memory than the statuses themselves. The paths are hashed as the names table hashes
-// its names, at about half the cost of the library's hash of bytes, and each caller hashes
-// a path once for both the look-up and the keeping.
-// A text kept in a Path_Table besides the paths: its block, its place there, its length.
-struct Text_Span {
-  std::uint32_t Block = 0;
-  std::uint32_t Offset = 0;
-  std::size_t Length = 0;
-};
-
+// Values kept by a path's text while the tree is steady. Each value lies together with its
+// path's text, and a second text when it names one (a real path), in one record; the
+// records lie one after another in a few blocks and are found through an open-addressed
+// index of the texts' hashes. A look-up that finds its path then waits for the memory of
+// one record, where a value and its text held apart cost two waits in a table larger than
+// the cache. A value kept costs no allocation of its own, and all of them go in a few
+// frees when the tree is no longer steady. The blocks have a fixed size and are never
+// moved: a table of thousands of statuses grows without copying what it holds into fresh
+// memory at each doubling, which cost more in the machine's first touches of that memory
+// than the statuses themselves. The paths are hashed as the names table hashes its names,
+// at about half the cost of the library's hash of bytes, and each caller hashes a path
+// once for both the look-up and the keeping.
 template <typename Value>
 class Path_Table {
+  static_assert(std::is_trivially_copyable_v<Value> && std::is_trivially_destructible_v<Value>);
+
  public:
   // The value kept for Path, whose hash is Hash; null when there is none. Valid until the
-  // next Keep.
+  // table is cleared.
   const Value* Find(std::string_view Path, std::uint64_t Hash) const {
     const Slot* slot = index_.Find(Bits_Of_Hash(Hash), Holds(Path, Hash));
-    return slot == nullptr ? nullptr : &Entry_Numbered(slot->Entry).Kept;
+    return slot == nullptr ? nullptr : &Record_At(slot->Place).Kept;
   }
 
-  // Keeps Kept for Path, whose hash is Hash, unless a value is kept for it already.
-  void Keep(std::string_view Path, std::uint64_t Hash, const Value& Kept) {
+  // The second text kept with Kept, a value that Find gave; empty when none was.
+  std::string_view Second_Text_Of(const Value& Kept) const {
+    // The value is the first member of its record, which begins where the value does.
+    const Record& record = *std::launder(reinterpret_cast<const Record*>(&Kept));
+    return std::string_view(Chars_Of(record) + record.Path_Length, record.Second_Length);
+  }
+
+  // Keeps Kept for Path, whose hash is Hash, with Second beside it, unless a value is kept
+  // for Path already.
+  void Keep(std::string_view Path, std::uint64_t Hash, const Value& Kept,
+            std::string_view Second = {}) {
     Slot& slot = index_.Slot_For(Bits_Of_Hash(Hash), Holds(Path, Hash));
     if (!Slot_Traits::Is_Free(slot)) return;
-    if (entry_count_ == entry_arrays_.size() * Entries_Per_Array) {
-      entry_arrays_.push_back(std::make_unique<Entry[]>(Entries_Per_Array));
-    }
-    ++entry_count_;
-    Entry_Numbered(static_cast<std::uint32_t>(entry_count_)) = Entry{Keep_Text(Path), Kept};
-    slot = {static_cast<std::uint32_t>(Hash), static_cast<std::uint32_t>(entry_count_)};
+    slot = {static_cast<std::uint32_t>(Hash), Add_Record(Path, Kept, Second)};
     index_.Filled(slot);
-  }
-
-  // Keeps Text among the table's texts, for a value to name. A text that the last block
-  // has no room for begins a new one, as long as the text when it is longer than a block.
-  Text_Span Keep_Text(std::string_view Text) {
-    if (text_blocks_.empty() || text_blocks_.back().Size - text_blocks_.back().Used < Text.size()) {
-      const std::size_t size = std::max(Chars_Per_Block, Text.size());
-      text_blocks_.push_back({std::make_unique_for_overwrite<char[]>(size), size, 0});
-    }
-    Text_Block& block = text_blocks_.back();
-    const Text_Span span{static_cast<std::uint32_t>(text_blocks_.size() - 1),
-                         static_cast<std::uint32_t>(block.Used), Text.size()};
-    std::copy(Text.begin(), Text.end(), block.Chars.get() + block.Used);
-    block.Used += Text.size();
-    return span;
-  }
-  std::string_view Text_Of(const Text_Span& Span) const {
-    return std::string_view(text_blocks_[Span.Block].Chars.get() + Span.Offset, Span.Length);
   }
 
   // Forgets every value and gives the memory back.
   void Clear() {
     index_.Release();
-    std::vector<std::unique_ptr<Entry[]>>().swap(entry_arrays_);
-    entry_count_ = 0;
-    std::vector<Text_Block>().swap(text_blocks_);
+    std::vector<Block>().swap(blocks_);
   }
 
  private:
-  static constexpr std::uint32_t Free_Slot = 0;  // the entries are numbered from 1
+  struct Record {
+    Value Kept;
+    std::uint32_t Path_Length;
+    std::uint32_t Second_Length;
+    // The path's characters follow, then the second text's.
+  };
+  static constexpr std::size_t Record_Alignment = 8;  // every record begins at a multiple
+  static_assert(std::is_standard_layout_v<Record> && alignof(Record) <= Record_Alignment);
   static constexpr std::size_t Initial_Slots = 1024;  // a power of two
   // Below the size from which the C library maps memory of its own for each block, so that
-  // a block freed is used again for the next.
-  static constexpr std::size_t Entries_Per_Array = 512;
-  static constexpr std::size_t Chars_Per_Block = 32768;
+  // a block freed is used again for the next. A record larger than a block has one of its
+  // own.
+  static constexpr std::size_t Block_Size = 32768;
+  // A record's place: its block and its offset there in Record_Alignment units, numbered
+  // from 1, so that 0 marks a free slot.
+  static constexpr unsigned Offset_Bits = 12;  // Block_Size / Record_Alignment offsets
+  static constexpr std::size_t Most_Blocks = (std::size_t{1} << (32 - Offset_Bits)) - 1;
+  static constexpr std::uint32_t Free_Slot = 0;
 
   struct Slot {
     std::uint32_t Hash = 0;  // the low half of the text's hash
-    std::uint32_t Entry = Free_Slot;
+    std::uint32_t Place = Free_Slot;
   };
-  struct Entry {
-    Text_Span Path;
-    Value Kept;
-  };
-  struct Text_Block {
-    std::unique_ptr<char[]> Chars;
+  struct Block {
+    std::unique_ptr<std::byte[]> Bytes;
     std::size_t Size = 0;
     std::size_t Used = 0;
   };
-  // The entry numbered Number, from 1.
-  Entry& Entry_Numbered(std::uint32_t Number) const {
-    const std::size_t place = Number - 1;
-    return entry_arrays_[place / Entries_Per_Array][place % Entries_Per_Array];
+
+  static const char* Chars_Of(const Record& R) { return reinterpret_cast<const char*>(&R + 1); }
+
+  const Record& Record_At(std::uint32_t Place) const {
+    const std::uint32_t place = Place - 1;
+    const std::byte* at = blocks_[place >> Offset_Bits].Bytes.get() +
+                          (place & ((1U << Offset_Bits) - 1)) * Record_Alignment;
+    return *std::launder(reinterpret_cast<const Record*>(at));
   }
+
+  // Lays a record of Kept, Path and Second after the last one; gives its place.
+  std::uint32_t Add_Record(std::string_view Path, const Value& Kept, std::string_view Second) {
+    if (Path.size() + Second.size() > std::numeric_limits<std::uint32_t>::max()) {
+      throw std::length_error("a path too long to keep");
+    }
+    const std::size_t size = (sizeof(Record) + Path.size() + Second.size() + Record_Alignment - 1) /
+                             Record_Alignment * Record_Alignment;
+    if (blocks_.empty() || blocks_.back().Size - blocks_.back().Used < size) {
+      if (blocks_.size() == Most_Blocks) throw std::length_error("too many paths to keep");
+      const std::size_t block_size = std::max(Block_Size, size);
+      blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(block_size), block_size, 0});
+    }
+    Block& block = blocks_.back();
+    auto* record = new (block.Bytes.get() + block.Used)
+        Record{Kept, static_cast<std::uint32_t>(Path.size()), static_cast<std::uint32_t>(Second.size())};
+    char* chars = reinterpret_cast<char*>(record + 1);
+    std::copy(Path.begin(), Path.end(), chars);
+    std::copy(Second.begin(), Second.end(), chars + Path.size());
+    const auto place = static_cast<std::uint32_t>((blocks_.size() - 1) << Offset_Bits |
+                                                  block.Used / Record_Alignment);
+    block.Used += size;
+    return place + 1;
+  }
+
   // The low half of the hash, which the slot keeps, chooses the first slot.
   static std::uint64_t Bits_Of_Hash(std::uint64_t Hash) {
     return std::uint64_t{static_cast<std::uint32_t>(Hash)} << 32;
   }
   struct Slot_Traits {
-    static bool Is_Free(const Slot& S) { return S.Entry == Free_Slot; }
+    static bool Is_Free(const Slot& S) { return S.Place == Free_Slot; }
     static bool Is_Live(const Slot&) { return true; }
     static std::uint64_t Bits_Of(const Slot& S) { return Bits_Of_Hash(S.Hash); }
   };
@@ -172,14 +194,14 @@ class Path_Table {
   // Tells the slot of Path from the others met on its probe.
   auto Holds(std::string_view Path, std::uint64_t Hash) const {
     return [this, Path, hash = static_cast<std::uint32_t>(Hash)](const Slot& S) {
-      return S.Hash == hash && Text_Of(Entry_Numbered(S.Entry).Path) == Path;
+      if (S.Hash != hash) return false;
+      const Record& record = Record_At(S.Place);
+      return std::string_view(Chars_Of(record), record.Path_Length) == Path;
     };
   }
 
   Open_Table::Table<Slot, Slot_Traits> index_{Initial_Slots};
-  std::vector<std::unique_ptr<Entry[]>> entry_arrays_;
-  std::size_t entry_count_ = 0;
-  std::vector<Text_Block> text_blocks_;
+  std::vector<Block> blocks_;
 };
 
 bool Same_Time(const timespec& A, const timespec& B) {
@@ -762,20 +784,73 @@ Resolution Resolve(const std::string& Path, bool Known_Missing) {
 
 namespace {
 
-// What one status look-up said of a path, kept while the tree is steady.
+// The parts of a directory's state that are read of no other entry (see Entry_Status),
+// kept apart for the few directories among the many files whose statuses are kept.
+struct Directory_Part {
+  dev_t Device;
+  ino_t Inode;
+  timespec Changed;
+};
+std::vector<Directory_Part> Kept_Directory_Parts;
+
+// What one status look-up said of a path, kept while the tree is steady, in the room that
+// its readers need: the kind and the modification time of an entry found, a regular file's
+// length, and the rest of a directory's state among Kept_Directory_Parts. A kept status
+// costs a third of the whole status, which a tree of thousands of sources keeps for each.
 struct Kept_Status {
-  Entry_Status Status;  // when found
-  int Error = 0;        // when not found
-  bool Found = false;
-  bool No_Link = false;  // the entry was found to be no link: its real path is its directory's
+  std::int64_t Modified_Seconds = 0;
+  std::uint64_t Length_Or_Part = 0;  // a regular file's length; a directory's part's place
+  std::int32_t Modified_Nanoseconds = 0;
+  std::int16_t Error = 0;  // when not found; the machine's error numbers are below 4096
+  Entry_Kind Kind = Entry_Kind::OTHER;
+  bool Found : 1 = false;
+  bool No_Link : 1 = false;  // found to be no link: its real path is its directory's
+
+  // Status as one look-up found it (Found) or failed with Error; a directory's part is
+  // kept with it.
+  static Kept_Status Of(const Entry_Status& Status, int Error, bool Found, bool No_Link) {
+    Kept_Status kept;
+    kept.Error = static_cast<std::int16_t>(Error);
+    kept.Found = Found;
+    kept.No_Link = No_Link;
+    if (!Found) return kept;
+    kept.Modified_Seconds = Status.State.Modified.tv_sec;
+    kept.Modified_Nanoseconds = static_cast<std::int32_t>(Status.State.Modified.tv_nsec);
+    kept.Kind = Status.Kind;
+    if (Status.Kind == Entry_Kind::REGULAR) kept.Length_Or_Part = Status.Length;
+    if (Status.Kind == Entry_Kind::DIRECTORY) {
+      kept.Length_Or_Part = Kept_Directory_Parts.size();
+      Kept_Directory_Parts.push_back(
+          {Status.State.Device, Status.State.Inode, Status.State.Changed});
+    }
+    return kept;
+  }
+
+  // The status found, as far as its readers read it; that of no entry when none was.
+  Entry_Status Status() const {
+    Entry_Status status;
+    if (!Found) return status;
+    status.State.Modified.tv_sec = static_cast<time_t>(Modified_Seconds);
+    status.State.Modified.tv_nsec = Modified_Nanoseconds;
+    status.Kind = Kind;
+    if (Kind == Entry_Kind::REGULAR) status.Length = Length_Or_Part;
+    if (Kind == Entry_Kind::DIRECTORY) {
+      const Directory_Part& part = Kept_Directory_Parts[Length_Or_Part];
+      status.State.Device = part.Device;
+      status.State.Inode = part.Inode;
+      status.State.Changed = part.Changed;
+    }
+    return status;
+  }
 };
 Path_Table<Kept_Status> Steady_Statuses;
 
-// Keeps Kept for Path, whose hash is Hash, while the tree is steady. The status of a
-// directory may give Known_Absent the state it lacked.
-void Keep_Status(std::string_view Path, std::uint64_t Hash, const Kept_Status& Kept) {
-  Steady_Statuses.Keep(Path, Hash, Kept);
-  if (Kept.Found && Kept.Status.Kind == Entry_Kind::DIRECTORY) Last_Unlisted_Directory.clear();
+// Keeps for Path, whose hash is Hash, while the tree is steady, what one status look-up
+// found of it. The status of a directory may give Known_Absent the state it lacked.
+void Keep_Status(std::string_view Path, std::uint64_t Hash, const Entry_Status& Status,
+                 int Error, bool Found, bool No_Link) {
+  Steady_Statuses.Keep(Path, Hash, Kept_Status::Of(Status, Error, Found, No_Link));
+  if (Found && Status.Kind == Entry_Kind::DIRECTORY) Last_Unlisted_Directory.clear();
 }
 
 // After the last steady tree, until the program or a program it runs may change the file
@@ -810,8 +885,8 @@ bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
   if (Directory.size() < 2) return false;
   const std::string_view entry = Directory.substr(0, Directory.size() - 1);
   const Kept_Status* kept = Steady_Statuses.Find(entry, Text_Hash::Of(entry));
-  if (kept == nullptr || !kept->Found || kept->Status.Kind != Entry_Kind::DIRECTORY) return false;
-  State = kept->Status.State;
+  if (kept == nullptr || !kept->Found || kept->Kind != Entry_Kind::DIRECTORY) return false;
+  State = kept->Status().State;
   return true;
 }
 
@@ -899,15 +974,13 @@ bool Is_Listed_Non_Link(unsigned char Type) { return Type != DT_UNKNOWN && Type 
 // entries, such as a project file that is named again on each of its imports. Most are
 // the paths themselves, which then keep no text of their own.
 struct Kept_Real_Path {
-  bool Same_As_Path = true;
-  Text_Span Text;  // when not the same
+  bool Same_As_Path = true;  // else the real path is the second text kept with it
 };
 Path_Table<Kept_Real_Path> Steady_Real_Paths;
 
 void Keep_Real_Path(std::string_view Path, std::uint64_t Hash, std::string_view Real) {
   const bool same = Real == Path;
-  Steady_Real_Paths.Keep(Path, Hash,
-                         {same, same ? Text_Span{} : Steady_Real_Paths.Keep_Text(Real)});
+  Steady_Real_Paths.Keep(Path, Hash, {same}, same ? std::string_view() : Real);
 }
 
 // Path with each "D/.." taken out where D is known, while the tree is steady, to be its own
@@ -964,7 +1037,7 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
   struct stat info;
   if (Steady_Depth == 0) {
     if (const Kept_Status* lasting = Lasting_Status(Path)) {
-      Status = lasting->Status;
+      Status = lasting->Status();
       return true;
     }
     if (Status_Call(Path, info, 0) != 0) {
@@ -988,7 +1061,7 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
   }
   const std::uint64_t hash = Text_Hash::Of(Path);
   if (const Kept_Status* kept = Steady_Statuses.Find(Path, hash)) {
-    Status = kept->Status;
+    Status = kept->Status();
     errno = kept->Error;
     return kept->Found;
   }
@@ -1011,7 +1084,7 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
   }
   const int error = found ? 0 : errno;
   if (found) Status = Status_Of(info);
-  Keep_Status(Path, hash, Kept_Status{found ? Status : Entry_Status{}, error, found, no_link});
+  Keep_Status(Path, hash, Status, error, found, no_link);
   errno = error;
   return found;
 }
@@ -1038,7 +1111,7 @@ std::optional<std::string> Run_Real_Path(std::string_view Path) {
   if (leaf.empty()) return Machine_Real_Path(path);
   Entry_Status status;
   if (const Kept_Status* lasting = Lasting_Status(path)) {
-    status = lasting->Status;
+    status = lasting->Status();
   } else {
     struct stat info;
     if (Status_Call(path, info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -1074,7 +1147,7 @@ bool Is_No_Link(std::string_view Path, std::uint64_t Hash) {
   if (Status_Call(std::string(Path), info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) {
     return false;
   }
-  Keep_Status(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
+  Keep_Status(Path, Hash, Status_Of(info), 0, true, true);
   return true;
 }
 
@@ -1087,7 +1160,7 @@ bool Is_No_Link(std::string_view Path, std::uint64_t Hash) {
 bool Append_Real_Path(std::string_view Path, std::string& Real) {
   const std::uint64_t hash = Text_Hash::Of(Path);
   if (const Kept_Real_Path* known = Steady_Real_Paths.Find(Path, hash)) {
-    Real += known->Same_As_Path ? Path : Steady_Real_Paths.Text_Of(known->Text);
+    Real += known->Same_As_Path ? Path : Steady_Real_Paths.Second_Text_Of(*known);
     return true;
   }
   const std::size_t slash = Path.rfind('/');
@@ -1282,6 +1355,7 @@ void Forget_Lasting_Statuses() {
   if (!Statuses_Outlive_Tree) return;
   Statuses_Outlive_Tree = false;
   Steady_Statuses.Clear();
+  std::vector<Directory_Part>().swap(Kept_Directory_Parts);
 }
 
 std::optional<std::uint64_t> Lasting_Regular_Length(const std::string& Path) {
@@ -1298,8 +1372,8 @@ std::optional<std::uint64_t> Lasting_Regular_Length(const std::string& Path) {
     absolute += Path;
     kept = Lasting_Status(absolute);
   }
-  if (kept == nullptr || kept->Status.Kind != Entry_Kind::REGULAR) return std::nullopt;
-  return kept->Status.Length;
+  if (kept == nullptr || kept->Kind != Entry_Kind::REGULAR) return std::nullopt;
+  return kept->Length_Or_Part;
 }
 
 }  // namespace Internal
