@@ -989,51 +989,58 @@ void Keep_Real_Path(std::string_view Path, std::uint64_t Hash, std::string_view 
 // an imported project) then has one text, and the statuses and listings kept for it
 // answer all of them. What comes from the first ".." that cannot be taken out stays as it
 // is. False when nothing was taken out.
+// The place of the first "/../" in Path at From or after it: a ".." component with a
+// component after it. Found through the dots, which paths hold few of, where a search for
+// the separators would stop at every component.
+std::size_t Next_Parent_Step(std::string_view Path, std::size_t From) {
+  for (std::size_t dots = Path.find("..", From + 1); dots != std::string_view::npos;
+       dots = Path.find("..", dots + 1)) {
+    if (Path[dots - 1] == '/' && dots + 2 < Path.size() && Path[dots + 2] == '/') return dots - 1;
+  }
+  return std::string_view::npos;
+}
+
 bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
-  // Most paths have no "..": a search for the two dots passes over them at once, where one
-  // for "/../" would stop at every separator.
   if (Path.empty() || Path[0] != '/') return false;
-  const std::size_t dots = Path.find("..");
-  if (dots == std::string::npos || Path.find("/../", dots - 1) == std::string::npos) return false;
+  std::size_t step = Next_Parent_Step(Path, 0);
+  if (step == std::string::npos) return false;
   Collapsed.clear();
   Collapsed.reserve(Path.size());  // never longer than Path: built without growing
-  // The components between two ".." are copied as one run, not one by one: Collapsed and
-  // then Path from Copied up to the separator before the component at Start are the path
-  // so far, its known parents taken out.
+  // Collapsed and then Path from Copied are the path so far, its known parents taken out.
+  // Only a D that is its own real path is taken out, and such a path is tidy: a D with an
+  // empty, "." or ".." component in it stops the walk as it stands.
   std::size_t copied = 0;
-  std::size_t start = 1;
   bool changed = false;
-  while (start < Path.size()) {
-    const void* slash = std::memchr(Path.data() + start, '/', Path.size() - start);
-    const std::size_t stop = slash == nullptr ? Path.size()
-                                              : static_cast<std::size_t>(
-                                                    static_cast<const char*>(slash) - Path.data());
-    const std::string_view component(Path.data() + start, stop - start);
-    if (component == "..") {
-      Collapsed.append(Path, copied, start - 1 - copied);
-      copied = start - 1;
-      if (stop == Path.size() || Collapsed.empty()) break;
-      const Kept_Real_Path* known = Steady_Real_Paths.Find(Collapsed, Text_Hash::Of(Collapsed));
-      if (known == nullptr || !known->Same_As_Path) break;
-      Collapsed.resize(Collapsed.rfind('/'));
-      copied = stop;
-      changed = true;
-    } else if (component.empty() || component == ".") {
-      break;
-    }
-    start = stop + 1;
+  for (; step != std::string::npos; step = Next_Parent_Step(Path, copied)) {
+    Collapsed.append(Path, copied, step - copied);
+    copied = step;
+    if (Collapsed.empty()) break;
+    const Kept_Real_Path* known = Steady_Real_Paths.Find(Collapsed, Text_Hash::Of(Collapsed));
+    if (known == nullptr || !known->Same_As_Path) break;
+    Collapsed.resize(Collapsed.rfind('/'));
+    copied = step + 3;  // the separator after the ".."
+    changed = true;
   }
   if (!changed) return false;
-  // What follows, from the component that stopped the walk or from the last ".." taken
-  // out, stays as written, a final separator with it.
+  // What follows, from the ".." that stopped the walk or from the last one taken out, stays
+  // as written, a final separator with it.
   Collapsed.append(Path, copied, std::string::npos);
   return true;
 }
 
 bool Stat_Path(const std::string& Written, Entry_Status& Status) {
+  // A path that a listing shows absent has no kept status that says otherwise, both
+  // standing for the same steady tree; a listing answers by the directory that the text
+  // names, whatever its spelling. Asking the listing first leaves one look-up by the path's
+  // text (a long one to hash), whose hash serves the keeping below as well, and most
+  // missing objects and dependency files need no taking out of known parents either.
+  if (Steady_Depth > 0 && Known_Absent(Written)) {
+    errno = ENOENT;
+    return false;
+  }
   std::string collapsed;
-  const std::string& Path =
-      Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed) ? collapsed : Written;
+  const bool is_collapsed = Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed);
+  const std::string& Path = is_collapsed ? collapsed : Written;
   struct stat info;
   if (Steady_Depth == 0) {
     if (const Kept_Status* lasting = Lasting_Status(Path)) {
@@ -1052,10 +1059,7 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
     Status = Status_Of(info);
     return true;
   }
-  // A path that a listing shows absent has no kept status that says otherwise, both
-  // standing for the same steady tree. Asking the listing first leaves one look-up by the
-  // path's text (a long one to hash), whose hash serves the keeping below as well.
-  if (Known_Absent(Path)) {
+  if (is_collapsed && Known_Absent(Path)) {
     errno = ENOENT;
     return false;
   }
