@@ -96,6 +96,9 @@ TEST_F(Normal_Form, ComponentsThatOnlyBeginOrEndWithDotsAreKept) {
           {"/a/../b", "", "/b"},
           {"/a/b/", "", "/a/b"},
           {"/a//b", "", "/a/b"},
+          {"/ab/cd/../../ef", "", "/ef"},  // back over every component before the first ".."
+          {"/ab/cd/../../../ef", "", "/ef"},
+          {"/ab/cd/./../ef/", "", "/ab/ef"},
           {"/.", "", "/"},
           {"//", "", "/"},
           {"/..", "", "/"},
