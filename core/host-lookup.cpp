@@ -16,7 +16,6 @@
 #include <memory>
 #include <new>
 #include <set>
-#include <stdexcept>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -25,6 +24,7 @@
 #include "core/host-internal.hpp"
 #include "core/open_table.hpp"
 #include "core/text_hash.hpp"
+#include "core/types.hpp"
 
 namespace Host {
 
@@ -160,12 +160,12 @@ class Path_Table {
   // Lays a record of Kept, Path and Second after the last one; gives its place.
   std::uint32_t Add_Record(std::string_view Path, const Value& Kept, std::string_view Second) {
     if (Path.size() + Second.size() > std::numeric_limits<std::uint32_t>::max()) {
-      throw std::length_error("a path too long to keep");
+      throw Types::Storage_Error("a path too long to keep");
     }
     const std::size_t size = (sizeof(Record) + Path.size() + Second.size() + Record_Alignment - 1) /
                              Record_Alignment * Record_Alignment;
     if (blocks_.empty() || blocks_.back().Size - blocks_.back().Used < size) {
-      if (blocks_.size() == Most_Blocks) throw std::length_error("too many paths to keep");
+      if (blocks_.size() == Most_Blocks) throw Types::Storage_Error("too many paths to keep");
       const std::size_t block_size = std::max(Block_Size, size);
       blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(block_size), block_size, 0});
     }
