@@ -12,8 +12,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <memory>
+#include <new>
 #include <set>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "core/host-internal.hpp"
 #include "core/open_table.hpp"
 #include "core/text_hash.hpp"
+#include "core/types.hpp"
 
 namespace Host {
 
@@ -67,104 +71,122 @@ bool Entry_Exists(const std::string& Path) {
   return ::lstat(Path.c_str(), &info) == 0;
 }
 
-// Values kept by a path's text while the tree is steady. The texts lie one after another in
-// a few blocks of characters and the values in a few arrays, found through an
-// open-addressed index of the texts' hashes. A value kept costs no allocation of its own,
-// and all of them go in a few frees when the tree is no longer steady, where a map of nodes
-// frees a node and most often a text for each. The blocks and arrays have a fixed size and
-// are never moved: a table of thousands of statuses grows without copying what it holds
-// into fresh memory at each doubling, which cost more in the machine's first touches of
-// that memory than the statuses themselves. The paths are hashed as the names table hashes
-// its names, at about half the cost of the library's hash of bytes, and each caller hashes
-// a path once for both the look-up and the keeping.
-// A text kept in a Path_Table besides the paths: its block, its place there, its length.
-struct Text_Span {
-  std::uint32_t Block = 0;
-  std::uint32_t Offset = 0;
-  std::size_t Length = 0;
-};
-
+// Values kept by a path's text while the tree is steady. Each value lies together with its
+// path's text, and a second text when it names one (a real path), in one record; the
+// records lie one after another in a few blocks and are found through an open-addressed
+// index of the texts' hashes. A look-up that finds its path then waits for the memory of
+// one record, where a value and its text held apart cost two waits in a table larger than
+// the cache. A value kept costs no allocation of its own, and all of them go in a few
+// frees when the tree is no longer steady. The blocks have a fixed size and are never
+// moved: a table of thousands of statuses grows without copying what it holds into fresh
+// memory at each doubling, which cost more in the machine's first touches of that memory
+// than the statuses themselves. The paths are hashed as the names table hashes its names,
+// at about half the cost of the library's hash of bytes, and each caller hashes a path
+// once for both the look-up and the keeping.
 template <typename Value>
 class Path_Table {
+  static_assert(std::is_trivially_copyable_v<Value> && std::is_trivially_destructible_v<Value>);
+
  public:
   // The value kept for Path, whose hash is Hash; null when there is none. Valid until the
-  // next Keep.
+  // table is cleared.
   const Value* Find(std::string_view Path, std::uint64_t Hash) const {
     const Slot* slot = index_.Find(Bits_Of_Hash(Hash), Holds(Path, Hash));
-    return slot == nullptr ? nullptr : &Entry_Numbered(slot->Entry).Kept;
+    return slot == nullptr ? nullptr : &Record_At(slot->Place).Kept;
   }
 
-  // Keeps Kept for Path, whose hash is Hash, unless a value is kept for it already.
-  void Keep(std::string_view Path, std::uint64_t Hash, const Value& Kept) {
+  // The second text kept with Kept, a value that Find gave; empty when none was.
+  std::string_view Second_Text_Of(const Value& Kept) const {
+    // The value is the first member of its record, which begins where the value does.
+    const Record& record = *std::launder(reinterpret_cast<const Record*>(&Kept));
+    return std::string_view(Chars_Of(record) + record.Path_Length, record.Second_Length);
+  }
+
+  // Keeps Kept for Path, whose hash is Hash, with Second beside it, unless a value is kept
+  // for Path already.
+  void Keep(std::string_view Path, std::uint64_t Hash, const Value& Kept,
+            std::string_view Second = {}) {
     Slot& slot = index_.Slot_For(Bits_Of_Hash(Hash), Holds(Path, Hash));
     if (!Slot_Traits::Is_Free(slot)) return;
-    if (entry_count_ == entry_arrays_.size() * Entries_Per_Array) {
-      entry_arrays_.push_back(std::make_unique<Entry[]>(Entries_Per_Array));
-    }
-    ++entry_count_;
-    Entry_Numbered(static_cast<std::uint32_t>(entry_count_)) = Entry{Keep_Text(Path), Kept};
-    slot = {static_cast<std::uint32_t>(Hash), static_cast<std::uint32_t>(entry_count_)};
+    slot = {static_cast<std::uint32_t>(Hash), Add_Record(Path, Kept, Second)};
     index_.Filled(slot);
-  }
-
-  // Keeps Text among the table's texts, for a value to name. A text that the last block
-  // has no room for begins a new one, as long as the text when it is longer than a block.
-  Text_Span Keep_Text(std::string_view Text) {
-    if (text_blocks_.empty() || text_blocks_.back().Size - text_blocks_.back().Used < Text.size()) {
-      const std::size_t size = std::max(Chars_Per_Block, Text.size());
-      text_blocks_.push_back({std::make_unique_for_overwrite<char[]>(size), size, 0});
-    }
-    Text_Block& block = text_blocks_.back();
-    const Text_Span span{static_cast<std::uint32_t>(text_blocks_.size() - 1),
-                         static_cast<std::uint32_t>(block.Used), Text.size()};
-    std::copy(Text.begin(), Text.end(), block.Chars.get() + block.Used);
-    block.Used += Text.size();
-    return span;
-  }
-  std::string_view Text_Of(const Text_Span& Span) const {
-    return std::string_view(text_blocks_[Span.Block].Chars.get() + Span.Offset, Span.Length);
   }
 
   // Forgets every value and gives the memory back.
   void Clear() {
     index_.Release();
-    std::vector<std::unique_ptr<Entry[]>>().swap(entry_arrays_);
-    entry_count_ = 0;
-    std::vector<Text_Block>().swap(text_blocks_);
+    std::vector<Block>().swap(blocks_);
   }
 
  private:
-  static constexpr std::uint32_t Free_Slot = 0;  // the entries are numbered from 1
+  struct Record {
+    Value Kept;
+    std::uint32_t Path_Length;
+    std::uint32_t Second_Length;
+    // The path's characters follow, then the second text's.
+  };
+  static constexpr std::size_t Record_Alignment = 8;  // every record begins at a multiple
+  static_assert(std::is_standard_layout_v<Record> && alignof(Record) <= Record_Alignment);
   static constexpr std::size_t Initial_Slots = 1024;  // a power of two
   // Below the size from which the C library maps memory of its own for each block, so that
-  // a block freed is used again for the next.
-  static constexpr std::size_t Entries_Per_Array = 512;
-  static constexpr std::size_t Chars_Per_Block = 32768;
+  // a block freed is used again for the next. A record larger than a block has one of its
+  // own.
+  static constexpr std::size_t Block_Size = 32768;
+  // A record's place: its block and its offset there in Record_Alignment units, numbered
+  // from 1, so that 0 marks a free slot.
+  static constexpr unsigned Offset_Bits = 12;  // Block_Size / Record_Alignment offsets
+  static constexpr std::size_t Most_Blocks = (std::size_t{1} << (32 - Offset_Bits)) - 1;
+  static constexpr std::uint32_t Free_Slot = 0;
 
   struct Slot {
     std::uint32_t Hash = 0;  // the low half of the text's hash
-    std::uint32_t Entry = Free_Slot;
+    std::uint32_t Place = Free_Slot;
   };
-  struct Entry {
-    Text_Span Path;
-    Value Kept;
-  };
-  struct Text_Block {
-    std::unique_ptr<char[]> Chars;
+  struct Block {
+    std::unique_ptr<std::byte[]> Bytes;
     std::size_t Size = 0;
     std::size_t Used = 0;
   };
-  // The entry numbered Number, from 1.
-  Entry& Entry_Numbered(std::uint32_t Number) const {
-    const std::size_t place = Number - 1;
-    return entry_arrays_[place / Entries_Per_Array][place % Entries_Per_Array];
+
+  static const char* Chars_Of(const Record& R) { return reinterpret_cast<const char*>(&R + 1); }
+
+  const Record& Record_At(std::uint32_t Place) const {
+    const std::uint32_t place = Place - 1;
+    const std::byte* at = blocks_[place >> Offset_Bits].Bytes.get() +
+                          (place & ((1U << Offset_Bits) - 1)) * Record_Alignment;
+    return *std::launder(reinterpret_cast<const Record*>(at));
   }
+
+  // Lays a record of Kept, Path and Second after the last one; gives its place.
+  std::uint32_t Add_Record(std::string_view Path, const Value& Kept, std::string_view Second) {
+    if (Path.size() + Second.size() > std::numeric_limits<std::uint32_t>::max()) {
+      throw Types::Storage_Error("a path too long to keep");
+    }
+    const std::size_t size = (sizeof(Record) + Path.size() + Second.size() + Record_Alignment - 1) /
+                             Record_Alignment * Record_Alignment;
+    if (blocks_.empty() || blocks_.back().Size - blocks_.back().Used < size) {
+      if (blocks_.size() == Most_Blocks) throw Types::Storage_Error("too many paths to keep");
+      const std::size_t block_size = std::max(Block_Size, size);
+      blocks_.push_back({std::make_unique_for_overwrite<std::byte[]>(block_size), block_size, 0});
+    }
+    Block& block = blocks_.back();
+    auto* record = new (block.Bytes.get() + block.Used)
+        Record{Kept, static_cast<std::uint32_t>(Path.size()), static_cast<std::uint32_t>(Second.size())};
+    char* chars = reinterpret_cast<char*>(record + 1);
+    std::copy(Path.begin(), Path.end(), chars);
+    std::copy(Second.begin(), Second.end(), chars + Path.size());
+    const auto place = static_cast<std::uint32_t>((blocks_.size() - 1) << Offset_Bits |
+                                                  block.Used / Record_Alignment);
+    block.Used += size;
+    return place + 1;
+  }
+
   // The low half of the hash, which the slot keeps, chooses the first slot.
   static std::uint64_t Bits_Of_Hash(std::uint64_t Hash) {
     return std::uint64_t{static_cast<std::uint32_t>(Hash)} << 32;
   }
   struct Slot_Traits {
-    static bool Is_Free(const Slot& S) { return S.Entry == Free_Slot; }
+    static bool Is_Free(const Slot& S) { return S.Place == Free_Slot; }
     static bool Is_Live(const Slot&) { return true; }
     static std::uint64_t Bits_Of(const Slot& S) { return Bits_Of_Hash(S.Hash); }
   };
@@ -172,14 +194,14 @@ class Path_Table {
   // Tells the slot of Path from the others met on its probe.
   auto Holds(std::string_view Path, std::uint64_t Hash) const {
     return [this, Path, hash = static_cast<std::uint32_t>(Hash)](const Slot& S) {
-      return S.Hash == hash && Text_Of(Entry_Numbered(S.Entry).Path) == Path;
+      if (S.Hash != hash) return false;
+      const Record& record = Record_At(S.Place);
+      return std::string_view(Chars_Of(record), record.Path_Length) == Path;
     };
   }
 
   Open_Table::Table<Slot, Slot_Traits> index_{Initial_Slots};
-  std::vector<std::unique_ptr<Entry[]>> entry_arrays_;
-  std::size_t entry_count_ = 0;
-  std::vector<Text_Block> text_blocks_;
+  std::vector<Block> blocks_;
 };
 
 bool Same_Time(const timespec& A, const timespec& B) {
@@ -188,6 +210,14 @@ bool Same_Time(const timespec& A, const timespec& B) {
 
 // How many Steady_Tree guards live.
 int Steady_Depth = 0;
+
+// The directory that Known_Absent (below) was last asked about and found without a known
+// state or without a listing, so that the sources of a directory that nothing looked at
+// case-blind, asked about between the files of one that was, cost no look-up of their
+// directory either. Forgotten whenever a listing is read, a directory's state is kept or a
+// directory's status is, since any of them may make it known. It only ever makes
+// Known_Absent answer that it does not know.
+std::string Last_Unlisted_Directory;
 
 // The states of the directories read while the tree is steady, by their text.
 Path_Table<Directory_State> Steady_Directory_States;
@@ -266,7 +296,10 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
   }
   if (Opened != nullptr) *Opened = std::move(handle);
   State = Status_Of(info).State;
-  if (Steady_Depth > 0) Steady_Directory_States.Keep(Directory, hash, State);
+  if (Steady_Depth > 0) {
+    Steady_Directory_States.Keep(Directory, hash, State);
+    Last_Unlisted_Directory.clear();
+  }
   return true;
 }
 
@@ -304,12 +337,23 @@ struct Folded_Listing {
   std::vector<unsigned char> Types;
   std::vector<bool> Gone;  // by the index of Entries; empty while none is gone
   std::set<std::string, Entry_Order> Added;
+  // A mark (Name_Mark) of every name that Entries and Added have held: a name whose mark
+  // is not among them matches no entry, which most names asked about and missing (an
+  // object file beside a project file) are found to be at once.
+  std::uint64_t Name_Marks = 0;
   Directory_State State;
   // Whether the directory's state, while unchanged, vouches that no entry came after the
   // listing was read. It does not when the directory was modified within the clock's
   // resolution of the reading: a later change could leave the same time behind.
   bool State_Vouches = false;
 };
+
+// One bit of 64 for a name, the same for all names that match each other case-blind: they
+// have one length and one folded last character.
+std::uint64_t Name_Mark(std::string_view Name) {
+  const auto last = static_cast<unsigned char>(Name.empty() ? 0 : Ascii_Lower(Name.back()));
+  return std::uint64_t{1} << ((Name.size() * 7 + last) % 64);
+}
 
 // Changes closer than this to a reading may carry the same time as one made after it; two
 // seconds covers the coarsest file times.
@@ -351,12 +395,9 @@ struct Identity_Hash {
 
 std::unordered_map<Directory_Identity, Folded_Listing, Identity_Hash> Listings;
 
-// The directory that Known_Absent (below) was last asked about and found with a known state
-// but no listing, so that the sources of a directory that nothing looked at case-blind,
-// asked about between the files of one that was, cost no look-up of their directory either.
-// Forgotten whenever a listing is read, since it may be this directory's. It only ever
-// makes Known_Absent answer that it does not know.
-std::string Last_Unlisted_Directory;
+
+// The entries that a listing makes room for before it reads any.
+constexpr std::size_t Entries_Expected = 16;
 
 // The listing of Directory, whose state State was read just before; read from Opened when
 // the directory was opened for its state, else opened now.
@@ -372,24 +413,23 @@ Folded_Listing Read_Listing(const std::string& Directory, const Directory_State&
     listing.State_Vouches = false;
     return listing;
   }
-  std::vector<std::string> names;
-  std::vector<unsigned char> types;
+  // Read as pairs, so that each name keeps its type through the sort; most directories of
+  // a tree hold a few entries, which the room made first takes without growing.
+  std::vector<std::pair<std::string, unsigned char>> read;
+  read.reserve(Entries_Expected);
   handle.For_Each_Name([&](std::string_view Name, unsigned char Type) {
     if (Name == "." || Name == "..") return;
-    names.emplace_back(Name);
-    types.push_back(Type);
+    read.emplace_back(Name, Type);
+    listing.Name_Marks |= Name_Mark(Name);
   });
-  // Sorted through the order of their places, so that each name keeps its type.
-  std::vector<std::uint32_t> order(names.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = static_cast<std::uint32_t>(k);
-  std::sort(order.begin(), order.end(), [&names](std::uint32_t A, std::uint32_t B) {
-    return Entry_Order{}(names[A], names[B]);
+  std::sort(read.begin(), read.end(), [](const auto& A, const auto& B) {
+    return Entry_Order{}(A.first, B.first);
   });
-  listing.Entries.reserve(names.size());
-  listing.Types.reserve(names.size());
-  for (const std::uint32_t k : order) {
-    listing.Entries.push_back(std::move(names[k]));
-    listing.Types.push_back(types[k]);
+  listing.Entries.reserve(read.size());
+  listing.Types.reserve(read.size());
+  for (auto& [name, type] : read) {
+    listing.Entries.push_back(std::move(name));
+    listing.Types.push_back(type);
   }
   return listing;
 }
@@ -414,6 +454,7 @@ struct Read_Matches {
 Read_Matches Matches_Read(const Folded_Listing& Listing, std::string_view Name) {
   const std::vector<std::string>& entries = Listing.Entries;
   Read_Matches found{entries.size(), entries.size()};
+  if ((Listing.Name_Marks & Name_Mark(Name)) == 0) return found;
   auto k = static_cast<std::size_t>(
       std::lower_bound(entries.begin(), entries.end(), Folded_Key{Name}, Entry_Order{}) -
       entries.begin());
@@ -426,6 +467,7 @@ Read_Matches Matches_Read(const Folded_Listing& Listing, std::string_view Name) 
 
 // The first entry of Listing that Name matches case-blind.
 const std::string* First_Match(const Folded_Listing& Listing, std::string_view Name) {
+  if ((Listing.Name_Marks & Name_Mark(Name)) == 0) return nullptr;
   const std::size_t read = Matches_Read(Listing, Name).First;
   const std::string* from_read = read < Listing.Entries.size() ? &Listing.Entries[read] : nullptr;
   const auto added = Listing.Added.lower_bound(Folded_Key{Name});
@@ -448,6 +490,7 @@ void Record_Entry(Folded_Listing& Listing, const std::string& Name, bool Present
   }
   if (Present) {
     Listing.Added.insert(Name);
+    Listing.Name_Marks |= Name_Mark(Name);
   } else {
     Listing.Added.erase(Name);
   }
@@ -544,7 +587,9 @@ Kept_Folder& Folder_Of(std::string_view Folder) {
     Folder_Index.Keep(Folder, hash, place);
     Folders.emplace_back();
   }
-  Recent_Folders[Older_Recent_Folder] = {std::string(Folder), place};
+  Recent_Folder& recent = Recent_Folders[Older_Recent_Folder];
+  recent.Text.assign(Folder);  // in the room of the one it replaces
+  recent.Place = place;
   Older_Recent_Folder = 1 - Older_Recent_Folder;
   return Folders[place];
 }
@@ -739,14 +784,74 @@ Resolution Resolve(const std::string& Path, bool Known_Missing) {
 
 namespace {
 
-// What one status look-up said of a path, kept while the tree is steady.
+// The parts of a directory's state that are read of no other entry (see Entry_Status),
+// kept apart for the few directories among the many files whose statuses are kept.
+struct Directory_Part {
+  dev_t Device;
+  ino_t Inode;
+  timespec Changed;
+};
+std::vector<Directory_Part> Kept_Directory_Parts;
+
+// What one status look-up said of a path, kept while the tree is steady, in the room that
+// its readers need: the kind and the modification time of an entry found, a regular file's
+// length, and the rest of a directory's state among Kept_Directory_Parts. A kept status
+// costs a third of the whole status, which a tree of thousands of sources keeps for each.
 struct Kept_Status {
-  Entry_Status Status;  // when found
-  int Error = 0;        // when not found
-  bool Found = false;
-  bool No_Link = false;  // the entry was found to be no link: its real path is its directory's
+  std::int64_t Modified_Seconds = 0;
+  std::uint64_t Length_Or_Part = 0;  // a regular file's length; a directory's part's place
+  std::int32_t Modified_Nanoseconds = 0;
+  std::int16_t Error = 0;  // when not found; the machine's error numbers are below 4096
+  Entry_Kind Kind = Entry_Kind::OTHER;
+  bool Found : 1 = false;
+  bool No_Link : 1 = false;  // found to be no link: its real path is its directory's
+
+  // Status as one look-up found it (Found) or failed with Error; a directory's part is
+  // kept with it.
+  static Kept_Status Of(const Entry_Status& Status, int Error, bool Found, bool No_Link) {
+    Kept_Status kept;
+    kept.Error = static_cast<std::int16_t>(Error);
+    kept.Found = Found;
+    kept.No_Link = No_Link;
+    if (!Found) return kept;
+    kept.Modified_Seconds = Status.State.Modified.tv_sec;
+    kept.Modified_Nanoseconds = static_cast<std::int32_t>(Status.State.Modified.tv_nsec);
+    kept.Kind = Status.Kind;
+    if (Status.Kind == Entry_Kind::REGULAR) kept.Length_Or_Part = Status.Length;
+    if (Status.Kind == Entry_Kind::DIRECTORY) {
+      kept.Length_Or_Part = Kept_Directory_Parts.size();
+      Kept_Directory_Parts.push_back(
+          {Status.State.Device, Status.State.Inode, Status.State.Changed});
+    }
+    return kept;
+  }
+
+  // The status found, as far as its readers read it; that of no entry when none was.
+  Entry_Status Status() const {
+    Entry_Status status;
+    if (!Found) return status;
+    status.State.Modified.tv_sec = static_cast<time_t>(Modified_Seconds);
+    status.State.Modified.tv_nsec = Modified_Nanoseconds;
+    status.Kind = Kind;
+    if (Kind == Entry_Kind::REGULAR) status.Length = Length_Or_Part;
+    if (Kind == Entry_Kind::DIRECTORY) {
+      const Directory_Part& part = Kept_Directory_Parts[Length_Or_Part];
+      status.State.Device = part.Device;
+      status.State.Inode = part.Inode;
+      status.State.Changed = part.Changed;
+    }
+    return status;
+  }
 };
 Path_Table<Kept_Status> Steady_Statuses;
+
+// Keeps for Path, whose hash is Hash, while the tree is steady, what one status look-up
+// found of it. The status of a directory may give Known_Absent the state it lacked.
+void Keep_Status(std::string_view Path, std::uint64_t Hash, const Entry_Status& Status,
+                 int Error, bool Found, bool No_Link) {
+  Steady_Statuses.Keep(Path, Hash, Kept_Status::Of(Status, Error, Found, No_Link));
+  if (Found && Status.Kind == Entry_Kind::DIRECTORY) Last_Unlisted_Directory.clear();
+}
 
 // After the last steady tree, until the program or a program it runs may change the file
 // system, the statuses it found of entries that are no links still say what those entries
@@ -780,8 +885,8 @@ bool Known_Directory_State(std::string_view Directory, Directory_State& State) {
   if (Directory.size() < 2) return false;
   const std::string_view entry = Directory.substr(0, Directory.size() - 1);
   const Kept_Status* kept = Steady_Statuses.Find(entry, Text_Hash::Of(entry));
-  if (kept == nullptr || !kept->Found || kept->Status.Kind != Entry_Kind::DIRECTORY) return false;
-  State = kept->Status.State;
+  if (kept == nullptr || !kept->Found || kept->Kind != Entry_Kind::DIRECTORY) return false;
+  State = kept->Status().State;
   return true;
 }
 
@@ -820,13 +925,18 @@ const Folded_Listing* Current_Steady_Listing(std::string_view Directory) {
   if (memo.Directory.empty() || memo.Directory != Directory) {
     if (Last_Unlisted_Directory == Directory) return nullptr;
     Directory_State state;
-    if (!Known_Directory_State(Directory, state)) return nullptr;
+    if (!Known_Directory_State(Directory, state)) {
+      Last_Unlisted_Directory = Directory;
+      return nullptr;
+    }
     const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
     if (listing == Listings.end()) {
       Last_Unlisted_Directory = Directory;
       return nullptr;
     }
-    memo = {std::string(Directory), state, &listing->second};
+    memo.Directory.assign(Directory);  // in the room of the last one
+    memo.State = state;
+    memo.Listing = &listing->second;
   }
   return Still_Current(*memo.Listing, memo.State) ? memo.Listing : nullptr;
 }
@@ -864,15 +974,13 @@ bool Is_Listed_Non_Link(unsigned char Type) { return Type != DT_UNKNOWN && Type 
 // entries, such as a project file that is named again on each of its imports. Most are
 // the paths themselves, which then keep no text of their own.
 struct Kept_Real_Path {
-  bool Same_As_Path = true;
-  Text_Span Text;  // when not the same
+  bool Same_As_Path = true;  // else the real path is the second text kept with it
 };
 Path_Table<Kept_Real_Path> Steady_Real_Paths;
 
 void Keep_Real_Path(std::string_view Path, std::uint64_t Hash, std::string_view Real) {
   const bool same = Real == Path;
-  Steady_Real_Paths.Keep(Path, Hash,
-                         {same, same ? Text_Span{} : Steady_Real_Paths.Keep_Text(Real)});
+  Steady_Real_Paths.Keep(Path, Hash, {same}, same ? std::string_view() : Real);
 }
 
 // Path with each "D/.." taken out where D is known, while the tree is steady, to be its own
@@ -881,51 +989,62 @@ void Keep_Real_Path(std::string_view Path, std::uint64_t Hash, std::string_view 
 // an imported project) then has one text, and the statuses and listings kept for it
 // answer all of them. What comes from the first ".." that cannot be taken out stays as it
 // is. False when nothing was taken out.
+// The place of the first "/../" in Path at From or after it: a ".." component with a
+// component after it. Found through the dots, which paths hold few of, where a search for
+// the separators would stop at every component.
+std::size_t Next_Parent_Step(std::string_view Path, std::size_t From) {
+  for (std::size_t dots = Path.find("..", From + 1); dots != std::string_view::npos;
+       dots = Path.find("..", dots + 1)) {
+    if (Path[dots - 1] == '/' && dots + 2 < Path.size() && Path[dots + 2] == '/') return dots - 1;
+  }
+  return std::string_view::npos;
+}
+
 bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
-  // Most paths have no "..": a search for the two dots passes over them at once, where one
-  // for "/../" would stop at every separator.
   if (Path.empty() || Path[0] != '/') return false;
-  const std::size_t dots = Path.find("..");
-  if (dots == std::string::npos || Path.find("/../", dots - 1) == std::string::npos) return false;
+  std::size_t step = Next_Parent_Step(Path, 0);
+  if (step == std::string::npos) return false;
   Collapsed.clear();
   Collapsed.reserve(Path.size());  // never longer than Path: built without growing
-  std::size_t start = 1;
+  // Collapsed and then Path from Copied are the path so far, its known parents taken out.
+  // Only a D that is its own real path is taken out, and such a path is tidy: a D with an
+  // empty, "." or ".." component in it stops the walk as it stands.
+  std::size_t copied = 0;
   bool changed = false;
-  while (start < Path.size()) {
-    std::size_t stop = Path.find('/', start);
-    if (stop == std::string::npos) stop = Path.size();
-    const std::string_view component(Path.data() + start, stop - start);
-    if (component == ".." && stop < Path.size() && !Collapsed.empty()) {
-      const Kept_Real_Path* known = Steady_Real_Paths.Find(Collapsed, Text_Hash::Of(Collapsed));
-      if (known == nullptr || !known->Same_As_Path) break;
-      Collapsed.resize(Collapsed.rfind('/'));
-      changed = true;
-    } else if (component == ".." || component.empty() || component == ".") {
-      break;
-    } else {
-      Collapsed += '/';
-      Collapsed += component;
-    }
-    start = stop + 1;
+  for (; step != std::string::npos; step = Next_Parent_Step(Path, copied)) {
+    Collapsed.append(Path, copied, step - copied);
+    copied = step;
+    if (Collapsed.empty()) break;
+    const Kept_Real_Path* known = Steady_Real_Paths.Find(Collapsed, Text_Hash::Of(Collapsed));
+    if (known == nullptr || !known->Same_As_Path) break;
+    Collapsed.resize(Collapsed.rfind('/'));
+    copied = step + 3;  // the separator after the ".."
+    changed = true;
   }
   if (!changed) return false;
-  if (start < Path.size()) {
-    Collapsed += '/';
-    Collapsed.append(Path, start, std::string::npos);
-  } else if (Collapsed.empty() || Path.back() == '/') {
-    Collapsed += '/';
-  }
+  // What follows, from the ".." that stopped the walk or from the last one taken out, stays
+  // as written, a final separator with it.
+  Collapsed.append(Path, copied, std::string::npos);
   return true;
 }
 
 bool Stat_Path(const std::string& Written, Entry_Status& Status) {
+  // A path that a listing shows absent has no kept status that says otherwise, both
+  // standing for the same steady tree; a listing answers by the directory that the text
+  // names, whatever its spelling. Asking the listing first leaves one look-up by the path's
+  // text (a long one to hash), whose hash serves the keeping below as well, and most
+  // missing objects and dependency files need no taking out of known parents either.
+  if (Steady_Depth > 0 && Known_Absent(Written)) {
+    errno = ENOENT;
+    return false;
+  }
   std::string collapsed;
-  const std::string& Path =
-      Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed) ? collapsed : Written;
+  const bool is_collapsed = Steady_Depth > 0 && Collapse_Known_Parents(Written, collapsed);
+  const std::string& Path = is_collapsed ? collapsed : Written;
   struct stat info;
   if (Steady_Depth == 0) {
     if (const Kept_Status* lasting = Lasting_Status(Path)) {
-      Status = lasting->Status;
+      Status = lasting->Status();
       return true;
     }
     if (Status_Call(Path, info, 0) != 0) {
@@ -940,16 +1059,13 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
     Status = Status_Of(info);
     return true;
   }
-  // A path that a listing shows absent has no kept status that says otherwise, both
-  // standing for the same steady tree. Asking the listing first leaves one look-up by the
-  // path's text (a long one to hash), whose hash serves the keeping below as well.
-  if (Known_Absent(Path)) {
+  if (is_collapsed && Known_Absent(Path)) {
     errno = ENOENT;
     return false;
   }
   const std::uint64_t hash = Text_Hash::Of(Path);
   if (const Kept_Status* kept = Steady_Statuses.Find(Path, hash)) {
-    Status = kept->Status;
+    Status = kept->Status();
     errno = kept->Error;
     return kept->Found;
   }
@@ -972,8 +1088,7 @@ bool Stat_Path(const std::string& Written, Entry_Status& Status) {
   }
   const int error = found ? 0 : errno;
   if (found) Status = Status_Of(info);
-  Steady_Statuses.Keep(Path, hash,
-                       Kept_Status{found ? Status : Entry_Status{}, error, found, no_link});
+  Keep_Status(Path, hash, Status, error, found, no_link);
   errno = error;
   return found;
 }
@@ -1000,7 +1115,7 @@ std::optional<std::string> Run_Real_Path(std::string_view Path) {
   if (leaf.empty()) return Machine_Real_Path(path);
   Entry_Status status;
   if (const Kept_Status* lasting = Lasting_Status(path)) {
-    status = lasting->Status;
+    status = lasting->Status();
   } else {
     struct stat info;
     if (Status_Call(path, info, AT_SYMLINK_NOFOLLOW) != 0) {
@@ -1028,44 +1143,59 @@ std::optional<std::string> Run_Real_Path(std::string_view Path) {
 // steady: known from a status look-up of it, or looked at now. An entry that is no link has
 // the status that a look-up following links would give, so it answers the later look-ups
 // of the same path.
-bool Is_No_Link(const std::string& Path, std::uint64_t Hash) {
+bool Is_No_Link(std::string_view Path, std::uint64_t Hash) {
   const Kept_Status* kept = Steady_Statuses.Find(Path, Hash);
   if (kept != nullptr && kept->No_Link) return true;
   if (Is_Listed_Non_Link(Listed_Type(Path))) return true;
   struct stat info;
-  if (Status_Call(Path, info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) return false;
-  Steady_Statuses.Keep(Path, Hash, Kept_Status{Status_Of(info), 0, true, true});
+  if (Status_Call(std::string(Path), info, AT_SYMLINK_NOFOLLOW) != 0 || S_ISLNK(info.st_mode)) {
+    return false;
+  }
+  Keep_Status(Path, Hash, Status_Of(info), 0, true, true);
   return true;
 }
 
-// The real path of Path (absolute, no trailing separator). While the tree is steady, that
-// of a path whose last component is an entry other than a link is its directory's real
-// path and that component; the directory's comes from the kept ones, and each real path
-// found is kept. The path is hashed once for all the tables it is looked up in, and its
-// own text is made only where the machine is asked.
-std::optional<std::string> Real_Path(std::string_view Path) {
-  if (Steady_Depth == 0) return Run_Real_Path(Path);
+// Appends the real path of Path (absolute, no trailing separator) to Real while the tree is
+// steady; false, with Real as it was, when there is none. That of a path whose last
+// component is an entry other than a link is its directory's real path and that component;
+// the directory's comes from the kept ones, and each real path found is kept. The real
+// path is built where the caller wants it, the directory's and the component after it in
+// one piece, and the path's own text is made only where the machine is asked.
+bool Append_Real_Path(std::string_view Path, std::string& Real) {
   const std::uint64_t hash = Text_Hash::Of(Path);
   if (const Kept_Real_Path* known = Steady_Real_Paths.Find(Path, hash)) {
-    return std::string(known->Same_As_Path ? Path : Steady_Real_Paths.Text_Of(known->Text));
+    Real += known->Same_As_Path ? Path : Steady_Real_Paths.Second_Text_Of(*known);
+    return true;
   }
   const std::size_t slash = Path.rfind('/');
   const std::string_view name =
       slash == std::string_view::npos ? std::string_view() : Path.substr(slash + 1);
   std::size_t parent_end = slash == std::string_view::npos ? 0 : slash;
   while (parent_end > 1 && Path[parent_end - 1] == '/') --parent_end;
-  const std::string path(Path);
-  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(path, hash)) {
-    if (std::optional<std::string> real = Real_Path(Path.substr(0, parent_end))) {
-      if (*real != "/") *real += '/';
-      *real += name;
-      Keep_Real_Path(Path, hash, *real);
-      return real;
+  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(Path, hash)) {
+    const std::size_t start = Real.size();
+    if (Append_Real_Path(Path.substr(0, parent_end), Real)) {
+      if (Real.size() - start != 1 || Real[start] != '/') Real += '/';
+      Real += name;
+      Keep_Real_Path(Path, hash, std::string_view(Real).substr(start));
+      return true;
     }
+    Real.resize(start);
   }
-  std::optional<std::string> result = Machine_Real_Path(path);
-  if (result) Keep_Real_Path(Path, hash, *result);
-  return result;
+  const std::optional<std::string> result = Machine_Real_Path(std::string(Path));
+  if (!result) return false;
+  Keep_Real_Path(Path, hash, *result);
+  Real += *result;
+  return true;
+}
+
+// The real path of Path (absolute, no trailing separator).
+std::optional<std::string> Real_Path(std::string_view Path) {
+  if (Steady_Depth == 0) return Run_Real_Path(Path);
+  std::string real;
+  real.reserve(Path.size());  // most often the path itself
+  if (!Append_Real_Path(Path, real)) return std::nullopt;
+  return real;
 }
 
 std::optional<std::string> Real_Path_Of_Whole(const std::string& Absolute) {
@@ -1168,12 +1298,17 @@ bool Is_Regular_File_Likely_Missing(const std::string& Path) {
   const std::string& path = Collapsed_While_Steady(Path, collapsed);
   std::string_view directory;
   std::string_view name;
-  if (Steady_Depth > 0 && Split_Listed_Path(path, directory, name) &&
-      Current_Steady_Listing(directory) == nullptr) {
-    // Only the listing that this reads is wanted; the answer comes from it below. The name
-    // is taken as missing as written, which at worst costs the look at it that a failed
-    // status call would have saved.
-    Case_Blind_Entry(std::string(directory), std::string(name), true);
+  if (Steady_Depth > 0 && Split_Listed_Path(path, directory, name)) {
+    const Folded_Listing* listing = Current_Steady_Listing(directory);
+    if (listing == nullptr) {
+      // Only the listing that this reads is wanted; the answer comes from it below. The
+      // name is taken as missing as written, which at worst costs the look at it that a
+      // failed status call would have saved.
+      Case_Blind_Entry(std::string(directory), std::string(name), true);
+      listing = Current_Steady_Listing(directory);
+    }
+    // What the status look-up would find first, without its splitting of the path again.
+    if (listing != nullptr && First_Match(*listing, name) == nullptr) return false;
   }
   return Is_Regular_Collapsed_File(path);
 }
@@ -1224,6 +1359,7 @@ void Forget_Lasting_Statuses() {
   if (!Statuses_Outlive_Tree) return;
   Statuses_Outlive_Tree = false;
   Steady_Statuses.Clear();
+  std::vector<Directory_Part>().swap(Kept_Directory_Parts);
 }
 
 std::optional<std::uint64_t> Lasting_Regular_Length(const std::string& Path) {
@@ -1240,8 +1376,8 @@ std::optional<std::uint64_t> Lasting_Regular_Length(const std::string& Path) {
     absolute += Path;
     kept = Lasting_Status(absolute);
   }
-  if (kept == nullptr || kept->Status.Kind != Entry_Kind::REGULAR) return std::nullopt;
-  return kept->Status.Length;
+  if (kept == nullptr || kept->Kind != Entry_Kind::REGULAR) return std::nullopt;
+  return kept->Length_Or_Part;
 }
 
 }  // namespace Internal

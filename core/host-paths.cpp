@@ -75,66 +75,74 @@ std::string Expand_Dev_Env(std::string_view Path) {
   return value + std::string(rest);
 }
 
-// Splits off the root of an absolute path: a drive letter and ':' when there is one, then
-// its first separator as written; the separators after it go too, the rest is left in Path.
-std::string Take_Root(std::string& Path) {
+// The length of the root of an absolute path: a drive letter and ':' when there is one,
+// then its first separator as written.
+std::size_t Root_Length(std::string_view Path) {
   std::size_t length = 0;
   if (Path.size() >= 2 && Is_Drive_Letter(Path[0]) && Path[1] == ':') length = 2;
   if (length < Path.size()) ++length;
-  std::string root = Path.substr(0, length);
-  while (length < Path.size() && Path[length] == '/') ++length;
-  Path.erase(0, length);
-  return root;
+  return length;
 }
 
-// Whether Path is "/" or '/' followed by components none of which is empty, "." or "..":
-// a path that Tidied would give back unchanged. Every path of a directory walk comes
+// The length of the tidy start of Path: of "/" or of '/' followed by components none of
+// which is empty, "." or "..", up to the separator before the first component that is one
+// of those; Path's whole length when Path is such a path, which Tidied gives back
+// unchanged; 0 when Path does not begin with '/'. Every path of a directory walk comes
 // through here: each separator is found by one search of the machine's, and only the
 // first two characters of the component after it are looked at.
-bool Already_Tidy(std::string_view Path) {
-  if (Path.empty() || Path[0] != '/') return false;
-  if (Path.size() == 1) return true;
-  const char* const end = Path.data() + Path.size();
-  for (const char* slash = Path.data(); slash != nullptr;) {
+std::size_t Tidy_Start_Length(std::string_view Path) {
+  if (Path.empty() || Path[0] != '/') return 0;
+  if (Path.size() == 1) return 1;
+  const char* const begin = Path.data();
+  const char* const end = begin + Path.size();
+  for (const char* slash = begin; slash != nullptr;) {
     const char* const component = slash + 1;
     const auto rest = static_cast<std::size_t>(end - component);
-    slash = static_cast<const char*>(std::memchr(component, '/', rest));
+    const char* const next = static_cast<const char*>(std::memchr(component, '/', rest));
     const std::size_t length =
-        slash == nullptr ? rest : static_cast<std::size_t>(slash - component);
-    if (length == 0) return false;
-    if (component[0] == '.' && (length == 1 || (length == 2 && component[1] == '.'))) return false;
+        next == nullptr ? rest : static_cast<std::size_t>(next - component);
+    if (length == 0 || (component[0] == '.' && (length == 1 || (length == 2 && component[1] == '.')))) {
+      return static_cast<std::size_t>(slash - begin);
+    }
+    slash = next;
   }
-  return true;
+  return Path.size();
 }
 
 // The absolute path Absolute with its empty and "." components removed and each ".." taken
-// with the component before it (a ".." at the root is dropped); '/' alone separates.
+// with the component before it (a ".." at the root is dropped); '/' alone separates. The
+// form is made in place: what is kept is never longer than what has been read. Its tidy
+// start stays where it is, and the walk begins after it.
 std::string Tidied(std::string Absolute) {
-  if (Already_Tidy(Absolute)) return Absolute;
-  std::string result = Take_Root(Absolute);
-  const std::size_t root_length = result.size();
-  // Where each kept component begins in the result, its separator included, so that a ".."
-  // cuts the result back to it; no component is copied on its own.
-  std::vector<std::size_t> kept;
-  kept.reserve(Absolute.size() / 2 + 1);
-  std::size_t start = 0;
-  while (start <= Absolute.size()) {
-    std::size_t stop = Absolute.find('/', start);
-    if (stop == std::string::npos) stop = Absolute.size();
-    const std::string_view component(Absolute.data() + start, stop - start);
+  const std::size_t tidy = Tidy_Start_Length(Absolute);
+  if (tidy == Absolute.size()) return Absolute;
+  char* const text = Absolute.data();
+  const std::size_t size = Absolute.size();
+  const std::size_t root = Root_Length(Absolute);
+  std::size_t kept = root;  // the length of the form made so far
+  std::size_t start = root;
+  if (tidy > root) {
+    kept = tidy;
+    start = tidy + 1;
+  }
+  while (start <= size) {
+    const void* slash = start < size ? std::memchr(text + start, '/', size - start) : nullptr;
+    const std::size_t stop =
+        slash == nullptr ? size : static_cast<std::size_t>(static_cast<const char*>(slash) - text);
+    const std::string_view component(text + start, stop - start);
     if (component == "..") {
-      if (!kept.empty()) {
-        result.resize(kept.back());
-        kept.pop_back();
-      }
+      // Back to the separator before the last component kept, or to the root.
+      while (kept > root && text[kept - 1] != '/') --kept;
+      if (kept > root) --kept;
     } else if (!component.empty() && component != ".") {
-      kept.push_back(result.size());
-      if (result.size() > root_length) result += '/';
-      result += component;
+      if (kept > root) text[kept++] = '/';
+      std::memmove(text + kept, component.data(), component.size());
+      kept += component.size();
     }
     start = stop + 1;
   }
-  return result;
+  Absolute.resize(kept);
+  return Absolute;
 }
 
 // Name below Directory, or below the current directory when Directory is empty; empty when

@@ -96,6 +96,9 @@ TEST_F(Normal_Form, ComponentsThatOnlyBeginOrEndWithDotsAreKept) {
           {"/a/../b", "", "/b"},
           {"/a/b/", "", "/a/b"},
           {"/a//b", "", "/a/b"},
+          {"/ab/cd/../../ef", "", "/ef"},  // back over every component before the first ".."
+          {"/ab/cd/../../../ef", "", "/ef"},
+          {"/ab/cd/./../ef/", "", "/ab/ef"},
           {"/.", "", "/"},
           {"//", "", "/"},
           {"/..", "", "/"},
@@ -305,6 +308,15 @@ TEST_F(Normal_Form, ASteadyTreeKeepsManyPathsEachWithItsOwnAnswer) {
     ASSERT_TRUE(Host::Modification_Time(file, time));
     expected.push_back(fields(time));
   }
+  // The directories' own times, set apart from every file's.
+  const std::string directories[] = {tree_.Path("real/sub"), tree_.Path("real")};
+  std::vector<std::array<int, 6>> directory_times;
+  for (int d = 0; d < 2; ++d) {
+    std::filesystem::last_write_time(directories[d], now - std::chrono::hours(30 + d));
+    Host::Calendar_Time time{};
+    ASSERT_TRUE(Host::Modification_Time(directories[d], time));
+    directory_times.push_back(fields(time));
+  }
   const Host::Steady_Tree steady;
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "first look" : "kept");
@@ -319,6 +331,30 @@ TEST_F(Normal_Form, ASteadyTreeKeepsManyPathsEachWithItsOwnAnswer) {
     EXPECT_TRUE(Host::Is_Directory(tree_.Path("real/sub")));
     EXPECT_FALSE(Host::Is_Regular_File(tree_.Path("real/sub")));
     EXPECT_TRUE(Host::Is_Directory(tree_.Path("real")));
+    for (const std::size_t d : {std::size_t{0}, std::size_t{1}}) {
+      Host::Calendar_Time time{};
+      ASSERT_TRUE(Host::Modification_Time(directories[d], time)) << directories[d];
+      EXPECT_EQ(fields(time), directory_times[d]) << directories[d];
+    }
+  }
+}
+
+// A path far longer than any the machine takes is kept with its answer like any other,
+// between paths kept before and after it.
+TEST_F(Normal_Form, ASteadyTreeKeepsTheAnswerForAPathLongerThanTheMachineTakes) {
+  tree_.Write_File("real/sub/a.c", "");
+  tree_.Write_File("real/sub/b.c", "");
+  std::string longest = tree_.Path("real");
+  while (longest.size() < 100'000) longest += "/no_such_directory";
+  longest += "/a.c";
+  const Host::Steady_Tree steady;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "first look" : "kept");
+    EXPECT_TRUE(Host::Is_Regular_File(tree_.Path("real/sub/a.c")));
+    EXPECT_FALSE(Host::Is_Regular_File(longest));
+    EXPECT_FALSE(Host::Is_Directory(longest + "/x"));
+    EXPECT_TRUE(Host::Is_Regular_File(tree_.Path("real/sub/b.c")));
+    EXPECT_FALSE(Host::Is_Regular_File(tree_.Path("real/sub/c.c")));
   }
 }
 
@@ -423,6 +459,10 @@ TEST_F(Normal_Form, ASteadyTreeTakesDotDotOutOnlyAfterDirectoriesThatAreNoLinks)
       {"up_link/../y.c", true},      {"up_link/../z.c", false},
       {"up_link/../../z.c", true},   {"up_link/../../x.c", false},
       {"real/sub/../X.C", true},
+      // Several parents, and what follows the last one taken out kept as written.
+      {"real/sub/../sub/../x.c", true}, {"real/sub/../x.c/", false},
+      {"real/sub/..//x.c", true},       {"real/sub/.././y.c", true},
+      {"real/sub/../sub/../../z.c", true},
   };
   for (int pass = 0; pass < 2; ++pass) {
     SCOPED_TRACE(pass == 0 ? "first look" : "kept");
