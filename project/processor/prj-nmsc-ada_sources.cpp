@@ -572,10 +572,13 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
           folded_path.assign(path);
           Host::Fold_File_Name_Case(folded_path);
         }
+        // Announced before the file is looked at, so that the host's call overlaps the
+        // names' waits for memory.
+        const Foreign_Source_Names& names = foreign->Announce_Source(file, folded_path);
         Types::File_Stamp stamp;
         if (!Is_Regular_Source(path, folded_path, stamp)) continue;
-        Add_Foreign_Source(entry, file, folded_path, Project, Tables, Data, Sinput::No_Location,
-                           *foreign, false, stamp);
+        Add_Foreign_Source(entry, names, Project, Tables, Data, Sinput::No_Location, *foreign,
+                           false, stamp);
       }
     } catch (const Host::Directory_Error&) {
       // An unreadable directory gives what was read before the error.

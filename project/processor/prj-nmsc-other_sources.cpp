@@ -224,27 +224,39 @@ const std::string& Foreign_Source_Search::Dep_Path(std::string_view Name) {
   return Dep_Path_;
 }
 
+const Foreign_Source_Names& Foreign_Source_Search::Announce_Source(std::string_view Folded_File,
+                                                                   const std::string& Path) {
+  const std::string_view base = Base_Of(Folded_File);
+  Names_.Folded_File = Folded_File;
+  Names_.Path = &Path;
+  Names_.Object_File.assign(base).append(Object_Suffix());
+  Names_.Dep_File.assign(base).append(".d");
+  Names_.Object_Path = &Object_Path(Names_.Object_File);
+  Names_.Dep_Path = &Dep_Path(Names_.Dep_File);
+  Names_.Announced = {Namet::Announce(Folded_File),        Namet::Announce(Path),
+                      Namet::Announce(Names_.Object_File), Namet::Announce(Names_.Dep_File),
+                      Namet::Announce(*Names_.Object_Path), Namet::Announce(*Names_.Dep_Path)};
+  return Names_;
+}
+
 void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
                         const std::string& Path, Project_Ref Project, Project_Tables& Tables,
                         Project_Record& Data, Text_Position Location,
                         Foreign_Source_Search& Search, bool Naming_Exception,
                         std::optional<Types::File_Stamp> Source_Stamp) {
   if (!Naming_Exception && !Has_Source_Suffix(Folded_File, Search.Suffix())) return;
+  Add_Foreign_Source(File, Search.Announce_Source(Folded_File, Path), Project, Tables, Data,
+                     Location, Search, Naming_Exception, Source_Stamp);
+}
+
+void Add_Foreign_Source(std::string_view File, const Foreign_Source_Names& Names,
+                        Project_Ref Project, Project_Tables& Tables, Project_Record& Data,
+                        Text_Position Location, Foreign_Source_Search& Search,
+                        bool Naming_Exception, std::optional<Types::File_Stamp> Source_Stamp) {
+  if (!Naming_Exception && !Has_Source_Suffix(Names.Folded_File, Search.Suffix())) return;
   const Language_Index language = Search.Language();
   const Text_Position where = Location == Sinput::No_Location ? Data.Location : Location;
-  const std::string_view base = Base_Of(Folded_File);
-  std::string object_file(base);
-  object_file += Object_Suffix();
-  std::string dep_file(base);
-  dep_file += ".d";
-  // The six names of a source are most often new, each looked up in a names table that a
-  // large tree makes larger than the cache: announced together, their waits for memory
-  // overlap.
-  const std::string& object_path = Search.Object_Path(object_file);
-  const std::string& dep_path = Search.Dep_Path(dep_file);
-  const Namet::Announced_Text announced[] = {
-      Namet::Announce(Folded_File), Namet::Announce(Path),        Namet::Announce(object_file),
-      Namet::Announce(dep_file),    Namet::Announce(object_path), Namet::Announce(dep_path)};
+  const std::array<Namet::Announced_Text, 6>& announced = Names.Announced;
   const Name_Ref file_name = Namet::Intern(announced[0]);
   const Name_Ref path_name = Namet::Intern(announced[1]);
   const Name_Ref object_name = Namet::Intern(announced[2]);
@@ -273,11 +285,11 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
   source.Language = language;
   source.File = file_name;
   source.Path = path_name;
-  source.Source_Stamp = Source_Stamp ? *Source_Stamp : Osint::Stamp_Of_Path(Path);
+  source.Source_Stamp = Source_Stamp ? *Source_Stamp : Osint::Stamp_Of_Path(*Names.Path);
   source.Object_Name = object_name;
-  In_Object_Dir(object_path, announced[4], source.Object_Path, source.Object_Stamp);
+  In_Object_Dir(*Names.Object_Path, announced[4], source.Object_Path, source.Object_Stamp);
   source.Dep_Name = dep_name;
-  In_Object_Dir(dep_path, announced[5], source.Dep_Path, source.Dep_Stamp);
+  In_Object_Dir(*Names.Dep_Path, announced[5], source.Dep_Path, source.Dep_Stamp);
   source.Source_Flag = Naming_Exception;
   if (Tracing()) {
     Trace_With_Language("      found ", language, " source " + Quoted(File));

@@ -7,6 +7,7 @@
 // extended in place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -325,6 +326,20 @@ std::string Suffix_For_Language(Language_Index Language, const Project_Record& D
 // more before it: the test of a source's name outside naming-exception mode.
 bool Has_Source_Suffix(std::string_view Folded_File, std::string_view Suffix);
 
+// The names of a source other than Ada that recording it interns, made and announced
+// (Namet::Announce) by Foreign_Source_Search::Announce_Source.
+struct Foreign_Source_Names {
+  std::string_view Folded_File;
+  const std::string* Path = nullptr;
+  std::string Object_File;  // the names of the object and dependency files
+  std::string Dep_File;
+  const std::string* Object_Path = nullptr;  // their paths, in the search's buffers
+  const std::string* Dep_Path = nullptr;
+  // Folded_File, *Path, Object_File, Dep_File, then the paths of the last two in the object
+  // directory.
+  std::array<Namet::Announced_Text, 6> Announced;
+};
+
 // What recording the sources of one language other than Ada needs of the project, taken
 // once for a whole search of its source directories rather than once per source.
 class Foreign_Source_Search {
@@ -341,6 +356,13 @@ class Foreign_Source_Search {
   // reuses, so that the two of one source are at hand together.
   const std::string& Object_Path(std::string_view Name);
   const std::string& Dep_Path(std::string_view Name);
+  // The names of the source Folded_File at Path (as Add_Foreign_Source takes them), made
+  // and announced: valid while Folded_File and Path stay as they are, until the next call.
+  // The six are most often new, each looked up in a names table that a large tree makes
+  // larger than the cache; announced together, and before the source's file is looked at,
+  // their waits for memory overlap each other and the host's call.
+  const Foreign_Source_Names& Announce_Source(std::string_view Folded_File,
+                                              const std::string& Path);
 
  private:
   Language_Index Language_;
@@ -349,6 +371,7 @@ class Foreign_Source_Search {
   std::string Object_Path_;
   std::string Dep_Path_;
   std::size_t Object_Dir_Length_;
+  Foreign_Source_Names Names_;
 };
 
 // Records File as a source of the search's language for Project, with its object and
@@ -364,6 +387,11 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
                         Project_Record& Data, Text_Position Location,
                         Foreign_Source_Search& Search, bool Naming_Exception,
                         std::optional<Types::File_Stamp> Source_Stamp = std::nullopt);
+// The same for the source whose names Search.Announce_Source has just given.
+void Add_Foreign_Source(std::string_view File, const Foreign_Source_Names& Names,
+                        Project_Ref Project, Project_Tables& Tables, Project_Record& Data,
+                        Text_Position Location, Foreign_Source_Search& Search,
+                        bool Naming_Exception, std::optional<Types::File_Stamp> Source_Stamp);
 
 // Looks for the entered source names of Language in the source directories, in
 // naming-exception mode or in listed-sources mode (which reports the names not found and
