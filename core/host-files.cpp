@@ -75,12 +75,23 @@ long Write(int Descriptor, const char* Data, std::size_t Length) {
   return static_cast<long>(written);
 }
 
-Directory_Reader::Directory_Reader(const std::string& Path)
-    : handle_(On_Disk(Path, [](const char* P) { return ::opendir(P); })), path_(Path) {
+Directory_Reader::Directory_Reader(const std::string& Path) : handle_(nullptr), path_(Path) {
+  // A folder opened as written reaches, from its descriptor, each entry that its path and
+  // the entry's name reach: the statuses of its entries asked for while it is read are
+  // taken through it. One found only case-blind is not offered so.
+  if (DIR* as_written = ::opendir(Path.empty() ? "." : Path.c_str())) {
+    handle_ = as_written;
+    Note_Reading_Folder(Path, ::dirfd(as_written));
+    return;
+  }
+  handle_ = On_Disk(Path, [](const char* P) { return ::opendir(P); });
   if (handle_ == nullptr) throw Directory_Error("cannot open directory " + Path);
 }
 
-Directory_Reader::~Directory_Reader() { ::closedir(static_cast<DIR*>(handle_)); }
+Directory_Reader::~Directory_Reader() {
+  Forget_Reading_Folder(::dirfd(static_cast<DIR*>(handle_)));
+  ::closedir(static_cast<DIR*>(handle_));
+}
 
 std::string Directory_Reader::Next() {
   errno = 0;

@@ -62,6 +62,13 @@ void Forget_Lasting_Statuses();
 // know Path as a regular file that is no link.
 std::optional<std::uint64_t> Lasting_Regular_Length(const std::string& Path);
 
+// The folder (absolute, as written, without a final separator) that an open directory
+// reader reads, and that reader's descriptor, so that the status of an entry of the folder
+// asked for while its names are read walks one component from it instead of the whole
+// path. Noted by the reader when it opens the folder as written; forgotten when it goes.
+void Note_Reading_Folder(const std::string& Folder, int Descriptor);
+void Forget_Reading_Folder(int Descriptor);
+
 // The directory that Change_Directory made current, as the machine named it then: nothing
 // else in the program changes it, so it is not asked for again. Empty before the first
 // change, and after Initialize.

@@ -629,12 +629,23 @@ std::pair<std::string_view, std::string_view> Folder_And_Leaf(std::string_view P
   return {Path.substr(0, folder_end), leaf};
 }
 
+// The folder that a directory reader has open now (Note_Reading_Folder); none where its
+// descriptor is -1.
+struct Reading_Folder {
+  std::string Text;
+  int Descriptor = -1;
+};
+Reading_Folder Folder_Being_Read;
+
 // The status of Path (following a last link unless Flags holds AT_SYMLINK_NOFOLLOW), taken
-// through its folder's descriptor where the folder is held open: the same answer as a call
-// with the whole path, while the folders stay where they are.
+// through its folder's descriptor where the folder is held open, or is being read: the same
+// answer as a call with the whole path, while the folders stay where they are.
 int Status_Call(const std::string& Path, struct stat& Info, int Flags) {
   const auto [folder, leaf] = Folder_And_Leaf(Path);
   if (!leaf.empty()) {
+    if (Folder_Being_Read.Descriptor >= 0 && folder == Folder_Being_Read.Text) {
+      return ::fstatat(Folder_Being_Read.Descriptor, leaf.data(), &Info, Flags);
+    }
     const int descriptor = Folder_Descriptor(folder);
     if (descriptor >= 0) {
       // The leaf ends Path, so it ends with Path's own terminating character.
@@ -673,6 +684,19 @@ std::pair<std::string, std::string> Split_Entry(const std::string& Path) {
 
 namespace Internal {
 Leaf_Status Last_Leaf;
+
+void Note_Reading_Folder(const std::string& Folder, int Descriptor) {
+  std::size_t end = Folder.size();
+  while (end > 1 && Folder[end - 1] == '/') --end;
+  // Only an absolute folder other than the root: Status_Call asks by such a folder's text.
+  if (Descriptor < 0 || Folder.empty() || Folder[0] != '/' || end <= 1) return;
+  Folder_Being_Read.Text.assign(Folder, 0, end);
+  Folder_Being_Read.Descriptor = Descriptor;
+}
+
+void Forget_Reading_Folder(int Descriptor) {
+  if (Folder_Being_Read.Descriptor == Descriptor) Folder_Being_Read.Descriptor = -1;
+}
 }  // namespace Internal
 
 // What the listings kept of the directories of Paths say is brought up to date with the

@@ -164,6 +164,58 @@ TEST_F(Normal_Form, AFoldersRealPathIsKeptUntilAProgramRunsAndAFilesOwnEntryIsSe
   EXPECT_EQ(Host::Normalize_Pathname(tree_.Path("moving/sub/none.c")), r + "/other/sub/none.c");
 }
 
+// The statuses of a folder's entries asked for while a directory reader reads the folder
+// are taken from the reader's descriptor: each must be the answer that the whole path
+// gives, for the folder read and for others whose text begins alike or that reach the
+// same files through a link; and once the reader is gone, its descriptor (given to the
+// next file opened) must answer for nothing.
+TEST_F(Normal_Form, EntriesAskedAboutWhileTheirFolderIsReadGetTheWholePathsAnswers) {
+  const std::string& r = root_;
+  tree_.Write_File("real/sub/a.c", "a");
+  tree_.Make_Dir("real/sub/d");
+  std::filesystem::create_symlink(tree_.Path("real/sub/a.c"), tree_.Path("real/sub/l.c"));
+  std::filesystem::create_symlink("nowhere", tree_.Path("real/sub/dangling.c"));
+  tree_.Write_File("real/sub2/b.c", "b");
+  Test_Support::Set_Local_Time(tree_.Path("real/sub/a.c"), 2026, 6, 15, 12, 0, 10);
+  Test_Support::Set_Local_Time(tree_.Path("real/sub2/b.c"), 2026, 6, 15, 12, 0, 30);
+  const struct {
+    std::string path;
+    bool regular;
+    bool directory;
+    int second;  // of the file's time; -1: none
+  } cases[] = {
+      {r + "/real/sub/a.c", true, false, 10},     {r + "/real/sub/d", false, true, -1},
+      {r + "/real/sub/l.c", true, false, 10},     {r + "/real/sub/dangling.c", false, false, -1},
+      {r + "/real/sub/none.c", false, false, -1}, {r + "/real/sub2/b.c", true, false, 30},
+      {r + "/link/sub/a.c", true, false, 10},     {r + "/real/sub//a.c", true, false, 10},
+  };
+  const auto expect_disk_answers = [&cases](const std::string& When) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(When + ": " + c.path);
+      EXPECT_EQ(Host::Is_Regular_File(c.path), c.regular);
+      EXPECT_EQ(Host::Is_Directory(c.path), c.directory);
+      Host::Calendar_Time time{};
+      EXPECT_EQ(Host::Regular_File_Time(c.path, time), c.second >= 0);
+      if (c.second >= 0) {
+        EXPECT_EQ(time.Second, c.second);
+      }
+    }
+  };
+  {
+    Host::Directory_Reader reader(r + "/real/sub/");
+    int entries = 0;
+    for (std::string entry = reader.Next(); !entry.empty(); entry = reader.Next()) {
+      expect_disk_answers("while reading, at " + entry);
+      ++entries;
+    }
+    EXPECT_EQ(entries, 6);  // ".", ".." and the four entries
+  }
+  const int next_file = Host::Open_Input_File(r + "/real/sub2/b.c");
+  ASSERT_GE(next_file, 0);
+  expect_disk_answers("after the reader, beside the next file opened");
+  Host::Close_File(next_file);
+}
+
 // While a Steady_Tree lives, the real paths of directories met and the status of paths
 // are kept: the answers stay those of the disk, the second time too, and a change made
 // after the guard has ended is seen.
