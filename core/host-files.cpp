@@ -79,7 +79,11 @@ Directory_Reader::Directory_Reader(const std::string& Path) : handle_(nullptr), 
   // A folder opened as written reaches, from its descriptor, each entry that its path and
   // the entry's name reach: the statuses of its entries asked for while it is read are
   // taken through it. One found only case-blind is not offered so.
-  if (DIR* as_written = ::opendir(Path.empty() ? "." : Path.c_str())) {
+  const int below_held = Open_Below_Held_Folder(Path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* as_written = below_held >= 0 ? ::fdopendir(below_held) : nullptr;
+  if (as_written == nullptr && below_held >= 0) ::close(below_held);
+  if (as_written == nullptr) as_written = ::opendir(Path.empty() ? "." : Path.c_str());
+  if (as_written != nullptr) {
     handle_ = as_written;
     Note_Reading_Folder(Path, ::dirfd(as_written));
     return;
@@ -102,6 +106,8 @@ std::string Directory_Reader::Next() {
 }
 
 int Open_Input_File(const std::string& Path) {
+  const int below_held = Open_Below_Held_Folder(Path, O_RDONLY);
+  if (below_held >= 0) return below_held;
   return On_Disk(Path, [](const char* P) { return ::open(P, O_RDONLY); });
 }
 

@@ -270,8 +270,10 @@ class Directory_Handle {
 };
 
 Directory_Handle Open_Directory(const std::string& Directory) {
-  return Directory_Handle(::open(Directory.empty() ? "." : Directory.c_str(),
-                                 O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC));
+  constexpr int flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
+  const int descriptor = Internal::Open_Below_Held_Folder(Directory, flags);
+  if (descriptor >= 0) return Directory_Handle(descriptor);
+  return Directory_Handle(::open(Directory.empty() ? "." : Directory.c_str(), flags));
 }
 
 // The state of Directory. Opened, when given, asks for the directory to be opened where its
@@ -655,6 +657,38 @@ int Status_Call(const std::string& Path, struct stat& Info, int Flags) {
   return ::fstatat(AT_FDCWD, Path.c_str(), &Info, Flags);
 }
 
+// The descriptor of a folder above the absolute Path that is held open or being read, its
+// parent or its parent's parent, with Rest set to the part of Path below that folder; -1
+// where neither is. A look-up from that descriptor of Rest reaches what one of the whole
+// path reaches, as a status through a held folder does, and walks fewer components.
+int Held_Ancestor(std::string_view Path, std::string_view& Rest) {
+  if (Path.size() < 2 || Path[0] != '/') return -1;
+  std::size_t cut = Path.size();
+  while (cut > 1 && Path[cut - 1] == '/') --cut;  // a directory's own final separators
+  for (int level = 0; level < 2; ++level) {
+    const std::size_t slash = Path.rfind('/', cut - 1);
+    if (slash == std::string_view::npos) return -1;
+    std::size_t folder_end = slash;
+    while (folder_end > 1 && Path[folder_end - 1] == '/') --folder_end;
+    if (folder_end <= 1) return -1;
+    const std::string_view folder = Path.substr(0, folder_end);
+    int descriptor = -1;
+    if (Folder_Being_Read.Descriptor >= 0 && folder == Folder_Being_Read.Text) {
+      descriptor = Folder_Being_Read.Descriptor;
+    } else if (!Folders.empty()) {
+      if (const std::uint32_t* place = Folder_Index.Find(folder, Text_Hash::Of(folder))) {
+        descriptor = Folders[*place].Descriptor;
+      }
+    }
+    if (descriptor >= 0) {
+      Rest = Path.substr(slash + 1);
+      return descriptor;
+    }
+    cut = folder_end;
+  }
+  return -1;
+}
+
 // The real path of the absolute Folder, kept; null when it has none.
 const std::string* Folder_Real_Path(std::string_view Folder) {
   Kept_Folder& kept = Folder_Of(Folder);
@@ -684,6 +718,14 @@ std::pair<std::string, std::string> Split_Entry(const std::string& Path) {
 
 namespace Internal {
 Leaf_Status Last_Leaf;
+
+int Open_Below_Held_Folder(const std::string& Path, int Flags) {
+  std::string_view rest;
+  const int folder = Held_Ancestor(Path, rest);
+  if (folder < 0) return -1;
+  // The rest ends Path, so it ends with Path's own terminating character.
+  return ::openat(folder, rest.data(), Flags);
+}
 
 void Note_Reading_Folder(const std::string& Folder, int Descriptor) {
   std::size_t end = Folder.size();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -214,6 +215,44 @@ TEST_F(Normal_Form, EntriesAskedAboutWhileTheirFolderIsReadGetTheWholePathsAnswe
   ASSERT_GE(next_file, 0);
   expect_disk_answers("after the reader, beside the next file opened");
   Host::Close_File(next_file);
+}
+
+// A file or directory opened below a folder held open is opened from the folder's
+// descriptor: it must be the entry that the whole path names, one level down or two, with
+// ".." in the rest of the path, and a name the folder lacks must still be found case-blind.
+TEST_F(Normal_Form, FilesBelowAHeldFolderAreTheOnesTheirWholePathsName) {
+  const std::string& r = root_;
+  tree_.Write_File("real/f.vok", "top");
+  tree_.Write_File("real/a/f.vok", "a");
+  tree_.Write_File("real/a/b/f.vok", "b");
+  tree_.Write_File("real/a/b/Mixed.vok", "mixed");
+  // Statuses of many entries of real: it is then held open.
+  for (int k = 0; k < 20; ++k) Host::Is_Regular_File(r + "/real/none" + std::to_string(k));
+  const auto text_of = [](const std::string& Path) {
+    const int file = Host::Open_Input_File(Path);
+    if (file < 0) return std::string("(cannot open)");
+    char text[16];
+    const ssize_t got = ::read(file, text, sizeof text);
+    Host::Close_File(file);
+    return got < 0 ? std::string("(cannot read)") : std::string(text, static_cast<std::size_t>(got));
+  };
+  const std::pair<std::string, std::string> cases[] = {
+      {"/real/f.vok", "top"},           {"/real/a/f.vok", "a"},
+      {"/real/a/b/f.vok", "b"},         {"/real/a/../f.vok", "top"},
+      {"/real/a/b/../f.vok", "a"},      {"/real/a/b/mixed.vok", "mixed"},
+      {"/real/a/none.vok", "(cannot open)"},
+  };
+  for (const auto& [path, text] : cases) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(text_of(r + path), text);
+  }
+  Host::Directory_Reader reader(r + "/real/a/b/");
+  std::vector<std::string> entries;
+  for (std::string entry = reader.Next(); !entry.empty(); entry = reader.Next()) {
+    if (entry != "." && entry != "..") entries.push_back(entry);
+  }
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"Mixed.vok", "f.vok"}));
 }
 
 // While a Steady_Tree lives, the real paths of directories met and the status of paths
