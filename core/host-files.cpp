@@ -75,34 +75,57 @@ long Write(int Descriptor, const char* Data, std::size_t Length) {
   return static_cast<long>(written);
 }
 
+namespace {
+
+// What a directory reader holds: the open directory and the block of entries read last,
+// handed out one at a time. The entries are read with the machine's own call, so that an
+// open directory needs no look at its status, as the C library's reader takes.
+struct Open_Folder {
+  int Descriptor = -1;
+  long Got = 0;  // bytes of the block read
+  long At = 0;   // where the next entry of the block starts
+  alignas(dirent64) char Block[32768];
+};
+
+}  // namespace
+
 Directory_Reader::Directory_Reader(const std::string& Path) : handle_(nullptr), path_(Path) {
+  constexpr int flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
   // A folder opened as written reaches, from its descriptor, each entry that its path and
   // the entry's name reach: the statuses of its entries asked for while it is read are
   // taken through it. One found only case-blind is not offered so.
-  const int below_held = Open_Below_Held_Folder(Path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* as_written = below_held >= 0 ? ::fdopendir(below_held) : nullptr;
-  if (as_written == nullptr && below_held >= 0) ::close(below_held);
-  if (as_written == nullptr) as_written = ::opendir(Path.empty() ? "." : Path.c_str());
-  if (as_written != nullptr) {
-    handle_ = as_written;
-    Note_Reading_Folder(Path, ::dirfd(as_written));
-    return;
+  int descriptor = Open_Below_Held_Folder(Path, flags);
+  if (descriptor < 0) descriptor = ::open(Path.empty() ? "." : Path.c_str(), flags);
+  if (descriptor >= 0) {
+    Note_Reading_Folder(Path, descriptor);
+  } else {
+    descriptor = On_Disk(Path, [](const char* P) { return ::open(P, flags); });
+    if (descriptor < 0) throw Directory_Error("cannot open directory " + Path);
   }
-  handle_ = On_Disk(Path, [](const char* P) { return ::opendir(P); });
-  if (handle_ == nullptr) throw Directory_Error("cannot open directory " + Path);
+  auto* folder = new Open_Folder;
+  folder->Descriptor = descriptor;
+  handle_ = folder;
 }
 
 Directory_Reader::~Directory_Reader() {
-  Forget_Reading_Folder(::dirfd(static_cast<DIR*>(handle_)));
-  ::closedir(static_cast<DIR*>(handle_));
+  auto* folder = static_cast<Open_Folder*>(handle_);
+  Forget_Reading_Folder(folder->Descriptor);
+  ::close(folder->Descriptor);
+  delete folder;
 }
 
 std::string Directory_Reader::Next() {
-  errno = 0;
-  const dirent* entry = ::readdir(static_cast<DIR*>(handle_));
-  if (entry != nullptr) return entry->d_name;
-  if (errno != 0) throw Directory_Error("cannot read directory " + path_);
-  return {};
+  auto* folder = static_cast<Open_Folder*>(handle_);
+  if (folder->At >= folder->Got) {
+    const ssize_t got = ::getdents64(folder->Descriptor, folder->Block, sizeof folder->Block);
+    if (got < 0) throw Directory_Error("cannot read directory " + path_);
+    folder->Got = got;
+    folder->At = 0;
+    if (got == 0) return {};
+  }
+  const auto* entry = reinterpret_cast<const dirent64*>(folder->Block + folder->At);
+  folder->At += entry->d_reclen;
+  return entry->d_name;
 }
 
 int Open_Input_File(const std::string& Path) {

@@ -276,6 +276,30 @@ Directory_Handle Open_Directory(const std::string& Directory) {
   return Directory_Handle(::open(Directory.empty() ? "." : Directory.c_str(), flags));
 }
 
+// Directory (absolute, with its final separators) opened without following a link that its
+// last component would be; not open where that component is a link, is "." or "..", or the
+// directory cannot be opened so. An open that succeeds shows the entry to be no link.
+Directory_Handle Open_Directory_No_Link(const std::string& Directory) {
+  std::size_t end = Directory.size();
+  while (end > 1 && Directory[end - 1] == '/') --end;
+  const std::size_t slash = Directory.rfind('/', end - 1);
+  if (Directory.empty() || Directory[0] != '/' || end <= 1 || slash == std::string::npos) {
+    return {};
+  }
+  const std::string_view last(Directory.data() + slash + 1, end - slash - 1);
+  if (last.empty() || last == "." || last == "..") return {};
+  // Without the final separators, which would make the last link be followed.
+  const std::string entry = Directory.substr(0, end);
+  constexpr int flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
+  const int descriptor = Internal::Open_Below_Held_Folder(entry, flags);
+  return Directory_Handle(descriptor >= 0 ? descriptor : ::open(entry.c_str(), flags));
+}
+
+// Keeps Info, the status of the directory Directory (absolute, with its final separators)
+// whose own entry was just found to be no link, as the status of that entry, unless one is
+// kept already.
+void Keep_No_Link_Directory(const std::string& Directory, const struct stat& Info);
+
 // The state of Directory. Opened, when given, asks for the directory to be opened where its
 // state is not known yet while the tree is steady: such a directory has most often not been
 // listed either, and the state taken from the open directory spares the listing read next
@@ -290,9 +314,20 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
     }
   }
   struct stat info;
-  Directory_Handle handle = Opened != nullptr && Steady_Depth > 0 ? Open_Directory(Directory)
-                                                                  : Directory_Handle();
-  if (handle.Is_Open() && ::fstat(handle.Descriptor(), &info) != 0) handle.Close();
+  bool no_link = false;
+  Directory_Handle handle;
+  if (Opened != nullptr && Steady_Depth > 0) {
+    handle = Open_Directory_No_Link(Directory);
+    no_link = handle.Is_Open();
+    if (!no_link) handle = Open_Directory(Directory);
+  }
+  if (handle.Is_Open() && ::fstat(handle.Descriptor(), &info) != 0) {
+    handle.Close();
+    no_link = false;
+  }
+  // The directory's own entry is then known to be no link, with the status that a look at
+  // the entry would give: the resolution of links asks no more about it.
+  if (no_link) Keep_No_Link_Directory(Directory, info);
   if (!handle.Is_Open() && ::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) {
     return false;
   }
@@ -659,7 +694,7 @@ int Status_Call(const std::string& Path, struct stat& Info, int Flags) {
 
 // The descriptor of a folder above the absolute Path that is held open or being read, its
 // parent or its parent's parent, with Rest set to the part of Path below that folder; -1
-// where neither is. A look-up from that descriptor of Rest reaches what one of the whole
+// where neither is. The parent is held once it has been used often enough. A look-up from that descriptor of Rest reaches what one of the whole
 // path reaches, as a status through a held folder does, and walks fewer components.
 int Held_Ancestor(std::string_view Path, std::string_view& Rest) {
   if (Path.size() < 2 || Path[0] != '/') return -1;
@@ -675,6 +710,10 @@ int Held_Ancestor(std::string_view Path, std::string_view& Rest) {
     int descriptor = -1;
     if (Folder_Being_Read.Descriptor >= 0 && folder == Folder_Being_Read.Text) {
       descriptor = Folder_Being_Read.Descriptor;
+    } else if (level == 0) {
+      // An open counts as a use of the folder it is in, as a status does: a folder whose
+      // entries are opened one after another (the folders of many projects) is held.
+      descriptor = Folder_Descriptor(folder);
     } else if (!Folders.empty()) {
       if (const std::uint32_t* place = Folder_Index.Find(folder, Text_Hash::Of(folder))) {
         descriptor = Folders[*place].Descriptor;
@@ -917,6 +956,16 @@ void Keep_Status(std::string_view Path, std::uint64_t Hash, const Entry_Status& 
                  int Error, bool Found, bool No_Link) {
   Steady_Statuses.Keep(Path, Hash, Kept_Status::Of(Status, Error, Found, No_Link));
   if (Found && Status.Kind == Entry_Kind::DIRECTORY) Last_Unlisted_Directory.clear();
+}
+
+void Keep_No_Link_Directory(const std::string& Directory, const struct stat& Info) {
+  std::size_t end = Directory.size();
+  while (end > 1 && Directory[end - 1] == '/') --end;
+  const std::string_view entry(Directory.data(), end);
+  const std::uint64_t hash = Text_Hash::Of(entry);
+  if (Steady_Statuses.Find(entry, hash) == nullptr) {
+    Keep_Status(entry, hash, Status_Of(Info), 0, true, true);
+  }
 }
 
 // After the last steady tree, until the program or a program it runs may change the file

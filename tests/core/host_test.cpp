@@ -255,6 +255,44 @@ TEST_F(Normal_Form, FilesBelowAHeldFolderAreTheOnesTheirWholePathsName) {
   EXPECT_EQ(entries, (std::vector<std::string>{"Mixed.vok", "f.vok"}));
 }
 
+// A directory listed while the tree is steady is opened without following a last link: a
+// directory reached so is known to be no link, one reached through a link is not, and the
+// links are resolved all the same.
+TEST_F(Normal_Form, ADirectoryListedThroughALinkIsStillResolved) {
+  const std::string& r = root_;
+  tree_.Write_File("real/sub/a.c", "a");
+  const Host::Steady_Tree steady;
+  // Each reads the listing of the directory that the path names.
+  EXPECT_FALSE(Host::Is_Regular_File(r + "/up_link/none.c"));  // a link to real/sub
+  EXPECT_FALSE(Host::Is_Regular_File(r + "/link/sub/none.c"));  // sub, below a link
+  EXPECT_FALSE(Host::Is_Regular_File(r + "/real/sub/none.c"));
+  EXPECT_EQ(Host::Normalize_Pathname(r + "/up_link/a.c"), r + "/real/sub/a.c");
+  EXPECT_EQ(Host::Normalize_Pathname(r + "/link/sub/a.c"), r + "/real/sub/a.c");
+  EXPECT_EQ(Host::Normalize_Pathname(r + "/real/sub/a.c"), r + "/real/sub/a.c");
+  EXPECT_TRUE(Host::Is_Directory(r + "/up_link"));
+  EXPECT_TRUE(Host::Is_Directory(r + "/real/sub"));
+}
+
+// A directory reader hands out every entry once, however many blocks of the machine's
+// reads the entries take.
+TEST_F(Normal_Form, ADirectoryReaderReadsEveryEntryOfALargeDirectory) {
+  tree_.Make_Dir("many");
+  const std::string long_part(60, 'x');
+  constexpr int count = 1500;  // about 100 KB of entries: several reads
+  for (int k = 0; k < count; ++k) {
+    tree_.Write_File("many/" + long_part + std::to_string(k) + ".c", "");
+  }
+  Host::Directory_Reader reader(tree_.Path("many"));
+  std::vector<std::string> names;
+  for (std::string entry = reader.Next(); !entry.empty(); entry = reader.Next()) {
+    if (entry != "." && entry != "..") names.push_back(entry);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names.size(), static_cast<std::size_t>(count));
+  EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end());
+  EXPECT_TRUE(reader.Next().empty());  // and stays at its end
+}
+
 // While a Steady_Tree lives, the real paths of directories met and the status of paths
 // are kept: the answers stay those of the disk, the second time too, and a change made
 // after the guard has ended is seen.
