@@ -84,7 +84,7 @@ struct Open_Folder {
   int Descriptor = -1;
   long Got = 0;  // bytes of the block read
   long At = 0;   // where the next entry of the block starts
-  alignas(dirent64) char Block[32768];
+  alignas(dirent64) char Block[Directory_Block_Size];
 };
 
 }  // namespace
@@ -128,16 +128,11 @@ std::string Directory_Reader::Next() {
   return entry->d_name;
 }
 
-int Open_Input_File(const std::string& Path) {
-  const int below_held = Open_Below_Held_Folder(Path, O_RDONLY);
-  if (below_held >= 0) return below_held;
-  return On_Disk(Path, [](const char* P) { return ::open(P, O_RDONLY); });
-}
+int Open_Input_File(const std::string& Path) { return Open_On_Disk(Path, O_RDONLY); }
 
 int Open_Regular_File(const std::string& Path, std::uint64_t& Length) {
   // Without waiting, which a regular file never does anyway; the descriptor is kept so.
-  const int descriptor =
-      On_Disk(Path, [](const char* P) { return ::open(P, O_RDONLY | O_NONBLOCK | O_NOCTTY); });
+  const int descriptor = Open_On_Disk(Path, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (descriptor < 0) return -1;
   // A file that the project check found regular, with nothing changed since that the
   // program knows of, needs no second look at what it is.

@@ -67,12 +67,19 @@ std::optional<std::uint64_t> Lasting_Regular_Length(const std::string& Path);
 // asked for while its names are read walks one component from it instead of the whole
 // path. Noted by the reader when it opens the folder as written; forgotten when it goes.
 void Note_Reading_Folder(const std::string& Folder, int Descriptor);
+void Forget_Reading_Folder(int Descriptor);
 
 // Path opened with Flags from the descriptor of a folder above it that is held open or being
 // read (its parent or the parent's parent), walking only the components below that folder;
 // -1 where no such folder is, or the open fails, and then the caller opens Path as before.
 int Open_Below_Held_Folder(const std::string& Path, int Flags);
-void Forget_Reading_Folder(int Descriptor);
+
+// Path opened with Flags from a folder above it held open (Open_Below_Held_Folder), else as
+// written, else as the case-blind rule finds it (On_Disk).
+int Open_On_Disk(const std::string& Path, int Flags);
+
+// The bytes of a directory's entries read at once, as the C library reads them.
+inline constexpr std::size_t Directory_Block_Size = 32768;
 
 // The directory that Change_Directory made current, as the machine named it then: nothing
 // else in the program changes it, so it is not asked for again. Empty before the first

@@ -252,7 +252,7 @@ class Directory_Handle {
   // read ends the entries.
   template <typename Taker>
   void For_Each_Name(Taker Take) const {
-    alignas(dirent64) char block[Directory_Block];
+    alignas(dirent64) char block[Directory_Block_Size];
     for (;;) {
       const ssize_t got = ::getdents64(descriptor_, block, sizeof block);
       if (got <= 0) return;
@@ -265,7 +265,6 @@ class Directory_Handle {
   }
 
  private:
-  static constexpr std::size_t Directory_Block = 32768;  // what the C library reads at once
   int descriptor_ = -1;
 };
 
@@ -277,9 +276,10 @@ Directory_Handle Open_Directory(const std::string& Directory) {
 }
 
 // Directory (absolute, with its final separators) opened without following a link that its
-// last component would be; not open where that component is a link, is "." or "..", or the
-// directory cannot be opened so. An open that succeeds shows the entry to be no link.
-Directory_Handle Open_Directory_No_Link(const std::string& Directory) {
+// last component would be, with Entry set to its text without the final separators; not
+// open where that component is a link, is "." or "..", or the directory cannot be opened
+// so. An open that succeeds shows the entry to be no link.
+Directory_Handle Open_Directory_No_Link(const std::string& Directory, std::string& Entry) {
   std::size_t end = Directory.size();
   while (end > 1 && Directory[end - 1] == '/') --end;
   const std::size_t slash = Directory.rfind('/', end - 1);
@@ -289,16 +289,15 @@ Directory_Handle Open_Directory_No_Link(const std::string& Directory) {
   const std::string_view last(Directory.data() + slash + 1, end - slash - 1);
   if (last.empty() || last == "." || last == "..") return {};
   // Without the final separators, which would make the last link be followed.
-  const std::string entry = Directory.substr(0, end);
+  Entry.assign(Directory, 0, end);
   constexpr int flags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW;
-  const int descriptor = Internal::Open_Below_Held_Folder(entry, flags);
-  return Directory_Handle(descriptor >= 0 ? descriptor : ::open(entry.c_str(), flags));
+  const int descriptor = Internal::Open_Below_Held_Folder(Entry, flags);
+  return Directory_Handle(descriptor >= 0 ? descriptor : ::open(Entry.c_str(), flags));
 }
 
-// Keeps Info, the status of the directory Directory (absolute, with its final separators)
-// whose own entry was just found to be no link, as the status of that entry, unless one is
-// kept already.
-void Keep_No_Link_Directory(const std::string& Directory, const struct stat& Info);
+// Keeps Info as the status of Entry, a directory's entry just found to be no link, unless
+// one is kept already.
+void Keep_No_Link_Directory(std::string_view Entry, const struct stat& Info);
 
 // The state of Directory. Opened, when given, asks for the directory to be opened where its
 // state is not known yet while the tree is steady: such a directory has most often not been
@@ -315,9 +314,10 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
   }
   struct stat info;
   bool no_link = false;
+  std::string entry;
   Directory_Handle handle;
   if (Opened != nullptr && Steady_Depth > 0) {
-    handle = Open_Directory_No_Link(Directory);
+    handle = Open_Directory_No_Link(Directory, entry);
     no_link = handle.Is_Open();
     if (!no_link) handle = Open_Directory(Directory);
   }
@@ -327,7 +327,7 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
   }
   // The directory's own entry is then known to be no link, with the status that a look at
   // the entry would give: the resolution of links asks no more about it.
-  if (no_link) Keep_No_Link_Directory(Directory, info);
+  if (no_link) Keep_No_Link_Directory(entry, info);
   if (!handle.Is_Open() && ::stat(Directory.empty() ? "." : Directory.c_str(), &info) != 0) {
     return false;
   }
@@ -674,16 +674,21 @@ struct Reading_Folder {
 };
 Reading_Folder Folder_Being_Read;
 
+// The descriptor of the absolute Folder where a directory reader has it open; -1 otherwise.
+int Reading_Descriptor(std::string_view Folder) {
+  return Folder_Being_Read.Descriptor >= 0 && Folder == Folder_Being_Read.Text
+             ? Folder_Being_Read.Descriptor
+             : -1;
+}
+
 // The status of Path (following a last link unless Flags holds AT_SYMLINK_NOFOLLOW), taken
 // through its folder's descriptor where the folder is held open, or is being read: the same
 // answer as a call with the whole path, while the folders stay where they are.
 int Status_Call(const std::string& Path, struct stat& Info, int Flags) {
   const auto [folder, leaf] = Folder_And_Leaf(Path);
   if (!leaf.empty()) {
-    if (Folder_Being_Read.Descriptor >= 0 && folder == Folder_Being_Read.Text) {
-      return ::fstatat(Folder_Being_Read.Descriptor, leaf.data(), &Info, Flags);
-    }
-    const int descriptor = Folder_Descriptor(folder);
+    int descriptor = Reading_Descriptor(folder);
+    if (descriptor < 0) descriptor = Folder_Descriptor(folder);
     if (descriptor >= 0) {
       // The leaf ends Path, so it ends with Path's own terminating character.
       return ::fstatat(descriptor, leaf.data(), &Info, Flags);
@@ -694,8 +699,11 @@ int Status_Call(const std::string& Path, struct stat& Info, int Flags) {
 
 // The descriptor of a folder above the absolute Path that is held open or being read, its
 // parent or its parent's parent, with Rest set to the part of Path below that folder; -1
-// where neither is. The parent is held once it has been used often enough. A look-up from that descriptor of Rest reaches what one of the whole
-// path reaches, as a status through a held folder does, and walks fewer components.
+// where neither is. A look-up from that descriptor of Rest reaches what one of the whole
+// path reaches, as a status through a held folder does, and walks fewer components. The
+// parent counts the look-up as a use, as a status does, and is held once it has been used
+// often enough: a folder whose entries are opened one after another (the folders of many
+// projects) then is.
 int Held_Ancestor(std::string_view Path, std::string_view& Rest) {
   if (Path.size() < 2 || Path[0] != '/') return -1;
   std::size_t cut = Path.size();
@@ -707,14 +715,10 @@ int Held_Ancestor(std::string_view Path, std::string_view& Rest) {
     while (folder_end > 1 && Path[folder_end - 1] == '/') --folder_end;
     if (folder_end <= 1) return -1;
     const std::string_view folder = Path.substr(0, folder_end);
-    int descriptor = -1;
-    if (Folder_Being_Read.Descriptor >= 0 && folder == Folder_Being_Read.Text) {
-      descriptor = Folder_Being_Read.Descriptor;
-    } else if (level == 0) {
-      // An open counts as a use of the folder it is in, as a status does: a folder whose
-      // entries are opened one after another (the folders of many projects) is held.
+    int descriptor = Reading_Descriptor(folder);
+    if (descriptor < 0 && level == 0) {
       descriptor = Folder_Descriptor(folder);
-    } else if (!Folders.empty()) {
+    } else if (descriptor < 0 && !Folders.empty()) {
       if (const std::uint32_t* place = Folder_Index.Find(folder, Text_Hash::Of(folder))) {
         descriptor = Folders[*place].Descriptor;
       }
@@ -764,6 +768,12 @@ int Open_Below_Held_Folder(const std::string& Path, int Flags) {
   if (folder < 0) return -1;
   // The rest ends Path, so it ends with Path's own terminating character.
   return ::openat(folder, rest.data(), Flags);
+}
+
+int Open_On_Disk(const std::string& Path, int Flags) {
+  const int below_held = Open_Below_Held_Folder(Path, Flags);
+  if (below_held >= 0) return below_held;
+  return On_Disk(Path, [Flags](const char* P) { return ::open(P, Flags); });
 }
 
 void Note_Reading_Folder(const std::string& Folder, int Descriptor) {
@@ -958,13 +968,10 @@ void Keep_Status(std::string_view Path, std::uint64_t Hash, const Entry_Status& 
   if (Found && Status.Kind == Entry_Kind::DIRECTORY) Last_Unlisted_Directory.clear();
 }
 
-void Keep_No_Link_Directory(const std::string& Directory, const struct stat& Info) {
-  std::size_t end = Directory.size();
-  while (end > 1 && Directory[end - 1] == '/') --end;
-  const std::string_view entry(Directory.data(), end);
-  const std::uint64_t hash = Text_Hash::Of(entry);
-  if (Steady_Statuses.Find(entry, hash) == nullptr) {
-    Keep_Status(entry, hash, Status_Of(Info), 0, true, true);
+void Keep_No_Link_Directory(std::string_view Entry, const struct stat& Info) {
+  const std::uint64_t hash = Text_Hash::Of(Entry);
+  if (Steady_Statuses.Find(Entry, hash) == nullptr) {
+    Keep_Status(Entry, hash, Status_Of(Info), 0, true, true);
   }
 }
 
