@@ -244,7 +244,6 @@ void Add_Foreign_Source(std::string_view File, std::string_view Folded_File,
                         Project_Record& Data, Text_Position Location,
                         Foreign_Source_Search& Search, bool Naming_Exception,
                         std::optional<Types::File_Stamp> Source_Stamp) {
-  if (!Naming_Exception && !Has_Source_Suffix(Folded_File, Search.Suffix())) return;
   Add_Foreign_Source(File, Search.Announce_Source(Folded_File, Path), Project, Tables, Data,
                      Location, Search, Naming_Exception, Source_Stamp);
 }
