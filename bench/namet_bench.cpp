@@ -41,6 +41,7 @@ void Report(const char* Label, double Value, const char* Unit) {
 
 // Finding the k-th entry of a chain takes k probes.
 double Average_Probes() {
+  Namet::Link_Chains();
   double probes = 0;
   double entries = 0;
   for (Namet::Name_Ref head : Namet::Name_Hash_Buckets) {

@@ -27,9 +27,10 @@ unsigned Code_At(const char* Chars, int K) { return static_cast<unsigned char>(C
 
 // The weighted sums of the bucket hash. Short names weigh every character; longer ones
 // only twelve of them (six odd positions from the front, six even ones from the back), so
-// that the cost of hashing stays flat however long a path grows.
-unsigned Weighted_Sum(const char* B, int L) {
-  auto b = [B](int K) { return Code_At(B, K); };
+// that the cost of hashing stays flat however long a path grows. The characters are
+// counted from 1, the first at Text[0].
+unsigned Weighted_Sum(const char* Text, int L) {
+  auto b = [Text](int K) { return Code_At(Text, K - 1); };
   switch (L) {
     case 0: return 0;
     case 1: return b(1);
@@ -147,6 +148,13 @@ std::array<Name_Ref, Hash_Bucket_Count> Chain_Tails;
 std::vector<std::uint16_t> Used_Buckets;
 bool Every_Bucket_Written = true;
 
+// The chains wait for their names: an interned entry is linked into its chain only when
+// something reads the chains (the tree file, the statistics, a saving of names), and then
+// every entry after Linked_Last is linked in the order the entries were made, which is the
+// order that linking each at once would have given. Entries up to Linked_Last are where
+// they belong: in their chain, or in none (the one-character names, Enter_Unique's).
+Name_Ref Linked_Last = Null_Name_Ref;
+
 // What Setup left: its last entry and character, none before the first Setup; and whether
 // an entry outside the index was made since.
 Name_Ref Setup_Last_Entry = Null_Name_Ref;
@@ -175,6 +183,31 @@ Index_Hash Exact_Hash(std::string_view Text) {
 }
 
 void Reset_Index() { Index.Reset(); }
+
+// The bucket of the interned text Text, of other than one character.
+int Bucket_Of(std::string_view Text) {
+  return static_cast<int>(Weighted_Sum(Text.data(), static_cast<int>(Text.size())) & Hash_Mask);
+}
+
+// Links every entry made since Linked_Last into its chain: new names go to the end of the
+// chain, so that the names entered first (the predefined names and reserved words) come
+// first.
+void Link_Pending_Chains() {
+  const Name_Ref last = Name_Entries.Last_Index();
+  for (Name_Ref added = Linked_Last + 1; added <= last; ++added) {
+    const Name_Table_Entry& entry = Name_Entries[added];
+    const int bucket =
+        Bucket_Of(std::string_view(Chars_Of(entry), static_cast<std::size_t>(entry.Length)));
+    if (Chain_Tails[bucket] == Null_Name_Ref) {
+      Name_Hash_Buckets[bucket] = added;
+      Used_Buckets.push_back(static_cast<std::uint16_t>(bucket));
+    } else {
+      Name_Entries[Chain_Tails[bucket]].Chain_Next = added;
+    }
+    Chain_Tails[bucket] = added;
+  }
+  Linked_Last = last;
+}
 
 // The slot that holds Text, or the free slot where it would go.
 Index_Slot& Slot_For(std::string_view Text, Index_Hash Hash) {
@@ -220,6 +253,7 @@ void Check_Restored_Entries() {
 void Rebuild_Index_From_Chains() {
   Reset_Index();
   Every_Bucket_Written = true;
+  Linked_Last = Name_Entries.Last_Index();
   Chain_Tails.fill(Null_Name_Ref);
   std::int64_t steps = 0;
   const std::int64_t limit = std::int64_t{Name_Entries.Last_Index()} - First_Name_Ref + 1;
@@ -506,6 +540,7 @@ void Initialize() {
   Setup_Last_Entry = Null_Name_Ref;
   Setup_Chars_Last = -2;
   Clear_Chains();
+  Linked_Last = Name_Entries.Last_Index();
   Reset_Index();
   Name_Work_Buffer.Length = 0;
 }
@@ -518,6 +553,7 @@ void Setup() {
   }
   Setup_Last_Entry = Name_Entries.Last_Index();
   Setup_Chars_Last = Name_Chars.Last_Index();
+  Linked_Last = Setup_Last_Entry;
   Unique_Entered = false;
   // The one-character names are in no chain and not in the index, which Initialize left
   // empty.
@@ -525,7 +561,7 @@ void Setup() {
 
 int Hash_Buffer() {
   const int l = Name_Work_Buffer.Length;
-  const unsigned sum = Weighted_Sum(Name_Work_Buffer.Chars.data(), l);
+  const unsigned sum = Weighted_Sum(Name_Work_Buffer.Chars.data() + 1, l);
   return l == 1 ? static_cast<int>(sum) : static_cast<int>(sum & Hash_Mask);
 }
 
@@ -538,17 +574,7 @@ Name_Ref Intern_Hashed_Buffer(Index_Hash Whole_Hash) {
   Index_Slot& slot = Slot_For(text, exact_hash);
   if (!Is_Free(slot)) return slot.Name;
 
-  const int bucket = Hash_Buffer();
   const Name_Ref added = Append_Entry(text);
-  // New names go to the end of the chain, so that the names entered first (the predefined
-  // names and reserved words, looked up most often) are found first.
-  if (Chain_Tails[bucket] == Null_Name_Ref) {
-    Name_Hash_Buckets[bucket] = added;
-    Used_Buckets.push_back(static_cast<std::uint16_t>(bucket));
-  } else {
-    Name_Entries[Chain_Tails[bucket]].Chain_Next = added;
-  }
-  Chain_Tails[bucket] = added;
   Add_To_Index(slot, exact_hash, added);
   return added;
 }
@@ -567,10 +593,16 @@ Name_Ref Intern_Buffer() {
 
 Name_Ref Enter_Unique() {
   Unique_Entered = true;
-  return Append_Entry(Name_Work_Buffer.Text());
+  Link_Pending_Chains();
+  const Name_Ref added = Append_Entry(Name_Work_Buffer.Text());
+  Linked_Last = added;  // in no chain
+  return added;
 }
 
+void Link_Chains() { Link_Pending_Chains(); }
+
 std::optional<Saved_Names> Save_Names_Since_Setup() {
+  Link_Pending_Chains();
   if (Setup_Last_Entry == Null_Name_Ref || Unique_Entered || Every_Bucket_Written ||
       Index.Slot_Count() != Index_Initial_Slots) {
     return std::nullopt;
@@ -621,6 +653,7 @@ bool Restore_Names(const Saved_Names& Saved) {
     Types::Internal_Check(Index.Put_At(slot.Position, {slot.Hash, slot.Name}),
                           "a saved slot of the names index does not fit back");
   }
+  Linked_Last = Name_Entries.Last_Index();
   Name_Work_Buffer.Set(Saved.Buffer_Text);
   return true;
 }
@@ -806,6 +839,7 @@ void Unlock() {
 }
 
 void Tree_Write() {
+  Link_Pending_Chains();
   Name_Chars.Store_In_Tree();
   Name_Entries.Store_In_Tree();
   Tree_IO::Put_Block(Name_Hash_Buckets.data(), static_cast<std::int32_t>(sizeof Name_Hash_Buckets));
@@ -828,6 +862,7 @@ void Tree_Read() {
 
 void Write_Hash_Statistics() {
   if (!Debug_Switches::Flag('h')) return;
+  Link_Pending_Chains();
   std::array<std::int64_t, Longest_Counted_Chain + 1> chains_of_length{};
   std::int64_t probes = 0;
   std::int64_t entries = 0;

@@ -52,8 +52,12 @@ inline Name_Buffer Name_Work_Buffer;
 // followed by a NUL.
 extern Table::Instance<Name_Table_Entry> Name_Entries;
 extern Table::Instance<char> Name_Chars;
-// The heads of the hash chains, Null_Name_Ref for an empty bucket.
+// The heads of the hash chains, Null_Name_Ref for an empty bucket. The chains (these heads
+// and each entry's Chain_Next) take in the names interned since they were last read only
+// at Link_Chains, which the tree file, the statistics and Save_Names_Since_Setup call.
 extern std::array<Name_Ref, Hash_Bucket_Count> Name_Hash_Buckets;
+// Links every name interned since the last time into its chain.
+void Link_Chains();
 
 // The unit's start-up: empties both tables.
 void Initialize();

@@ -90,6 +90,7 @@ TEST_F(Names, EmptyTextIsEnteredOnceInBucketZero) {
   EXPECT_EQ(Bucket_Of(""), 0);
   const Name_Ref empty = Namet::Intern("");
   EXPECT_EQ(Namet::Name_Length(empty), 0);
+  Namet::Link_Chains();
   EXPECT_EQ(Namet::Name_Hash_Buckets[0], empty);
   EXPECT_EQ(Namet::Intern(""), empty);
   EXPECT_EQ(Namet::Name_Count(), 257);
@@ -144,6 +145,7 @@ TEST_F(Names, CollidingTextsShareABucketInEntryOrder) {
   EXPECT_NE(a, b);
   EXPECT_NE(b, c);
   const int bucket = Bucket_Of(first);
+  Namet::Link_Chains();
   EXPECT_EQ(Namet::Name_Hash_Buckets[bucket], a);
   EXPECT_EQ(Namet::Name_Entries[a].Chain_Next, b);
   EXPECT_EQ(Namet::Name_Entries[b].Chain_Next, c);
@@ -169,6 +171,7 @@ TEST_F(Names, ManyNamesOfOneBucketAreFoundAndChainedInEntryOrder) {
     ASSERT_EQ(Bucket_Of(path(k)), bucket);
     refs.push_back(Namet::Intern(path(k)));
   }
+  Namet::Link_Chains();
   Name_Ref n = Namet::Name_Hash_Buckets[bucket];
   for (int k = 0; k < 10000; ++k) {
     ASSERT_EQ(n, refs[k]);
@@ -180,6 +183,7 @@ TEST_F(Names, ManyNamesOfOneBucketAreFoundAndChainedInEntryOrder) {
   Namet::Setup();
   const Name_Ref again = Namet::Intern(path(5));
   EXPECT_EQ(again, Namet::First_Predefined_Name_Ref);
+  Namet::Link_Chains();
   EXPECT_EQ(Namet::Name_Hash_Buckets[bucket], again);
   EXPECT_EQ(Namet::Name_Entries[again].Chain_Next, Namet::Null_Name_Ref);
 }
@@ -220,6 +224,7 @@ TEST_F(Names, EnterUniqueIsNeverFound) {
   const Name_Ref unique = Namet::Enter_Unique();
   EXPECT_NE(unique, interned);
   EXPECT_EQ(Namet::Text_Of(unique), "main.o");
+  Namet::Link_Chains();
   EXPECT_EQ(Namet::Name_Entries[unique].Chain_Next, Namet::Null_Name_Ref);
   EXPECT_EQ(Namet::Name_Entries[interned].Chain_Next, Namet::Null_Name_Ref);
   EXPECT_EQ(Namet::Intern("main.o"), interned);
@@ -228,6 +233,34 @@ TEST_F(Names, EnterUniqueIsNeverFound) {
   Namet::Name_Work_Buffer.Set("other");
   const Name_Ref lone = Namet::Enter_Unique();
   EXPECT_NE(Namet::Intern("other"), lone);
+}
+
+// The chains are linked when they are read, as linking each name at once would have left
+// them: in entry order, with the unique entries made between the names in no chain, and a
+// second reading adding only what came since.
+TEST_F(Names, ChainsReadLateHoldTheNamesInEntryOrder) {
+  const std::string first = "abcdefghijkl1nopq";  // one bucket: they differ where the hash
+  const std::string second = "abcdefghijkl2nopq";  // does not look
+  const std::string third = "abcdefghijkl3nopq";
+  const int bucket = Bucket_Of(first);
+  ASSERT_EQ(Bucket_Of(second), bucket);
+  ASSERT_EQ(Bucket_Of(third), bucket);
+  const Name_Ref a = Namet::Intern(first);
+  Namet::Name_Work_Buffer.Set(first);
+  const Name_Ref unique = Namet::Enter_Unique();
+  const Name_Ref b = Namet::Intern(second);
+  Namet::Link_Chains();
+  EXPECT_EQ(Namet::Name_Hash_Buckets[bucket], a);
+  EXPECT_EQ(Namet::Name_Entries[a].Chain_Next, b);
+  EXPECT_EQ(Namet::Name_Entries[b].Chain_Next, Namet::Null_Name_Ref);
+  EXPECT_EQ(Namet::Name_Entries[unique].Chain_Next, Namet::Null_Name_Ref);
+  const Name_Ref c = Namet::Intern(third);
+  EXPECT_EQ(Namet::Intern(second), b);
+  Namet::Link_Chains();
+  EXPECT_EQ(Namet::Name_Entries[b].Chain_Next, c);
+  EXPECT_EQ(Namet::Name_Entries[c].Chain_Next, Namet::Null_Name_Ref);
+  Namet::Link_Chains();
+  EXPECT_EQ(Namet::Name_Entries[c].Chain_Next, Namet::Null_Name_Ref);
 }
 
 TEST_F(Names, ReferencesOutsideTheTableAreInternalErrors) {
@@ -612,6 +645,7 @@ struct Table_State {
 };
 
 Table_State State_Now() {
+  Namet::Link_Chains();
   Table_State state;
   for (Name_Ref n = Namet::First_Name_Ref; n <= Namet::Name_Entries.Last_Index(); ++n) {
     const Namet::Name_Table_Entry& e = Namet::Name_Entries[n];
@@ -649,6 +683,7 @@ TEST(Names_Start, RestoredNamesAreTheNamesInterned) {
   // A new name of the same bucket comes after the restored ones in their chain.
   const Name_Ref added = Namet::Intern("abcdefghijklZnopq");
   EXPECT_EQ(added, expected);
+  Namet::Link_Chains();
   const Name_Ref x = Namet::First_Predefined_Name_Ref + 1;
   EXPECT_EQ(Namet::Name_Entries[x].Chain_Next, x + 1);
   EXPECT_EQ(Namet::Name_Entries[x + 1].Chain_Next, added);

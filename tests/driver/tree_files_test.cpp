@@ -143,6 +143,7 @@ std::string Describe_Options() {
 }
 
 std::string Describe_Names() {
+  Namet::Link_Chains();
   std::ostringstream s;
   for (Namet::Name_Ref n = Namet::First_Name_Ref; n <= Namet::Name_Entries.Last_Index(); ++n) {
     s << Namet::Text_Of(n) << '|' << int{Namet::Tag_Byte_Of(n)} << '|' << Namet::Tag_Int_Of(n)
