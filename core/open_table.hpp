@@ -61,7 +61,7 @@ class Table {
   // table grows when that makes it more than half full, which leaves every slot reference
   // and pointer stale.
   void Filled(const Slot& Filled_Slot) {
-    places_.push_back(static_cast<std::uint32_t>(&Filled_Slot - slots_.data()));
+    if (Keeps_Places()) places_.push_back(static_cast<std::uint32_t>(&Filled_Slot - slots_.data()));
     if (2 * ++used_ > slots_.size()) Resize(2 * slots_.size());
   }
 
@@ -106,8 +106,8 @@ class Table {
   std::size_t Used() const { return used_; }
   std::size_t Slot_Count() const { return slots_.size(); }
 
-  // The places of the slots used, one each, and the slot at a place: what a user saves to
-  // put the same keys back later with Put_At.
+  // While the table has its fewest slots: the places of the slots used, one each, and the
+  // slot at a place, what a user saves to put the same keys back later with Put_At.
   const std::vector<std::uint32_t>& Used_Places() const { return places_; }
   const Slot& At(std::uint32_t Place) const { return slots_[Place]; }
   // Puts Saved back at Place, where it lay when Used_Places was read from a table of as many
@@ -120,7 +120,7 @@ class Table {
       return false;
     }
     slots_[Place] = Saved;
-    places_.push_back(Place);
+    if (Keeps_Places()) places_.push_back(Place);
     ++used_;
     return true;
   }
@@ -138,12 +138,22 @@ class Table {
 
   std::size_t Home(std::uint64_t Bits) const { return static_cast<std::size_t>(Bits >> shift_); }
 
+  // The places of the slots used are kept while the table has its fewest slots, where an
+  // emptying that visits only them saves the most. A grown table is emptied whole, at most
+  // eight times the slots used (else its slots are given back), and keeps none: its keys
+  // cost no list beside them.
+  bool Keeps_Places() const { return slots_.size() == fewest_; }
+
   // Moves every live slot into Size new ones.
   void Resize(std::size_t Size) {
     std::vector<Slot> old(Size);
     old.swap(slots_);
     shift_ = 64 - std::countr_zero(slots_.size());
-    places_.clear();
+    if (Keeps_Places()) {
+      places_.clear();
+    } else {
+      std::vector<std::uint32_t>().swap(places_);
+    }
     used_ = 0;
     const std::size_t mask = slots_.size() - 1;
     // The old slots are read in their order, which is faster than in the order of their
@@ -153,19 +163,23 @@ class Table {
       std::size_t k = Home(Traits::Bits_Of(slot));
       while (!Traits::Is_Free(slots_[k])) k = (k + 1) & mask;
       slots_[k] = slot;
-      places_.push_back(static_cast<std::uint32_t>(k));
+      if (Keeps_Places()) places_.push_back(static_cast<std::uint32_t>(k));
       ++used_;
     }
   }
 
   void Empty_Used_Slots() {
-    for (const std::uint32_t place : places_) slots_[place] = Slot{};
-    places_.clear();
+    if (Keeps_Places()) {
+      for (const std::uint32_t place : places_) slots_[place] = Slot{};
+      places_.clear();
+    } else {
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+    }
     used_ = 0;
   }
 
   std::vector<Slot> slots_;
-  std::vector<std::uint32_t> places_;  // of the slots used, one each
+  std::vector<std::uint32_t> places_;  // of the slots used, one each, while Keeps_Places
   std::size_t used_ = 0;
   int shift_ = 64;  // 64 less the number of bits that number the slots
   std::size_t fewest_;

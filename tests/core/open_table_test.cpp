@@ -84,6 +84,11 @@ TEST(OpenTable, ClearingKeepsBusySlotsAndGivesSparseOnesBack) {
   table.Clear();
   EXPECT_EQ(table.Slot_Count(), grown);
   EXPECT_EQ(table.Used(), 0u);
+  for (std::uint32_t k = 1; k <= 40; ++k) EXPECT_EQ(Get(table, k), 0) << k;
+  for (std::uint32_t k = 1; k <= 20; ++k) Set(table, k, 5);  // the emptied slots take keys
+  EXPECT_EQ(table.Slot_Count(), grown);
+  for (std::uint32_t k = 1; k <= 40; ++k) EXPECT_EQ(Get(table, k), k <= 20 ? 5 : 0) << k;
+  table.Clear();
   EXPECT_EQ(Get(table, 1), 0);
   Set(table, 1, 2);  // a few keys in many slots
   table.Clear();
