@@ -129,6 +129,10 @@ bool Is_Free(const Index_Slot& Slot) { return Slot.Name == Free_Slot_Name; }
 std::uint64_t Index_Bits(Index_Hash Hash) { return std::uint64_t{Hash} << 32; }
 
 struct Index_Slot_Traits {
+  // Three quarters full at most: the index of a large tree then takes half the memory, whose
+  // first touches cost more than the longer probes, most of which stay in one cache line of
+  // eight-byte slots.
+  static constexpr std::size_t Fullest_Eighths = 6;
   static bool Is_Free(const Index_Slot& Slot) { return Namet::Is_Free(Slot); }
   static bool Is_Live(const Index_Slot&) { return true; }
   static std::uint64_t Bits_Of(const Index_Slot& Slot) { return Index_Bits(Slot.Hash); }
@@ -136,8 +140,8 @@ struct Index_Slot_Traits {
 
 constexpr std::size_t Index_Initial_Slots = 8192;  // a power of two
 
-// Kept at most half full, so that a probe sequence stays short; a reset (one or two at
-// every start of a run) empties the slots used and not the whole index.
+// A reset (one or two at every start of a run) empties the slots used and not the whole
+// index.
 Open_Table::Table<Index_Slot, Index_Slot_Traits> Index{Index_Initial_Slots};
 
 // The last entry of each chain, so that a new entry is linked without a walk.

@@ -1,8 +1,8 @@
 // The open-addressed table that the names table's index, the host's kept answers and the
 // store's reference indexes are built on: one array of slots, probed one after the other
-// from the slot that a key's bits choose, kept at most half full. An entry costs no
-// allocation of its own, emptying the table costs no frees, and a lookup reads one place
-// in memory most often rather than chasing a node.
+// from the slot that a key's bits choose, kept at most half full (or as full as its user
+// says). An entry costs no allocation of its own, emptying the table costs no frees, and a
+// lookup reads one place in memory most often rather than chasing a node.
 #pragma once
 
 #include <algorithm>
@@ -20,6 +20,10 @@ namespace Open_Table {
 //   static bool Is_Live(const Slot&)          a key still wanted: taken along when the table
 //                                             grows (a used slot that is not live is dropped)
 //   static std::uint64_t Bits_Of(const Slot&) the bits of its key, as given when it was found
+// and, if it likes, how full the table may grow before it doubles:
+//   static constexpr std::size_t Fullest_Eighths  in eighths of the slots, 4 (half) unless
+//                                                 given; fuller tables take fewer slots and
+//                                                 make longer probes
 // The bits choose a key's first slot by their top bits, so they must vary there.
 template <typename Slot, typename Traits>
 class Table {
@@ -58,17 +62,17 @@ class Table {
   }
 
   // Counts Filled_Slot, the free slot that Slot_For gave and the caller has just filled; the
-  // table grows when that makes it more than half full, which leaves every slot reference
+  // table grows when that makes it fuller than it may be, which leaves every slot reference
   // and pointer stale.
   void Filled(const Slot& Filled_Slot) {
     if (Keeps_Places()) places_.push_back(static_cast<std::uint32_t>(&Filled_Slot - slots_.data()));
-    if (2 * ++used_ > slots_.size()) Resize(2 * slots_.size());
+    if (Too_Full(++used_, slots_.size())) Resize(2 * slots_.size());
   }
 
   // Makes room for Count keys, so that entering them moves no key already there.
   void Reserve(std::size_t Count) {
     std::size_t size = slots_.empty() ? fewest_ : slots_.size();
-    while (size < Count * 2) size *= 2;
+    while (Too_Full(Count, size)) size *= 2;
     if (size > slots_.size()) Resize(size);
   }
 
@@ -113,10 +117,10 @@ class Table {
   // Puts Saved back at Place, where it lay when Used_Places was read from a table of as many
   // slots that held only the keys put back now, so that each is found as it was then. False,
   // with nothing changed, when Place lies beyond the slots or is taken, or the table would be
-  // more than half full.
+  // fuller than it may be.
   bool Put_At(std::uint32_t Place, const Slot& Saved) {
     if (Place >= slots_.size() || !Traits::Is_Free(slots_[Place]) ||
-        2 * (used_ + 1) > slots_.size()) {
+        Too_Full(used_ + 1, slots_.size())) {
       return false;
     }
     slots_[Place] = Saved;
@@ -143,6 +147,19 @@ class Table {
   // eight times the slots used (else its slots are given back), and keeps none: its keys
   // cost no list beside them.
   bool Keeps_Places() const { return slots_.size() == fewest_; }
+
+  static constexpr std::size_t Fullest_Eighths() {
+    if constexpr (requires { Traits::Fullest_Eighths; }) {
+      static_assert(Traits::Fullest_Eighths >= 1 && Traits::Fullest_Eighths <= 7);
+      return Traits::Fullest_Eighths;
+    } else {
+      return 4;
+    }
+  }
+  // Whether Used keys make Size slots fuller than they may be.
+  static bool Too_Full(std::size_t Used, std::size_t Size) {
+    return 8 * Used > Fullest_Eighths() * Size;
+  }
 
   // Moves every live slot into Size new ones.
   void Resize(std::size_t Size) {

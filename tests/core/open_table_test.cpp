@@ -33,14 +33,16 @@ auto Holds(std::uint32_t Key) {
   return [Key](const Slot& S) { return S.Key == Key; };
 }
 
-void Set(Table& T, std::uint32_t Key, std::int32_t Value) {
+template <typename Any_Table>
+void Set(Any_Table& T, std::uint32_t Key, std::int32_t Value) {
   Slot& slot = T.Slot_For(Crowded_Bits(Key), Holds(Key));
   const bool is_new = Traits::Is_Free(slot);
   slot = {Key, Crowded_Bits(Key), Value};
   if (is_new) T.Filled(slot);
 }
 
-std::int32_t Get(const Table& T, std::uint32_t Key) {
+template <typename Any_Table>
+std::int32_t Get(const Any_Table& T, std::uint32_t Key) {
   const Slot* slot = T.Find(Crowded_Bits(Key), Holds(Key));
   return slot == nullptr ? 0 : slot->Value;
 }
@@ -59,6 +61,29 @@ TEST(OpenTable, CrowdedKeysAreFoundPastEachOtherThroughGrowthAndStayAtMostHalfFu
     EXPECT_EQ(Get(table, k), k == 7 ? 77 : static_cast<std::int32_t>(k) * 10) << k;
   }
   EXPECT_EQ(Get(table, 201), 0);
+}
+
+// A table that may be three quarters full doubles only past that, keys crowded as above
+// are found through its longer probes, and room reserved counts its fuller slots.
+struct Fuller_Traits : Traits {
+  static constexpr std::size_t Fullest_Eighths = 6;
+};
+
+TEST(OpenTable, AFullerTableGrowsOnlyPastItsShareAndFindsItsKeys) {
+  Open_Table::Table<Slot, Fuller_Traits> table(Fewest);
+  for (std::uint32_t k = 1; k <= 6; ++k) Set(table, k, static_cast<std::int32_t>(k));
+  EXPECT_EQ(table.Slot_Count(), Fewest);  // six of eight
+  Set(table, 7, 7);
+  EXPECT_EQ(table.Slot_Count(), 2 * Fewest);
+  for (std::uint32_t k = 8; k <= 300; ++k) {
+    Set(table, k, static_cast<std::int32_t>(k));
+    EXPECT_LE(8 * table.Used(), 6 * table.Slot_Count()) << k;
+  }
+  for (std::uint32_t k = 1; k <= 300; ++k) EXPECT_EQ(Get(table, k), static_cast<std::int32_t>(k));
+  EXPECT_EQ(Get(table, 301), 0);
+  Open_Table::Table<Slot, Fuller_Traits> reserved(Fewest);
+  reserved.Reserve(96);
+  EXPECT_EQ(reserved.Slot_Count(), 128u);  // 96 is three quarters of 128
 }
 
 TEST(OpenTable, GrowthDropsTheSlotsNoLongerLiveAndKeepsTheKeysBeyondThem) {
