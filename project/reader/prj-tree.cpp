@@ -4,7 +4,6 @@
 #include <climits>
 #include <initializer_list>
 #include <new>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -144,14 +143,7 @@ void Grow_To(Syntax_Tree& Tree, std::int32_t Last) {
   std::int64_t length = Tree.Length;
   while (length < Last) length = length == 0 ? 1 : length * 2;
   if (length > INT32_MAX) length = INT32_MAX;
-  try {
-    Tree.Nodes.reserve(static_cast<std::size_t>(length));
-    Tree.Nodes.resize(static_cast<std::size_t>(length));
-  } catch (const std::bad_alloc&) {
-    Report_Tree_Storage();
-  } catch (const std::length_error&) {
-    Report_Tree_Storage();
-  }
+  if (!Tree.Nodes.Resize(static_cast<std::size_t>(length))) Report_Tree_Storage();
   Tree.Length = static_cast<std::int32_t>(length);
   Tree.Max = Tree.Length;
 }
@@ -386,14 +378,7 @@ Parsed_Project Parsed_Projects_Table::Iteration_From(std::int32_t Bucket,
 
 void Init_Tree(Syntax_Tree& Tree) {
   if (Tree.Length != Initial_Node_Capacity) {
-    try {
-      std::vector<Tree_Node> nodes;
-      nodes.reserve(Initial_Node_Capacity);
-      nodes.resize(Initial_Node_Capacity);
-      Tree.Nodes.swap(nodes);
-    } catch (const std::bad_alloc&) {
-      Report_Tree_Storage();
-    }
+    if (!Tree.Nodes.Resize(Initial_Node_Capacity)) Report_Tree_Storage();
     Tree.Length = Initial_Node_Capacity;
     Tree.Max = Initial_Node_Capacity;
   }
@@ -410,7 +395,7 @@ Tree_Node_Ref Append_Node(Syntax_Tree& Tree, Tree_Node_Kind Kind, Prj::Value_Kin
   Tree_Node fresh;
   fresh.Node_Kind = Kind;
   fresh.Value_Kind = Value;
-  At(node, Tree) = fresh;
+  Tree.Nodes.Make_At(static_cast<std::size_t>(node - 1), fresh);
   if (!Pending()) return node;
   if (!May_Carry_Comments(Kind)) {
     comments_lost = true;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/namet.hpp"
+#include "core/table-block.hpp"
 #include "core/table.hpp"
 #include "project/processor/prj-name_hash.hpp"
 #include "project/processor/prj-ref_index.hpp"
@@ -186,8 +187,9 @@ inline constexpr std::int32_t Initial_Node_Capacity = 1000;
 
 // Every tree operation takes this record. Nodes[I - 1] is node I; Max (the capacity) and
 // Length (the allocated length) are both the size of the array, Last the last node in use.
+// Only the nodes up to Last hold values; Append_Node makes each one as it comes.
 struct Syntax_Tree {
-  std::vector<Tree_Node> Nodes;
+  Table::Block<Tree_Node> Nodes;
   std::int32_t Max = 0;
   std::int32_t Length = 0;
   std::int32_t Last = 0;

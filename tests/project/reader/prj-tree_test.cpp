@@ -156,6 +156,26 @@ TEST_F(Tree_Test, InitTreeEmptiesTheNodesAndTheParsedProjects) {
   Expect_Internal_Error([&] { Get_Node_Kind(2, tree); }, "node beyond Last");
 }
 
+// A second reading in the same tree grows again from the initial length in the same steps,
+// and its nodes hold only what it gave them, never what the nodes of the first reading held.
+TEST_F(Tree_Test, ATreeGrownAndEmptiedGrowsAgainWithFreshNodes) {
+  constexpr int First_Count = 5000;
+  for (int i = 1; i <= First_Count; ++i) {
+    const Tree_Node_Ref node = Add(K::N_LITERAL_STRING, Value_Kind::SINGLE);
+    Set_Unit_Index(node, tree, i);
+  }
+  EXPECT_EQ(tree.Length, 8 * Initial_Node_Capacity);
+  Init_Tree(tree);
+  EXPECT_EQ(tree.Length, Initial_Node_Capacity);
+  for (int i = 1; i <= 2 * Initial_Node_Capacity + 1; ++i) Add(K::N_TERM);
+  EXPECT_EQ(tree.Max, 4 * Initial_Node_Capacity);
+  for (int i = 1; i <= 2 * Initial_Node_Capacity + 1; ++i) {
+    Tree_Node expected;
+    expected.Node_Kind = K::N_TERM;
+    ASSERT_TRUE(Same_Node(Raw(tree, i), expected)) << i;
+  }
+}
+
 TEST(Tree_Images, EveryKindAndPlaceHasItsLiteralName) {
   const char* names[] = {"N_PROJECT", "N_WITH_CLAUSE", "N_PROJECT_DECLARATION",
                          "N_DECLARATIVE_ITEM", "N_PACKAGE_DECLARATION",
