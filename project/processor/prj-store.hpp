@@ -14,11 +14,13 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/name_casing.hpp"
 #include "core/namet.hpp"
+#include "core/table-block.hpp"
 #include "core/types.hpp"
 #include "project/processor/prj-name_hash.hpp"
 #include "project/reader/sinput.hpp"
@@ -329,7 +331,9 @@ enum class Array_Growth : std::uint8_t { DOUBLED, TIMES_1_5 };
 // initial length is a fixed number, not scaled. Elements beyond Last keep what they held.
 // An element comes into being (with its default value) when Last first reaches it, so that
 // making or emptying an array costs nothing for the length that no reading uses: a store is
-// made afresh at every start of a run.
+// made afresh at every start of a run. Elements that may move as raw bytes live in a block
+// that grows by realloc, so that a large array moves without touching its memory again;
+// the others in a std::vector.
 template <typename T>
 class Store_Array {
  public:
@@ -344,11 +348,11 @@ class Store_Array {
   // Appends Element; it is then at Last.
   void Append(const T& Element) {
     T copy = Element;  // Element may live inside the storage that moves
-    if (static_cast<std::size_t>(last_) == elements_.size() && last_ < length_ &&
-        elements_.size() < elements_.capacity()) {
+    if (static_cast<std::size_t>(last_) == elements_.Made() && last_ < length_ &&
+        elements_.Made() < elements_.Room()) {
       // The usual case: the new element is the first to reach this index, and the storage
       // holds it already. It is made from the copy at once rather than made empty first.
-      elements_.push_back(std::move(copy));
+      elements_.Push(std::move(copy));
       ++last_;
       return;
     }
@@ -360,7 +364,7 @@ class Store_Array {
   void Set_Last(std::int32_t N) {
     Types::Internal_Check(N >= 0, "negative last index of a store array");
     if (N > Capacity()) Grow(N);
-    if (static_cast<std::size_t>(N) > elements_.size()) Make_Elements(N);
+    if (static_cast<std::size_t>(N) > elements_.Made()) Make_Elements(N);
     last_ = N;
   }
   // Empties the array and brings its length back to the initial one; the elements beyond
@@ -369,14 +373,14 @@ class Store_Array {
     last_ = 0;
     if (length_ != initial_) {
       length_ = initial_;
-      if (elements_.size() > static_cast<std::size_t>(length_)) {
-        elements_.resize(static_cast<std::size_t>(length_));
+      if (elements_.Made() > static_cast<std::size_t>(length_)) {
+        elements_.Cut_To(static_cast<std::size_t>(length_));
       }
     }
   }
   // Frees the storage; the array is then empty with length 0.
   void Free() {
-    std::vector<T>().swap(elements_);
+    elements_.Free();
     length_ = 0;
     last_ = 0;
   }
@@ -386,6 +390,48 @@ class Store_Array {
   const T& operator[](std::int32_t N) const { return elements_[Offset(N)]; }
 
  private:
+  // The elements made so far in a std::vector whose capacity is the room.
+  class Vector_Elements {
+   public:
+    std::size_t Made() const { return v_.size(); }
+    std::size_t Room() const { return v_.capacity(); }
+    void Reserve(std::size_t Room) { v_.reserve(Room); }
+    void Make_Up_To(std::size_t N) { v_.resize(N); }
+    void Push(T&& Element) { v_.push_back(std::move(Element)); }
+    void Cut_To(std::size_t N) { v_.resize(N); }
+    void Free() { std::vector<T>().swap(v_); }
+    T& operator[](std::size_t I) { return v_[I]; }
+    const T& operator[](std::size_t I) const { return v_[I]; }
+
+   private:
+    std::vector<T> v_;
+  };
+
+  // The elements made so far at the start of a block whose capacity is the room.
+  class Block_Elements {
+   public:
+    std::size_t Made() const { return made_; }
+    std::size_t Room() const { return block_.Capacity(); }
+    void Reserve(std::size_t Room) {
+      if (Room > block_.Capacity() && !block_.Resize(Room)) throw std::bad_alloc();
+    }
+    void Make_Up_To(std::size_t N) {
+      for (; made_ < N; ++made_) block_.Make_Default_At(made_);
+    }
+    void Push(T&& Element) { block_.Make_At(made_++, Element); }
+    void Cut_To(std::size_t N) { made_ = N; }
+    void Free() {
+      block_.Free();
+      made_ = 0;
+    }
+    T& operator[](std::size_t I) { return block_[I]; }
+    const T& operator[](std::size_t I) const { return block_[I]; }
+
+   private:
+    Table::Block<T> block_;
+    std::size_t made_ = 0;
+  };
+
   std::size_t Offset(std::int32_t N) const {
     Types::Internal_Check(N >= 1 && N <= last_, "index outside a store array");
     return static_cast<std::size_t>(N - 1);
@@ -406,8 +452,8 @@ class Store_Array {
   // length, so that elements move only when the length grows.
   void Make_Elements(std::int32_t N) {
     try {
-      elements_.reserve(static_cast<std::size_t>(length_));
-      elements_.resize(static_cast<std::size_t>(N));
+      elements_.Reserve(static_cast<std::size_t>(length_));
+      elements_.Make_Up_To(static_cast<std::size_t>(N));
     } catch (const std::bad_alloc&) {
       throw Types::Storage_Error("store array could not grow");
     } catch (const std::length_error&) {
@@ -419,7 +465,8 @@ class Store_Array {
   Array_Growth growth_;
   std::int32_t length_;      // the length of the array
   std::int32_t last_ = 0;
-  std::vector<T> elements_;  // the elements that Last has reached, at most length_
+  // The elements that Last has reached, at most length_.
+  std::conditional_t<std::is_trivially_copyable_v<T>, Block_Elements, Vector_Elements> elements_;
 };
 
 // The project store of a run.

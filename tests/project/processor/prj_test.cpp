@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "core/char_tables.hpp"
@@ -23,6 +25,10 @@
 #include "project/reader/prj-attr.hpp"
 #include "project/reader/scan_support.hpp"
 #include "project/reader/tokens.hpp"
+
+// The storage tests need malloc to answer "no" to a length beyond the machine rather than
+// the sanitizer to stop the program when a build uses one.
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
 
 namespace {
 
@@ -407,6 +413,93 @@ TEST(Store_Array, EachArrayOfTheStoreHasItsInitialLengthAndGrowth) {
     c.grow(tables, c.initial + 1);
     EXPECT_EQ(c.capacity(tables), c.grown) << c.name;
   }
+}
+
+// The two ways a store array holds its elements: records that move as raw bytes live in a
+// block that grows by realloc, the others in a vector. Both behave alike.
+struct Byte_Record {
+  std::int32_t Value = -7;
+  Name_Ref Name = Null_Name_Ref;
+};
+struct Owning_Record {
+  std::int32_t Value = -7;
+  std::string Text = "blank, long enough not to fit in a short string buffer";
+};
+static_assert(std::is_trivially_copyable_v<Byte_Record>);
+static_assert(!std::is_trivially_copyable_v<Owning_Record>);
+
+template <typename Record>
+void Expect_Growth_Init_And_Defaults(const char* Kind) {
+  // Far enough for the storage to pass the size at which the C library maps large blocks.
+  constexpr std::int32_t Count = 40000;
+  Prj::Store_Array<Record> a(2, Prj::Array_Growth::DOUBLED);
+  for (std::int32_t i = 1; i <= Count; ++i) {
+    Record r;
+    r.Value = i;
+    a.Append(r);
+  }
+  EXPECT_EQ(a.Capacity(), 65536) << Kind;
+  for (std::int32_t i = 1; i <= Count; ++i) ASSERT_EQ(a[i].Value, i) << Kind;
+  // Set_Last past the made elements grows in steps and makes the new ones blank.
+  a.Set_Last(70000);
+  EXPECT_EQ(a.Capacity(), 131072) << Kind;
+  EXPECT_EQ(a[Count].Value, Count) << Kind;
+  EXPECT_EQ(a[Count + 1].Value, -7) << Kind;
+  EXPECT_EQ(a[70000].Value, -7) << Kind;
+  // Init keeps the elements within the initial length; those beyond it come back blank.
+  a[3].Value = 33;
+  a.Init();
+  EXPECT_EQ(a.Capacity(), 2) << Kind;
+  a.Set_Last(2);
+  EXPECT_EQ(a[1].Value, 1) << Kind;
+  EXPECT_EQ(a[2].Value, 2) << Kind;
+  a.Set_Last(5);
+  EXPECT_EQ(a.Capacity(), 8) << Kind;
+  for (std::int32_t i = 3; i <= 5; ++i) EXPECT_EQ(a[i].Value, -7) << Kind << " " << i;
+  Record last;
+  last.Value = 6;
+  a.Append(last);
+  EXPECT_EQ(a[6].Value, 6) << Kind;
+  a.Free();
+  EXPECT_EQ(a.Capacity(), 0) << Kind;
+  a.Append(last);
+  EXPECT_EQ(a.Capacity(), 1) << Kind;
+  EXPECT_EQ(a[1].Value, 6) << Kind;
+}
+
+TEST(Store_Array, BothStoragesKeepTheElementsThroughGrowthAndMakeNewOnesBlank) {
+  Expect_Growth_Init_And_Defaults<Byte_Record>("moved as bytes");
+  Expect_Growth_Init_And_Defaults<Owning_Record>("moved one by one");
+}
+
+// A length the machine cannot hold is a Storage_Error, whatever holds the elements; the
+// array keeps its elements.
+struct Huge_Byte_Record {
+  std::array<char, 1 << 20> Bytes = {};
+};
+struct Huge_Owning_Record {
+  std::array<char, 1 << 20> Bytes = {};
+  std::string Text;
+};
+
+template <typename Record>
+void Expect_Storage_Error_Beyond_The_Machine(const char* Kind) {
+  Prj::Store_Array<Record> a(1, Prj::Array_Growth::DOUBLED);
+  a.Increment_Last();
+  a[1].Bytes[0] = 'k';
+  try {
+    a.Set_Last(1 << 30);
+    ADD_FAILURE() << Kind << ": no Storage_Error";
+  } catch (const Types::Storage_Error& e) {
+    EXPECT_EQ(e.Message(), "store array could not grow") << Kind;
+  }
+  EXPECT_EQ(a.Last(), 1) << Kind;
+  EXPECT_EQ(a[1].Bytes[0], 'k') << Kind;
+}
+
+TEST(Store_Array, ALengthBeyondTheMachineIsAStorageError) {
+  Expect_Storage_Error_Beyond_The_Machine<Huge_Byte_Record>("moved as bytes");
+  Expect_Storage_Error_Beyond_The_Machine<Huge_Owning_Record>("moved one by one");
 }
 
 // ---- Hash tables --------------------------------------------------------------------------
