@@ -957,6 +957,10 @@ Evaluation_Result Evaluate_Tree(Project_Tables& Tables, Tree_Node_Ref Root, Synt
   // some nodes for each: room for one entry per node spares the index growing step by
   // step through the tree, moving every entry each time.
   Index.Attributes.Reserve(static_cast<std::size_t>(Tree.Last));
+  // A project record is large and moves with all it holds: room for each project parsed
+  // spares the records their moves as the table grows.
+  Tables.Project_Table.Reserve_Room(static_cast<std::int32_t>(
+      std::min<std::size_t>(Tree.Parsed_Projects.Entered(), INT32_MAX)));
 
   Evaluation_Result result;
   result.Project = Evaluate_Project(Tables, Root, Tree, No_Project);

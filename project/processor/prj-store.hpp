@@ -360,6 +360,17 @@ class Store_Array {
     elements_[static_cast<std::size_t>(last_ - 1)] = std::move(copy);
   }
   void Increment_Last() { Set_Last(last_ + 1); }
+  // Makes room in the storage for Count elements, so that the elements up to Count are made
+  // where they stay rather than moved at each growth; the length grows as it would.
+  void Reserve_Room(std::int32_t Count) {
+    if (Count <= 0) return;
+    try {
+      elements_.Reserve(static_cast<std::size_t>(Count));
+    } catch (const std::bad_alloc&) {
+      // Room is only asked for ahead: the growth itself reports what it cannot get.
+    } catch (const std::length_error&) {
+    }
+  }
   // Sets Last to N (0 or more), growing when N is beyond the length.
   void Set_Last(std::int32_t N) {
     Types::Internal_Check(N >= 0, "negative last index of a store array");

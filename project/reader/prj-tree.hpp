@@ -123,6 +123,8 @@ class Parsed_Projects_Table {
   void Reset();
   // Whether the buckets exist (from the first Set on).
   bool Allocated() const { return !heads_.empty(); }
+  // The elements entered since the last Reset, removed ones included.
+  std::size_t Entered() const { return elements_.size(); }
 
  private:
   struct Element {

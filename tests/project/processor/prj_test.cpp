@@ -440,6 +440,20 @@ void Expect_Growth_Init_And_Defaults(const char* Kind) {
   }
   EXPECT_EQ(a.Capacity(), 65536) << Kind;
   for (std::int32_t i = 1; i <= Count; ++i) ASSERT_EQ(a[i].Value, i) << Kind;
+  // Room made ahead changes no length: the array grows through the same ones.
+  Prj::Store_Array<Record> roomy(2, Prj::Array_Growth::DOUBLED);
+  roomy.Reserve_Room(Count);
+  EXPECT_EQ(roomy.Capacity(), 2) << Kind;
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    Record r;
+    r.Value = i;
+    roomy.Append(r);
+  }
+  EXPECT_EQ(roomy.Capacity(), 4) << Kind;
+  roomy.Set_Last(Count);
+  EXPECT_EQ(roomy.Capacity(), 65536) << Kind;
+  EXPECT_EQ(roomy[3].Value, 3) << Kind;
+  EXPECT_EQ(roomy[4].Value, -7) << Kind;
   // Set_Last past the made elements grows in steps and makes the new ones blank.
   a.Set_Last(70000);
   EXPECT_EQ(a.Capacity(), 131072) << Kind;
