@@ -954,9 +954,10 @@ Evaluation_Result Evaluate_Tree(Project_Tables& Tables, Tree_Node_Ref Root, Synt
   Pending.clear();
   Index.Clear();
   // Every project and package gets its default attributes, a few dozen, and a tree has
-  // some nodes for each: room for one entry per node spares the index growing step by
-  // step through the tree, moving every entry each time.
+  // some nodes for each: room for one entry per node spares the index and the variable
+  // table growing step by step through the tree, moving every entry each time.
   Index.Attributes.Reserve(static_cast<std::size_t>(Tree.Last));
+  Tables.Variable_Table.Reserve_Room(Tree.Last);
   // A project record is large and moves with all it holds: room for each project parsed
   // spares the records their moves as the table grows.
   Tables.Project_Table.Reserve_Room(static_cast<std::int32_t>(
