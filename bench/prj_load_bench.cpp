@@ -35,11 +35,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -198,14 +200,22 @@ double Read_In_Fresh_Process(const fs::path& Root) {
   return std::atof(text.c_str());
 }
 
-// A fresh directory of the benchmark's own below the temporary one.
+// A fresh directory of the benchmark's own below the temporary one, its name in lower case
+// as the names of a tree on a case-blind host are (mkdtemp's would mix the cases): a path
+// spelt otherwise on the disk than its folded form costs every look-up below it a
+// case-blind search, which is not what the benchmark measures.
 fs::path Make_Work_Directory() {
-  std::string pattern = (fs::temp_directory_path() / "zizerav_prj_load_bench.XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) {
-    std::perror("prj_load_bench: cannot make a temporary directory");
-    std::exit(1);
+  constexpr std::string_view Letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "zizerav_prj_load_bench.";
+    for (int k = 0; k < 8; ++k) name += Letters[random() % Letters.size()];
+    const fs::path directory = fs::temp_directory_path() / name;
+    if (::mkdir(directory.c_str(), 0700) == 0) return directory;
+    if (errno != EEXIST) break;
   }
-  return pattern;
+  std::perror("prj_load_bench: cannot make a temporary directory");
+  std::exit(1);
 }
 
 }  // namespace
