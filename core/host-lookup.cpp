@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -846,9 +847,77 @@ Entry_Change::~Entry_Change() {
   }
 }
 
+namespace {
+
+// The spellings on the disk of directories asked for by another spelling, by the text
+// asked (no final separator). A tree below a directory spelt otherwise than its folded
+// name is asked about entry by entry by folded paths, each of which would walk up to where
+// the spellings meet. They stand as long as the folders kept for the run (see above): only
+// a program run, after which they are forgotten, makes, moves or removes directories.
+struct Directory_Spelling {};  // the spelling is the second text kept with the asked one
+Path_Table<Directory_Spelling> Directory_Spellings;
+
+bool Any_Directory_Spelling = false;  // whether Directory_Spellings holds any
+
+// The spelling on the disk of the directory asked for as Directory, when an earlier
+// resolution found it spelt otherwise; empty when none did.
+std::string_view Known_Spelling(std::string_view Directory) {
+  if (!Any_Directory_Spelling) return {};
+  const Directory_Spelling* known = Directory_Spellings.Find(Directory, Text_Hash::Of(Directory));
+  return known == nullptr ? std::string_view() : Directory_Spellings.Second_Text_Of(*known);
+}
+
+void Keep_Spelling(std::string_view Directory, std::string_view Spelling) {
+  Directory_Spellings.Keep(Directory, Text_Hash::Of(Directory), {}, Spelling);
+  Any_Directory_Spelling = true;
+}
+
+void Forget_Spellings() {
+  Directory_Spellings.Clear();
+  Any_Directory_Spelling = false;
+}
+
+// Path with its nearest directory above that a resolution found spelt otherwise on the
+// disk spelt as the disk spells it: a folded path below a directory whose name is not in
+// lower case then names its entry at once, as the resolution would find it, an exact
+// match first. False, with Respelt untouched, when no such directory is known.
+bool Respell_Directory(const std::string& Path, std::string& Respelt) {
+  // A path longer than the machine takes is left to fail as it is, and the walk up stops
+  // after a few levels: the respelling only spares the look-ups that would find the same.
+  constexpr int Levels_Looked_At = 16;
+  if (!Any_Directory_Spelling || Path.size() >= PATH_MAX) return false;
+  std::size_t whole = Path.size();
+  while (whole > 1 && Path[whole - 1] == '/') --whole;
+  if (const std::string_view known = Known_Spelling(std::string_view(Path).substr(0, whole));
+      !known.empty()) {
+    Respelt.assign(known).append(Path, whole, std::string::npos);
+    return true;
+  }
+  int levels = 0;
+  for (std::size_t slash = Path.rfind('/', whole - 1);
+       slash != std::string::npos && slash > 0 && levels++ < Levels_Looked_At;
+       slash = Path.rfind('/', slash - 1)) {
+    std::size_t end = slash;
+    while (end > 0 && Path[end - 1] == '/') --end;
+    if (end == 0) return false;
+    const std::string_view known = Known_Spelling(std::string_view(Path).substr(0, end));
+    if (!known.empty()) {
+      Respelt.assign(known).append(Path, end, std::string::npos);
+      return true;
+    }
+    slash = end;
+  }
+  return false;
+}
+
+}  // namespace
+
 namespace Internal {
 
-Resolution Resolve(const std::string& Path, bool Known_Missing) {
+Resolution Resolve(const std::string& Asked, bool Known_Missing) {
+  std::string respelt;
+  if (Respell_Directory(Asked, respelt)) Known_Missing = false;
+  const std::string& Path = respelt.empty() ? Asked : respelt;
   if (Path.empty()) return {Path, false};
   if (!Known_Missing) {
     struct stat info;
@@ -870,7 +939,11 @@ Resolution Resolve(const std::string& Path, bool Known_Missing) {
   start = start == std::string::npos ? 0 : start + 1;
   const std::string name = Path.substr(start);
   const bool dot_name = name == "." || name == "..";
-  if (!dot_name) {
+  std::size_t separators = start;
+  while (separators > 0 && Path[separators - 1] == '/') --separators;
+  const std::string_view asked(Path.data(), separators);
+  const std::string_view known = separators > 0 ? Known_Spelling(asked) : std::string_view();
+  if (!dot_name && known.empty()) {
     // Most often D exists as written and only the last component is missing: its
     // directory's entries answer at once, without a walk up the path.
     const std::string written = Path.substr(0, start);
@@ -880,10 +953,13 @@ Resolution Resolve(const std::string& Path, bool Known_Missing) {
       return {written + *found.Entry, true};
     }
   }
-  std::size_t separators = start;
-  while (separators > 0 && Path[separators - 1] == '/') --separators;
   Resolution directory{std::string(), true};  // no S: the current directory
-  if (separators > 0) directory = Resolve(Path.substr(0, separators));
+  if (!known.empty()) {
+    directory = {std::string(known), true};
+  } else if (separators > 0) {
+    directory = Resolve(std::string(asked));
+    if (directory.Exists && directory.Path != asked) Keep_Spelling(asked, directory.Path);
+  }
   directory.Path += Path.substr(separators, start - separators);
   if (!directory.Exists) return {directory.Path + name, false};
   if (dot_name) {
@@ -1150,7 +1226,9 @@ bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
   return true;
 }
 
-bool Stat_Path(const std::string& Written, Entry_Status& Status) {
+bool Stat_Path(const std::string& Asked, Entry_Status& Status) {
+  std::string respelt;
+  const std::string& Written = Respell_Directory(Asked, respelt) ? respelt : Asked;
   // A path that a listing shows absent has no kept status that says otherwise, both
   // standing for the same steady tree; a listing answers by the directory that the text
   // names, whatever its spelling. Asking the listing first leaves one look-up by the path's
@@ -1348,6 +1426,12 @@ std::size_t Next_Split_Place = 0;
 namespace Internal {
 
 std::string With_Links_Resolved(const std::string& Absolute) {
+  // Below a directory found spelt otherwise (so not there as asked), the entry spelt as the
+  // disk spells that directory is most often there as written.
+  std::string respelt;
+  if (Respell_Directory(Absolute, respelt)) {
+    if (std::optional<std::string> whole = Real_Path_Of_Whole(respelt)) return std::move(*whole);
+  }
   if (std::optional<std::string> whole = Real_Path_Of_Whole(Absolute)) return std::move(*whole);
   std::size_t existing = 1;  // the root always exists
   std::size_t start = 1;
@@ -1506,6 +1590,7 @@ std::optional<std::uint64_t> Lasting_Regular_Length(const std::string& Path) {
 
 void Forget_Directory_Answers() {
   Forget_Lasting_Statuses();
+  Forget_Spellings();
   for (const std::uint32_t place : Held) ::close(Folders[place].Descriptor);
   Held.clear();
   Next_To_Let_Go = 0;

@@ -797,6 +797,46 @@ TEST_F(Case_Blind, EachEntryOfAMixedListingIsFoundUnderAnyCase) {
   }
 }
 
+// Below a directory spelt otherwise than asked, as a folded path asks below a directory
+// whose name is not in lower case, each entry is found as the first one found it: the
+// exact entry first, else the first case-blind match in byte order, a missing one
+// missing; outside a steady tree and inside one. What was learnt of the spellings lasts
+// until a program is run, which may rename directories.
+TEST_F(Case_Blind, EntriesBelowADirectorySpeltOtherwiseAreFoundAsTheFirstWas) {
+  const std::string& r = root_;
+  tree_.Write_File("Top/Sub/Other.c", "int other;");
+  tree_.Write_File("Top/Sub/abc", "sub lower");
+  tree_.Write_File("Top/Sub/ABC", "sub upper");
+  tree_.Write_File("Top/Sub/Deeper/Leaf.h", "leaf");
+  for (const bool steady : {false, true}) {
+    SCOPED_TRACE(steady ? "in a steady tree" : "outside a steady tree");
+    std::optional<Host::Steady_Tree> tree;
+    if (steady) tree.emplace();
+    EXPECT_EQ(Host::Spelling_On_Disk(r + "/top/sub/main.c"), r + "/Top/Sub/Main.C");
+    EXPECT_EQ(Host::Spelling_On_Disk(r + "/top/sub/other.c"), r + "/Top/Sub/Other.c");
+    EXPECT_TRUE(Host::Is_Regular_File(r + "/top/sub/other.c"));
+    EXPECT_EQ(Contents(r + "/top/sub/abc"), "sub lower");
+    EXPECT_EQ(Contents(r + "/TOP/SUB/ABC"), "sub upper");
+    EXPECT_EQ(Contents(r + "/top/sub/Abc"), "sub upper");
+    EXPECT_EQ(Contents(r + "/top/sub/deeper/leaf.h"), "leaf");
+    EXPECT_FALSE(Host::Is_Regular_File(r + "/top/sub/none.c"));
+    EXPECT_EQ(Host::Spelling_On_Disk(r + "/top/sub/none/x"), r + "/Top/Sub/none/x");
+    EXPECT_TRUE(Host::Is_Directory(r + "/top/sub/deeper"));
+    EXPECT_FALSE(Host::Is_Directory(r + "/top/sub/other.c"));
+    EXPECT_EQ(Host::Normalize_Pathname(r + "/top/sub/other.c", {}, true, false),
+              r + "/Top/Sub/Other.c");
+    EXPECT_EQ(Host::Normalize_Pathname(r + "/top/sub/main.c", {}, true, false),
+              r + "/Top/Sub/Main.C");
+    EXPECT_EQ(Host::Normalize_Pathname(r + "/top/sub/none.c", {}, true, false),
+              r + "/Top/Sub/none.c");
+  }
+  // A directory that matches better since a program run is found after it.
+  tree_.Write_File("Top/sub/main.c", "lower, made by a tool");
+  Host::Forget_Directory_Answers();
+  EXPECT_EQ(Contents(r + "/top/sub/main.c"), "lower, made by a tool");
+  EXPECT_EQ(Host::Spelling_On_Disk(r + "/top/sub/other.c"), r + "/Top/sub/other.c");
+}
+
 TEST_F(Case_Blind, APathThatMatchesNothingKeepsItsRestAsWritten) {
   const std::string& r = root_;
   EXPECT_EQ(Host::Spelling_On_Disk(r + "/top/Missing/SUB/x"), r + "/Top/Missing/SUB/x");
