@@ -28,15 +28,11 @@ using Sinput::Text_Position;
 // The whole file into a new buffer, followed by the end-of-file character and its guards;
 // Read is the number of bytes that arrived. Null when the file cannot be opened.
 char* Read_Whole_File(const std::string& Path, Text_Position First, std::int64_t& Read) {
-  // Only a regular file has a text; a directory opens on some hosts but has none.
-  if (!Host::Is_Regular_File(Path)) return nullptr;
-  const int file = Host::Open_Input_File(Path);
-  if (file < 0) return nullptr;
+  // Only a regular file has a text; a directory opens on some hosts but has none. One
+  // open answers what the file is, its length and its descriptor together.
   std::uint64_t length = 0;
-  if (!Host::File_Length(file, length)) {
-    Host::Close_File(file);
-    return nullptr;
-  }
+  const int file = Host::Open_Regular_File(Path, length);
+  if (file < 0) return nullptr;
 
   if (length >= static_cast<std::uint64_t>(Sinput::Position_Space_Limit) ||
       std::int64_t{First} + static_cast<std::int64_t>(length) + Sinput::Guard_Chars >=
