@@ -76,6 +76,8 @@ Wide_Char_IO::Scanned_Char Decode_At(Text_Position P) {
 void Skip_Blanks() {
   constexpr int run = 8;
   Text_Position p = Tokens::Scan_Position;
+  // Most tokens follow another at once or after a single blank.
+  if (Ch(p) != ' ') return;
   while (p + run <= Last) {
     const char* c = Text.Chars + (p - Text.First);
     if (c[0] != ' ' || c[1] != ' ' || c[2] != ' ' || c[3] != ' ' || c[4] != ' ' ||
@@ -455,11 +457,36 @@ struct Identifier_State {
   Text_Position Last_Connector = 0;  // where the last stored connector stands
 };
 
-// A letter or digit, stored straight into the name buffer as the buffer's own append does
-// (a character beyond its length is dropped): most characters of a project file are these.
-void Store_Plain(char C, Identifier_State& State) {
+// Each letter and digit as an identifier keeps it, an upper-case letter folded; zero for
+// every other character.
+constexpr std::array<char, 256> Plain_Identifier_Folds = [] {
+  std::array<char, 256> folds{};
+  for (char c = 'a'; c <= 'z'; ++c) folds[static_cast<unsigned char>(c)] = c;
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    folds[static_cast<unsigned char>(c)] = static_cast<char>(c - 'A' + 'a');
+  }
+  for (char c = '0'; c <= '9'; ++c) folds[static_cast<unsigned char>(c)] = c;
+  return folds;
+}();
+
+// The run of letters and digits from Scan_Position, stored straight into the name buffer
+// as the buffer's own append does (a character beyond its length is dropped): most
+// characters of a project file are these. The run ends inside the text, whose last
+// character is no letter or digit.
+void Store_Plain_Run(Identifier_State& State) {
+  if (Tokens::Scan_Position > Last) return;
   Namet::Name_Buffer& buffer = Namet::Name_Work_Buffer;
-  if (buffer.Length < Namet::Max_Buffer_Length) buffer.Chars[++buffer.Length] = C;
+  const char* const start = Text.Chars + (Tokens::Scan_Position - Text.First);
+  const char* c = start;
+  // The length is kept here while the characters go in, which a store of a character
+  // could otherwise be taken to change.
+  std::int32_t length = buffer.Length;
+  for (char folded; (folded = Plain_Identifier_Folds[static_cast<unsigned char>(*c)]) != 0; ++c) {
+    if (length < Namet::Max_Buffer_Length) buffer.Chars[static_cast<std::size_t>(++length)] = folded;
+  }
+  if (c == start) return;
+  buffer.Length = length;
+  Tokens::Scan_Position += static_cast<Text_Position>(c - start);
   State.Last = Connector::NONE;
 }
 
@@ -539,13 +566,10 @@ void Scan_Identifier() {
   Namet::Name_Work_Buffer.Length = 0;
   Identifier_State state;
   for (;;) {
+    Store_Plain_Run(state);
     const Text_Position p = Tokens::Scan_Position;
     const char c = Ch(p);
-    if (Is_Lower_Letter(c) || Is_Digit(c)) {
-      Store_Plain(c, state);
-    } else if (Is_Upper_Letter(c)) {
-      Store_Plain(static_cast<char>(c - 'A' + 'a'), state);
-    } else if (c == '_') {
+    if (c == '_') {
       Store_Connector(Connector::UNDERLINE, p, '_', state);
     } else if (Bracket_At(p)) {
       if (!Identifier_Wide_Char(state)) break;
@@ -913,24 +937,41 @@ constexpr Operator_Symbol Operator_Symbols[] = {
     {"xor", Snames::Name_Op_Xor},
 };
 
-// The predefined name of the operator that the text of S spells (words in any letter
-// case), or Null_Name_Ref.
-Namet::Name_Ref Operator_Name(Stringt::String_Ref S) {
-  const std::int32_t length = Stringt::Length_Of(S);
-  if (length < 1 || length > 3) return Namet::Null_Name_Ref;
-  char text[3];
-  for (std::int32_t i = 1; i <= length; ++i) {
-    const Code_Point code = Stringt::Code_At(S, i);
+// The longest text of an operator symbol.
+constexpr std::size_t Max_Operator_Length = 3;
+
+// The predefined name of the operator that Codes spell (words in any letter case), or
+// Null_Name_Ref. Code(I) is the code at I, from 0 below Length.
+template <typename Code_Of>
+Namet::Name_Ref Operator_Name_Of(std::size_t Length, Code_Of Code) {
+  if (Length < 1 || Length > Max_Operator_Length) return Namet::Null_Name_Ref;
+  char text[Max_Operator_Length];
+  for (std::size_t i = 0; i < Length; ++i) {
+    const Code_Point code = Code(i);
     if (code >= 128) return Namet::Null_Name_Ref;
     char c = static_cast<char>(code);
     if (Is_Upper_Letter(c)) c = static_cast<char>(c - 'A' + 'a');
-    text[i - 1] = c;
+    text[i] = c;
   }
-  const std::string_view spelled(text, static_cast<std::size_t>(length));
+  const std::string_view spelled(text, Length);
   for (const Operator_Symbol& symbol : Operator_Symbols) {
     if (symbol.Text == spelled) return symbol.Name;
   }
   return Namet::Null_Name_Ref;
+}
+
+// The operator that the text of S spells.
+Namet::Name_Ref Operator_Name(Stringt::String_Ref S) {
+  return Operator_Name_Of(static_cast<std::size_t>(Stringt::Length_Of(S)), [S](std::size_t I) {
+    return Stringt::Code_At(S, static_cast<std::int32_t>(I) + 1);
+  });
+}
+
+// The operator that a literal's plain text spells: its codes are its bytes.
+Namet::Name_Ref Operator_Name(std::string_view Plain_Text) {
+  return Operator_Name_Of(Plain_Text.size(), [Plain_Text](std::size_t I) {
+    return static_cast<Code_Point>(static_cast<unsigned char>(Plain_Text[I]));
+  });
 }
 
 class Open_Literal {
@@ -985,14 +1026,27 @@ void End_Unterminated_String(char Delimiter, Open_Literal& Literal) {
   Post("missing string quote", Tokens::Scan_Position);
 }
 
+// The characters that end a plain run in a literal of any delimiter: the control
+// characters, DEL, the double quote and the bracket.
+constexpr std::array<bool, 256> String_Run_Stops = [] {
+  std::array<bool, 256> stops{};
+  for (int c = 0; c < ' '; ++c) stops[static_cast<std::size_t>(c)] = true;
+  stops[static_cast<unsigned char>(DEL)] = true;
+  stops[static_cast<unsigned char>('"')] = true;
+  stops[static_cast<unsigned char>('[')] = true;
+  return stops;
+}();
+
 // The end of the run of characters from P that a string literal opened by Delimiter
 // takes as they stand, with nothing to say of them: no delimiter, quote, bracket, control
 // character or end of the text.
 Text_Position Plain_Run_End(Text_Position P, char Delimiter) {
-  for (;; ++P) {
-    const char c = Ch(P);
-    if (Code(P) < ' ' || c == DEL || c == Delimiter || c == '"' || c == '[') return P;
-  }
+  if (P > Last) return P;
+  // The run ends inside the text, whose last character is a control character.
+  const char* const start = Text.Chars + (P - Text.First);
+  const char* c = start;
+  while (!String_Run_Stops[static_cast<unsigned char>(*c)] && *c != Delimiter) ++c;
+  return P + static_cast<Text_Position>(c - start);
 }
 
 // The last string literal when its text stands in the source as it is, one plain run
@@ -1070,7 +1124,8 @@ void Scan_String(char Delimiter) {
   Plain_Literal = plain ? Literal_String : Stringt::Null_String_Ref;
   Plain_Literal_Text = plain ? Text_Between(text_start, Tokens::Scan_Position - 1)
                              : std::string_view();
-  const Namet::Name_Ref operator_name = Operator_Name(Literal_String);
+  const Namet::Name_Ref operator_name =
+      plain ? Operator_Name(Plain_Literal_Text) : Operator_Name(Literal_String);
   if (operator_name != Namet::Null_Name_Ref) {
     Tokens::Current_Kind = Token_Kind::TOK_OPERATOR_SYMBOL;
     Tokens::Spelling = operator_name;

@@ -118,6 +118,47 @@ TEST_F(Scanner, WordsAndIdentifiers) {
   });
 }
 
+// Letters, digits, blanks and the text of literals are taken in runs; what ends a run, and
+// what stands at either end of one, must scan as it does one character at a time.
+TEST_F(Scanner, RunsEndWhereTheirCharactersEnd) {
+  Expect_Scans({
+      {"Ab9Z_c1\tX", "IDENTIFIER:ab9z_c1 IDENTIFIER:x EOF", {}},
+      {"a         b                 ", "IDENTIFIER:a IDENTIFIER:b EOF", {}},
+      {"a \t  \t b;", "IDENTIFIER:a IDENTIFIER:b SEMICOLON EOF", {}},
+      {"x[\"41\"]Yz", "IDENTIFIER:xayz EOF", {}},
+      {"ab\x82" "Cd9", "IDENTIFIER:abU82cd9 EOF", {}},
+      {"Ab\r\ncd\n", "IDENTIFIER:ab IDENTIFIER:cd EOF", {}},
+      {"\"ab%c\" %a\"b%", "STRING_LITERAL:\"ab%c\" STRING_LITERAL:\"a\"b\" EOF",
+       {"1:10: quote not allowed in percent delimited string"}},
+      {"\"a[b\" \"ab\x7f\"", "STRING_LITERAL:\"a[b\" STRING_LITERAL:\"ab[\"7f\"]\" EOF",
+       {"1:10: control character not allowed in string"}},
+      {"\"ab\fc\"", "STRING_LITERAL:\"ab\" IDENTIFIER:c STRING_LITERAL:\"\" EOF",
+       {"1:4: missing string quote"}},
+      {"\"ab\r\n", "STRING_LITERAL:\"ab\" EOF", {"1:4: missing string quote"}},
+  });
+  // An identifier longer than the name buffer keeps what fits and ends where it ends.
+  Begin(std::string(Namet::Max_Buffer_Length + 6, 'Q') + " z");
+  Scng::Next_Token();
+  EXPECT_EQ(Namet::Text_Of(Tokens::Spelling), std::string(Namet::Max_Buffer_Length, 'q'));
+  Scng::Next_Token();
+  EXPECT_EQ(Namet::Text_Of(Tokens::Spelling), "z");
+}
+
+// A literal of one to three characters may spell an operator, in any letter case; a byte
+// above the ASCII range spells none.
+TEST_F(Scanner, OperatorSymbolsFromTheTextOfALiteral) {
+  Scng::Token_Hook = [] {};
+  Expect_Scans({
+      {"\"Or\" \">=\" \"aBs\" \"\xe9\" \"a\xe9\" \"xor \" \"\"\"\"",
+       "OPERATOR_SYMBOL:Oor OPERATOR_SYMBOL:Oge OPERATOR_SYMBOL:Oabs STRING_LITERAL:\"<error>\" "
+       "STRING_LITERAL:\"<error>\" STRING_LITERAL:\"<error>\" STRING_LITERAL:\"<error>\" EOF",
+       {}},
+      {"%mod% \"o\"\"r\" \"A[\"4e\"]D\"",
+       "OPERATOR_SYMBOL:Omod STRING_LITERAL:\"<error>\" OPERATOR_SYMBOL:Oand EOF", {}},
+  });
+  Scng::Token_Hook = Scng::Intern_String_Literal;
+}
+
 TEST_F(Scanner, KeywordsHaveNoSpellingAndIdentifiersTheirName) {
   Begin("Project use Interface Blank_Line");
   for (const Token_Kind kind : {Token_Kind::TOK_PROJECT, Token_Kind::TOK_USE}) {
@@ -595,6 +636,10 @@ TEST_F(Scanner, RunningSumOfStringLiteralsStaysAsItWas) {
       {"X := 'ab';", 2172891669u},
       {"X := \"\"\"\"\"\";", 3442455347u},
       {"Name_Longer_Than_Sixty_Three_Characters_Which_Is_Summed_In_Two_Pieces := 1;", 4176286310u},
+      // Identifiers of each letter case and digits, between runs of blanks and tabs.
+      {"Ab9Z_c1\tX  :=    \t  YZ ;  ", 210663909u},
+      // An identifier longer than the name buffer, summed as the buffer keeps it.
+      {std::string(Namet::Max_Buffer_Length + 6, 'Q') + " := z;", 2596458107u},
       // More than a few hundred bytes to sum: a long literal between many short tokens.
       {Long_Text(), 2063225489u},
   };
