@@ -974,10 +974,15 @@ Namet::Name_Ref Operator_Name(std::string_view Plain_Text) {
   });
 }
 
+// The codes of the literal being scanned. While they are one plain run from the literal's
+// first character, as most literals' are to their end, they stay in the source: the string
+// table takes them when the first code of another kind comes, or when it is asked for the
+// literal (Literal_String).
 class Open_Literal {
  public:
-  Open_Literal() { Stringt::Open_String(); }
+  explicit Open_Literal(Text_Position Text_Start) : text_start_(Text_Start) {}
   void Add(Code_Point C) {
+    Open();
     Stringt::Add_Code(C);
     Sum_Code(C);
     ++count_;
@@ -986,17 +991,32 @@ class Open_Literal {
   // summed here: the caller sums them with the text around them in one piece, a code below
   // 256 adding its one byte to the checksum as Add does.
   void Add_Run(Text_Position From, Text_Position To) {
-    Stringt::Add_Text(Text_Between(From, To));
+    if (opened_) Stringt::Add_Text(Text_Between(From, To));
     count_ += static_cast<std::int32_t>(To - From);
   }
   void Drop() {
+    Open();
     Stringt::Drop_Last_Code();
     --count_;
   }
   std::int32_t Count() const { return count_; }
+  // Opens the literal's string in the table with the plain run so far, which runs from the
+  // literal's first character over all its codes.
+  void Open() {
+    if (opened_) return;
+    Stringt::Open_String();
+    Stringt::Add_Text(Text_Between(text_start_, text_start_ + count_));
+    opened_ = true;
+  }
+  // The literal's string, or Null_String_Ref while it was never opened.
+  Stringt::String_Ref Close() const {
+    return opened_ ? Stringt::Close_String() : Stringt::Null_String_Ref;
+  }
 
  private:
+  Text_Position text_start_;
   std::int32_t count_ = 0;
+  bool opened_ = false;
 };
 
 // A literal that reached the end of its line at Scan_Position before its closing
@@ -1049,16 +1069,18 @@ Text_Position Plain_Run_End(Text_Position P, char Delimiter) {
   return P + static_cast<Text_Position>(c - start);
 }
 
-// The last string literal when its text stands in the source as it is, one plain run
-// between its delimiters: the literal's reference and that text, which its interning takes
-// as it stands rather than code by code from the string table.
-Stringt::String_Ref Plain_Literal = Stringt::Null_String_Ref;
+// The last string literal: its string in the table, once entered there, and whether its
+// text is the one plain run between its delimiters, Plain_Literal_Text, which its interning
+// takes as it stands rather than code by code from the string table. Such a literal is
+// entered in the table only when Literal_String asks for it.
+Stringt::String_Ref Entered_Literal = Stringt::Null_String_Ref;
+bool Plain_Last_Literal = false;
 std::string_view Plain_Literal_Text;
 
 // A string literal whose opening Delimiter is at Scan_Position.
 void Scan_String(char Delimiter) {
-  Open_Literal literal;
   const Text_Position text_start = Tokens::Scan_Position + 1;
+  Open_Literal literal(text_start);
   bool plain = true;  // nothing but plain runs so far
   // The text from Unsummed up to Scan_Position is what the checksum takes next, byte for
   // byte: the opening delimiter and the plain runs after it, summed in one piece when
@@ -1085,6 +1107,7 @@ void Scan_String(char Delimiter) {
       break;
     }
     plain = false;
+    literal.Open();
     sum_pending();
     if (c == Delimiter) {
       literal.Add(code);
@@ -1120,12 +1143,12 @@ void Scan_String(char Delimiter) {
     unsummed = Tokens::Scan_Position;
   }
 
-  Literal_String = Stringt::Close_String();
-  Plain_Literal = plain ? Literal_String : Stringt::Null_String_Ref;
+  Entered_Literal = literal.Close();
+  Plain_Last_Literal = plain;
   Plain_Literal_Text = plain ? Text_Between(text_start, Tokens::Scan_Position - 1)
                              : std::string_view();
   const Namet::Name_Ref operator_name =
-      plain ? Operator_Name(Plain_Literal_Text) : Operator_Name(Literal_String);
+      plain ? Operator_Name(Plain_Literal_Text) : Operator_Name(Entered_Literal);
   if (operator_name != Namet::Null_Name_Ref) {
     Tokens::Current_Kind = Token_Kind::TOK_OPERATOR_SYMBOL;
     Tokens::Spelling = operator_name;
@@ -1388,8 +1411,8 @@ void Initialize() {
   Line_End_Token_Mode = false;
   Literal_Value = Uintp::Null_Uint_Ref;
   Real_Literal_Value = Urealp::Null_Ureal_Ref;
-  Literal_String = Stringt::Null_String_Ref;
-  Plain_Literal = Stringt::Null_String_Ref;
+  Entered_Literal = Stringt::Null_String_Ref;
+  Plain_Last_Literal = false;
   Plain_Literal_Text = std::string_view();
   Literal_Char_Code = 0;
   Special_Char = ' ';
@@ -1437,6 +1460,15 @@ void Next_Token() {
   }
 }
 
+Stringt::String_Ref Literal_String() {
+  if (Plain_Last_Literal && Entered_Literal == Stringt::Null_String_Ref) {
+    Stringt::Open_String();
+    Stringt::Add_Text(Plain_Literal_Text);
+    Entered_Literal = Stringt::Close_String();
+  }
+  return Entered_Literal;
+}
+
 void Set_Comment_Tokens(bool Value) { Comment_Token_Mode = Value; }
 
 void Set_Line_End_Tokens(bool Value) { Line_End_Token_Mode = Value; }
@@ -1454,12 +1486,12 @@ void Intern_String_Literal() {
     return;
   }
   Tokens::Current_Kind = Token_Kind::TOK_STRING_LITERAL;
-  if (Literal_String == Plain_Literal && Literal_String != Stringt::Null_String_Ref) {
+  if (Plain_Last_Literal) {
     // Every character of a plain run is a code below 256: the text is the literal's codes.
     Namet::Name_Work_Buffer.Set(Plain_Literal_Text);
   } else {
     // A code above 255 fails the string table's check here; the project reading reports it.
-    Stringt::Load_Into_Name_Buffer(Literal_String);
+    Stringt::Load_Into_Name_Buffer(Entered_Literal);
   }
   Tokens::Spelling = Namet::Intern_Buffer();
 }

@@ -24,8 +24,6 @@ namespace Scng {
 inline Uintp::Uint_Ref Literal_Value = Uintp::Null_Uint_Ref;
 // The value of the last real literal.
 inline Urealp::Ureal_Ref Real_Literal_Value = Urealp::Null_Ureal_Ref;
-// The text of the last string literal (or operator symbol).
-inline Stringt::String_Ref Literal_String = Stringt::Null_String_Ref;
 // The code of the last character literal.
 inline Types::Code_Point Literal_Char_Code = 0;
 // The character of the last TOK_SPECIAL token.
@@ -71,6 +69,11 @@ void Enable_Special_Char(char C);
 using Token_Hook_Procedure = void (*)();
 void Intern_String_Literal();
 inline Token_Hook_Procedure Token_Hook = Intern_String_Literal;
+
+// The text of the last string literal (or operator symbol) in the string table, while the
+// file it was scanned from is loaded; Null_String_Ref before any. A literal that holds only
+// characters that stand for themselves enters the table only when it is asked for here.
+Stringt::String_Ref Literal_String();
 
 // The unit recorded by the last Begin_Source.
 inline std::int32_t Current_Unit = -1;

@@ -12,6 +12,7 @@
 #include "core/namet.hpp"
 #include "core/options.hpp"
 #include "core/snames.hpp"
+#include "core/stringt.hpp"
 #include "core/wide_char_io.hpp"
 #include "project/reader/erroutc.hpp"
 #include "project/reader/errutil.hpp"
@@ -373,6 +374,30 @@ TEST_F(Scanner, StringLiterals) {
       // A bracket not followed by a letter or digit is itself.
       {"\"[\" & x", "STRING_LITERAL:\"[\" AMPERSAND IDENTIFIER:x EOF", {}},
   });
+}
+
+// The string table holds the last literal's codes, whether its text stood in the source as
+// it is or not, and whatever the literal before it was.
+TEST_F(Scanner, LiteralStringHoldsTheLastLiteral) {
+  const auto codes_of = [](Stringt::String_Ref S) {
+    std::vector<Types::Code_Point> codes;
+    for (std::int32_t i = 1; i <= Stringt::Length_Of(S); ++i) codes.push_back(Stringt::Code_At(S, i));
+    return codes;
+  };
+  using Codes = std::vector<Types::Code_Point>;
+  EXPECT_EQ(Scng::Literal_String(), Stringt::Null_String_Ref);
+  Begin("\"ab\" \"c\"\"d\" \"\" \"e[\"03C0\"]\" %f% \"Or\"");
+  Scng::Token_Hook = [] {};
+  const std::vector<Codes> expected = {
+      {'a', 'b'}, {'c', '"', 'd'}, {}, {'e', 0x3C0}, {'f'}, {'O', 'r'}};
+  for (const Codes& codes : expected) {
+    Scng::Next_Token();
+    const Stringt::String_Ref literal = Scng::Literal_String();
+    EXPECT_EQ(codes_of(literal), codes);
+    // Asked again, the same string.
+    EXPECT_EQ(Scng::Literal_String(), literal);
+  }
+  Scng::Token_Hook = Scng::Intern_String_Literal;
 }
 
 TEST_F(Scanner, UnterminatedStringLiterals) {
