@@ -516,10 +516,12 @@ void Check_Imports_Of_Extending_All(Syntax_Tree& Tree, const File_State& State) 
 
 // A child project a.b must import or extend its parent a.
 void Check_Parent(Syntax_Tree& Tree, const File_State& State) {
-  const std::string name = Text(State.Name_Of_Project);
+  // Interning a part of the name copies it into the work buffer before any name is
+  // entered, so the name is looked at where the table keeps it.
+  const std::string_view name = View(State.Name_Of_Project);
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos) return;
-  const Name_Ref parent = Namet::Intern(std::string_view(name).substr(0, dot));
+  if (dot == std::string_view::npos) return;
+  const Name_Ref parent = Namet::Intern(name.substr(0, dot));
   if (State.Extended_Project != No_Tree_Node &&
       Get_Node_Name(State.Extended_Project, Tree) == parent) {
     return;

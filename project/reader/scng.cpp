@@ -110,7 +110,7 @@ void Skip_Plain_Comment_Text() {
 // ---- Character classes ----
 
 using Char_Tables::Is_Digit;
-bool Is_Lower_Letter(char C) { return C >= 'a' && C <= 'z'; }
+constexpr bool Is_Lower_Letter(char C) { return C >= 'a' && C <= 'z'; }
 bool Is_Upper_Letter(char C) { return C >= 'A' && C <= 'Z'; }
 bool Is_Letter(char C) { return Is_Lower_Letter(C) || Is_Upper_Letter(C); }
 bool Is_Line_Terminator(char C) { return C == LF || C == VT || C == FF || C == CR; }
@@ -274,7 +274,7 @@ std::array<Namet::Name_Ref, std::size(Reserved_Words)> Reserved_Word_Names{};
 bool Still_Tagged(Namet::Name_Ref Name, const Reserved_Word& Word) {
   return Name >= Namet::First_Name_Ref &&
          Name <= Namet::Erroneous_Name_Ref + Namet::Name_Count() &&
-         Namet::Text_Of(Name) == Word.Text &&
+         Namet::Text_View(Name) == Word.Text &&
          Namet::Tag_Byte_Of(Name) == Tokens::Value_Of(Word.Kind);
 }
 
@@ -937,6 +937,17 @@ constexpr Operator_Symbol Operator_Symbols[] = {
     {"xor", Snames::Name_Op_Xor},
 };
 
+// The first characters of the operator symbols, in either letter case.
+constexpr std::array<bool, 128> Operator_Starts = [] {
+  std::array<bool, 128> starts{};
+  for (const Operator_Symbol& symbol : Operator_Symbols) {
+    const char c = symbol.Text[0];
+    starts[static_cast<std::size_t>(c)] = true;
+    if (Is_Lower_Letter(c)) starts[static_cast<std::size_t>(c - 'a' + 'A')] = true;
+  }
+  return starts;
+}();
+
 // The longest text of an operator symbol.
 constexpr std::size_t Max_Operator_Length = 3;
 
@@ -945,6 +956,9 @@ constexpr std::size_t Max_Operator_Length = 3;
 template <typename Code_Of>
 Namet::Name_Ref Operator_Name_Of(std::size_t Length, Code_Of Code) {
   if (Length < 1 || Length > Max_Operator_Length) return Namet::Null_Name_Ref;
+  // Most short literals are no operator, which their first character tells.
+  const Code_Point first = Code(0);
+  if (first >= 128 || !Operator_Starts[first]) return Namet::Null_Name_Ref;
   char text[Max_Operator_Length];
   for (std::size_t i = 0; i < Length; ++i) {
     const Code_Point code = Code(i);
