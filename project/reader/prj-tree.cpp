@@ -193,16 +193,11 @@ Tree_Node Zone_Record(Tree_Node_Ref Owner, const Syntax_Tree& Tree) {
   return Checked(zone, Tree, Zones_Kind);
 }
 
-// Steps 1 and 2 of advancing: the scanner's tokens up to the next one that is neither a
-// comment nor a line end, with the comments among them made pending or trailing.
-void Scan_Past_Comments(Syntax_Tree& Tree) {
-  if (Pending()) {
-    comments_lost = true;
-    Drop_Pending();
-  }
+// The comments and line ends from the current token on, up to the next token of another
+// kind: the comments made pending or trailing.
+void Take_Comments_And_Line_Ends(Syntax_Tree& Tree) {
   bool empty_line = false;
-  for (;;) {
-    Scng::Next_Token();
+  for (;; Scng::Next_Token()) {
     if (Tokens::Current_Kind == Token_Kind::TOK_END_OF_LINE) {
       if (Tokens::Previous_Kind == Token_Kind::TOK_END_OF_LINE) {
         empty_line = true;
@@ -223,6 +218,22 @@ void Scan_Past_Comments(Syntax_Tree& Tree) {
       return;
     }
   }
+}
+
+// Steps 1 and 2 of advancing: the scanner's tokens up to the next one that is neither a
+// comment nor a line end, with the comments among them made pending or trailing.
+void Scan_Past_Comments(Syntax_Tree& Tree) {
+  if (Pending()) {
+    comments_lost = true;
+    Drop_Pending();
+  }
+  Scng::Next_Token();
+  // A reading that keeps no comments, as a build's does, gets neither.
+  if (Tokens::Current_Kind != Token_Kind::TOK_END_OF_LINE &&
+      Tokens::Current_Kind != Token_Kind::TOK_COMMENT) {
+    return;
+  }
+  Take_Comments_And_Line_Ends(Tree);
 }
 
 }  // namespace
