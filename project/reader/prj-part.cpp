@@ -68,6 +68,19 @@ std::string Folded(std::string Path) {
   return Path;
 }
 
+// The name of Path with its letters folded, entered: folded in the names work buffer, which
+// spares a copy of the path. A path longer than the buffer is folded whole first, as the
+// buffer would cut it.
+Name_Ref Intern_Folded(std::string_view Path) {
+  if (Path.size() > static_cast<std::size_t>(Namet::Max_Buffer_Length)) {
+    return Namet::Intern(Folded(std::string(Path)));
+  }
+  Namet::Name_Buffer& buffer = Namet::Name_Work_Buffer;
+  buffer.Set(Path);
+  Host::Fold_File_Name_Case(std::span<char>(buffer.Chars.data() + 1, Path.size()));
+  return Namet::Intern_Buffer();
+}
+
 // The paths that the parse of a file takes from its normalised path, entered: that path
 // with its links resolved, and the canonical path (the resolved one folded).
 struct Derived_Paths {
@@ -94,7 +107,7 @@ Derived_Paths Derived_Paths_Of(Name_Ref Normalised) {
   }
   const std::string resolved = Resolved_Path(Namet::Text_View(Normalised));
   Derived_Paths paths;
-  paths.Canonical = Namet::Intern(Folded(resolved));
+  paths.Canonical = Intern_Folded(resolved);
   paths.Resolved = Namet::Intern(resolved);
   Derived_Known.push_back(paths);
   Derived_Index.Set(Normalised, static_cast<std::int32_t>(Derived_Known.size()));
@@ -129,6 +142,10 @@ bool Locate_Regular_File(std::string& Name, std::string_view Search_Path, bool L
   }
   return false;
 }
+
+// The search builds its candidates here; the storage, kept from one search to the next,
+// spares each search its allocation.
+std::string Candidate_Path;
 
 // One try of the project-file search, traced at the detailed level.
 bool Try_Candidate(std::string& Candidate, std::string_view Search_Path, bool Likely_Missing) {
@@ -231,7 +248,7 @@ struct File_State {
   Name_Ref Normalised_Path = Namet::Null_Name_Ref;
   Name_Ref Canonical_Path = Namet::Null_Name_Ref;
   Name_Ref Name_From_File = Namet::Null_Name_Ref;
-  std::string Directory;  // the directory part of the normalised path
+  Name_Ref Directory = Namet::Null_Name_Ref;  // the directory part of the normalised path
   With_Ref First_With = No_With;
   Tree_Node_Ref Project = No_Tree_Node;
   Name_Ref Name_Of_Project = Namet::Null_Name_Ref;
@@ -336,7 +353,7 @@ void Parse_Project_Header(Syntax_Tree& Tree, File_State& State) {
   State.Project = Append_Node(Tree, Tree_Node_Kind::N_PROJECT, Value_Kind::UNDEFINED);
   // Only a file that is parsed needs its directory: a file met again is not read.
   const Name_Ref directory = Directory_Part(State.Normalised_Path);
-  State.Directory = Text(directory);
+  State.Directory = directory;
   Set_Project_Dir(State.Project, Tree, directory);
   Set_File_Path(State.Project, Tree, State.Normalised_Path);
   Set_Location(State.Project, Tree, Tokens::Token_Start);
@@ -365,7 +382,7 @@ void Take_Project_Name(Syntax_Tree& Tree, File_State& State) {
   Set_Node_Name(State.Project, Tree, State.Name_Of_Project);
   std::string file_name(Name_Buffer.Text());
   std::replace(file_name.begin(), file_name.end(), '.', '-');
-  const Name_Ref expected_file = Namet::Intern(Folded(file_name));
+  const Name_Ref expected_file = Intern_Folded(file_name);
   if (State.Name_From_File != Namet::Null_Name_Ref && State.Name_From_File != expected_file) {
     Post_With("?file name does not match unit name, should be `{" +
                   Literal_Text(Project_File_Extension) + "`",
@@ -421,8 +438,10 @@ void Parse_Imports(Syntax_Tree& Tree, File_State& State, bool Extended,
   Tree_Node_Ref previous = No_Tree_Node;
   for (With_Ref w = State.First_With; w != No_With; w = Withs[w].Next) {
     const With_Record with = Withs[w];
-    // The search enters no name, so the written path is looked at where the table keeps it.
-    const std::string imported_path = Project_Path_Name_Of(View(with.Path), State.Directory);
+    // The search enters no name, so the written path and the directory are looked at where
+    // the table keeps them.
+    const std::string imported_path =
+        Project_Path_Name_Of(View(with.Path), View(State.Directory));
     if (imported_path.empty()) {
       Post_Unknown_Project_File(with.Path, with.Location, false);
       continue;
@@ -481,7 +500,7 @@ void Parse_Extended_Project(Syntax_Tree& Tree, File_State& State, Extension_Orig
   const Name_Ref written = Tokens::Spelling;
   const Text_Position location = Tokens::Token_Start;
   Set_Extends_Clause_Path(State.Project, Tree, written);
-  const std::string extended_path = Project_Path_Name_Of(View(written), State.Directory);
+  const std::string extended_path = Project_Path_Name_Of(View(written), View(State.Directory));
   if (extended_path.empty()) {
     Post_Unknown_Project_File(written, location, true);
   } else {
@@ -678,7 +697,8 @@ std::string Project_Path_Name_Of(std::string_view Name, std::string_view Directo
                                std::string(Directory) + "\");");
   }
   const std::string_view search_path = Prj::Externals::Search_Path();
-  std::string candidate;
+  std::string& candidate = Candidate_Path;
+  candidate.clear();
   bool found = false;
   if (!Host::Is_Absolute_Path(Name)) {
     candidate.reserve(Directory.size() + 1 + Name.size() + Project_File_Extension.size());
@@ -810,7 +830,7 @@ Parse_Result Parse_One_File(Syntax_Tree& Tree, std::string_view Path, bool Exten
   const std::string normalised = Normalised_Path(Path);
   const std::string resolved = Resolved_Path(normalised);
   const Name_Ref normalised_name = Namet::Intern(normalised);
-  const Name_Ref canonical = Namet::Intern(Folded(resolved));
+  const Name_Ref canonical = Intern_Folded(resolved);
   return Parse_File(Tree, File_Paths{Path, normalised_name, canonical}, Extended, From_Extended,
                     In_Limited, Packages);
 }
@@ -946,6 +966,7 @@ void Init_At_Start() {
   Virtual_Candidates.Reset();
   Processed_Nodes.Reset();
   Forget_Derived_Paths();
+  Candidate_Path.clear();
 }
 
 }  // namespace Prj::Part

@@ -58,6 +58,10 @@ char* Read_Whole_File(const std::string& Path, Text_Position First, std::int64_t
   return buffer;
 }
 
+// The path of the file being loaded, as the names table holds it; the storage, kept from
+// one load to the next, spares each load its allocation.
+std::string Path_Text;
+
 // The part of Path after its last directory separator.
 std::string_view Simple_Name(std::string_view Path) {
   const std::size_t last = Path.find_last_of(std::string{'/', Host::Directory_Separator});
@@ -73,7 +77,8 @@ Source_Index Load_Text_File(std::string_view Path) {
 
   Namet::Name_Work_Buffer.Set(Path);
   const Namet::Name_Ref path_name = Namet::Intern_Buffer();
-  const std::string path_text = Namet::Text_Of(path_name);
+  std::string& path_text = Path_Text;
+  path_text.assign(Namet::Text_View(path_name));
   std::int64_t read = 0;
   char* text = Read_Whole_File(path_text, first, read);
   if (text == nullptr) {
