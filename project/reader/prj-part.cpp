@@ -260,8 +260,8 @@ struct File_State {
 // Reports an import cycle when the file is one of the files being parsed.
 bool Is_Circular(Name_Ref Normalised_Path, Name_Ref Canonical_Path) {
   bool on_stack = false;
-  for (std::int32_t i = 1; i <= Project_Stack.Last_Index(); ++i) {
-    if (Project_Stack[i].Canonical_Path == Canonical_Path) on_stack = true;
+  for (std::int32_t i = 1; i <= Project_Stack.Last_Index() && !on_stack; ++i) {
+    on_stack = Project_Stack[i].Canonical_Path == Canonical_Path;
   }
   if (!on_stack) return false;
   Errutil::Post_At_Token_Start("circular dependency detected");

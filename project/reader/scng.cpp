@@ -571,7 +571,7 @@ void Scan_Identifier() {
     const char c = Ch(p);
     if (c == '_') {
       Store_Connector(Connector::UNDERLINE, p, '_', state);
-    } else if (Bracket_At(p)) {
+    } else if (c == '[' && Bracket_At(p)) {
       if (!Identifier_Wide_Char(state)) break;
       continue;
     } else if (Is_Upper_Half(c) && Char_Tables::Identifier_Char(c)) {
