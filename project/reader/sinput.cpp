@@ -94,6 +94,9 @@ Line_Number Search_Line(Source_File_Entry& E, Text_Position P) {
 // Steps over a multi-byte character of the encoding in force that stands for a line end.
 Text_Position Step_Over_Encoded(Text_Position P);
 
+// Record_Line_Start for File, whose entry is E.
+void Record_Line_Start_Of(Source_Index File, Source_File_Entry& E, Text_Position P);
+
 template <typename T>
 [[nodiscard]] bool Reallocate_Array(T*& Array, std::int32_t Capacity) {
   const std::size_t bytes = static_cast<std::size_t>(Capacity > 0 ? Capacity : 1) * sizeof(T);
@@ -279,7 +282,7 @@ Terminator_Step Pass_Line_Terminator(Text_Position P) {
   // ends whose starts are known.
   Source_File_Entry& e = Entry(Current_File);
   if (next < e.Last_Position && next > Line_Start(e, e.Line_Total)) {
-    Record_Line_Start(Current_File, next);
+    Record_Line_Start_Of(Current_File, e, next);
   }
   return Terminator_Step{next, true};
 }
@@ -344,9 +347,14 @@ void Drop_Last_File() {
 }
 
 void Record_Line_Start(Source_Index File, Text_Position P) {
-  Source_File_Entry& e = Entry(File);
-  if (e.Line_Total >= e.Line_Capacity) {
-    const std::int64_t doubled = std::int64_t{2} * e.Line_Total;
+  Record_Line_Start_Of(File, Entry(File), P);
+}
+
+namespace {
+
+void Record_Line_Start_Of(Source_Index File, Source_File_Entry& E, Text_Position P) {
+  if (E.Line_Total >= E.Line_Capacity) {
+    const std::int64_t doubled = std::int64_t{2} * E.Line_Total;
     const std::int32_t capacity =
         doubled > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(doubled);
     if (Debug_Switches::Flag('d')) {
@@ -356,17 +364,19 @@ void Record_Line_Start(Source_Index File, Text_Position P) {
     }
     Resize_Line_Tables(File, capacity);
   }
-  if (e.Line_Total >= e.Line_Room) {
-    const std::int64_t doubled = std::max<std::int64_t>(std::int64_t{2} * e.Line_Room, 1);
+  if (E.Line_Total >= E.Line_Room) {
+    const std::int64_t doubled = std::max<std::int64_t>(std::int64_t{2} * E.Line_Room, 1);
     Reallocate_Line_Storage(
-        e, static_cast<std::int32_t>(std::min<std::int64_t>(doubled, e.Line_Capacity)));
+        E, static_cast<std::int32_t>(std::min<std::int64_t>(doubled, E.Line_Capacity)));
   }
-  ++e.Line_Total;
-  Line_Start(e, e.Line_Total) = P;
-  if (e.Logical_Lines != nullptr) {
-    e.Logical_Lines[e.Line_Total - 1] = e.Logical_Lines[e.Line_Total - 2] + 1;
+  ++E.Line_Total;
+  Line_Start(E, E.Line_Total) = P;
+  if (E.Logical_Lines != nullptr) {
+    E.Logical_Lines[E.Line_Total - 1] = E.Logical_Lines[E.Line_Total - 2] + 1;
   }
 }
+
+}  // namespace
 
 void Resize_Line_Tables(Source_Index File, std::int32_t Capacity) {
   Source_File_Entry& e = Entry(File);
