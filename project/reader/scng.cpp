@@ -482,7 +482,9 @@ void Store_Plain_Run(Identifier_State& State) {
   // could otherwise be taken to change.
   std::int32_t length = buffer.Length;
   for (char folded; (folded = Plain_Identifier_Folds[static_cast<unsigned char>(*c)]) != 0; ++c) {
-    if (length < Namet::Max_Buffer_Length) buffer.Chars[static_cast<std::size_t>(++length)] = folded;
+    if (length < Namet::Max_Buffer_Length) {
+      buffer.Chars[static_cast<std::size_t>(++length)] = folded;
+    }
   }
   if (c == start) return;
   buffer.Length = length;

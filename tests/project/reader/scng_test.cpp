@@ -381,7 +381,9 @@ TEST_F(Scanner, StringLiterals) {
 TEST_F(Scanner, LiteralStringHoldsTheLastLiteral) {
   const auto codes_of = [](Stringt::String_Ref S) {
     std::vector<Types::Code_Point> codes;
-    for (std::int32_t i = 1; i <= Stringt::Length_Of(S); ++i) codes.push_back(Stringt::Code_At(S, i));
+    for (std::int32_t i = 1; i <= Stringt::Length_Of(S); ++i) {
+      codes.push_back(Stringt::Code_At(S, i));
+    }
     return codes;
   };
   using Codes = std::vector<Types::Code_Point>;
