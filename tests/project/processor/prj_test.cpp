@@ -486,34 +486,25 @@ TEST(Store_Array, BothStoragesKeepTheElementsThroughGrowthAndMakeNewOnesBlank) {
   Expect_Growth_Init_And_Defaults<Owning_Record>("moved one by one");
 }
 
-// A length the machine cannot hold is a Storage_Error, whatever holds the elements; the
-// array keeps its elements.
+// A length the machine cannot hold is a Storage_Error, and the array keeps its elements.
+// Only the storage of records that move as bytes is tried: records that own strings reach
+// the C++ allocator, which a sanitizer build stops rather than let it fail.
 struct Huge_Byte_Record {
   std::array<char, 1 << 20> Bytes = {};
 };
-struct Huge_Owning_Record {
-  std::array<char, 1 << 20> Bytes = {};
-  std::string Text;
-};
 
-template <typename Record>
-void Expect_Storage_Error_Beyond_The_Machine(const char* Kind) {
-  Prj::Store_Array<Record> a(1, Prj::Array_Growth::DOUBLED);
+TEST(Store_Array, ALengthBeyondTheMachineIsAStorageError) {
+  Prj::Store_Array<Huge_Byte_Record> a(1, Prj::Array_Growth::DOUBLED);
   a.Increment_Last();
   a[1].Bytes[0] = 'k';
   try {
     a.Set_Last(1 << 30);
-    ADD_FAILURE() << Kind << ": no Storage_Error";
+    ADD_FAILURE() << "no Storage_Error";
   } catch (const Types::Storage_Error& e) {
-    EXPECT_EQ(e.Message(), "store array could not grow") << Kind;
+    EXPECT_EQ(e.Message(), "store array could not grow");
   }
-  EXPECT_EQ(a.Last(), 1) << Kind;
-  EXPECT_EQ(a[1].Bytes[0], 'k') << Kind;
-}
-
-TEST(Store_Array, ALengthBeyondTheMachineIsAStorageError) {
-  Expect_Storage_Error_Beyond_The_Machine<Huge_Byte_Record>("moved as bytes");
-  Expect_Storage_Error_Beyond_The_Machine<Huge_Owning_Record>("moved one by one");
+  EXPECT_EQ(a.Last(), 1);
+  EXPECT_EQ(a[1].Bytes[0], 'k');
 }
 
 // ---- Hash tables --------------------------------------------------------------------------
