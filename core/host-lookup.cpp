@@ -941,9 +941,9 @@ Resolution Resolve(const std::string& Asked, bool Known_Missing) {
   const bool dot_name = name == "." || name == "..";
   std::size_t separators = start;
   while (separators > 0 && Path[separators - 1] == '/') --separators;
+  // A directory of Path found spelt otherwise before has been respelt above.
   const std::string_view asked(Path.data(), separators);
-  const std::string_view known = separators > 0 ? Known_Spelling(asked) : std::string_view();
-  if (!dot_name && known.empty()) {
+  if (!dot_name) {
     // Most often D exists as written and only the last component is missing: its
     // directory's entries answer at once, without a walk up the path.
     const std::string written = Path.substr(0, start);
@@ -954,9 +954,7 @@ Resolution Resolve(const std::string& Asked, bool Known_Missing) {
     }
   }
   Resolution directory{std::string(), true};  // no S: the current directory
-  if (!known.empty()) {
-    directory = {std::string(known), true};
-  } else if (separators > 0) {
+  if (separators > 0) {
     directory = Resolve(std::string(asked));
     if (directory.Exists && directory.Path != asked) Keep_Spelling(asked, directory.Path);
   }
