@@ -84,7 +84,15 @@ bool Entry_Exists(const std::string& Path) {
 // than the statuses themselves. The paths are hashed as the names table hashes its names,
 // at about half the cost of the library's hash of bytes, and each caller hashes a path
 // once for both the look-up and the keeping.
-template <typename Value>
+//
+// A table Summarized keeps beside its index one bit for each of many groups of hashes, set
+// once a text of the group is kept: a look-up of a text whose bit is clear is answered
+// without the index. A table of the statuses of a large tree is many times larger than the
+// cache, and most of its look-ups are of paths asked about for the first time, each of
+// which would wait for its slot; the bits fit in the cache and the wait goes. Where the
+// text is then kept after a call of the machine, the caller asks for its slot to be brought
+// in first (Prefetch) and the call covers the wait.
+template <typename Value, bool Summarized = false>
 class Path_Table {
   static_assert(std::is_trivially_copyable_v<Value> && std::is_trivially_destructible_v<Value>);
 
@@ -92,9 +100,16 @@ class Path_Table {
   // The value kept for Path, whose hash is Hash; null when there is none. Valid until the
   // table is cleared.
   const Value* Find(std::string_view Path, std::uint64_t Hash) const {
+    if constexpr (Summarized) {
+      if (!summary_.May_Hold(Hash)) return nullptr;
+    }
     const Slot* slot = index_.Find(Bits_Of_Hash(Hash), Holds(Path, Hash));
     return slot == nullptr ? nullptr : &Record_At(slot->Place).Kept;
   }
+
+  // Asks the machine to bring in the slot where the text of hash Hash is looked for or
+  // kept, and goes on without waiting.
+  void Prefetch(std::uint64_t Hash) const { index_.Prefetch(Bits_Of_Hash(Hash)); }
 
   // The second text kept with Kept, a value that Find gave; empty when none was.
   std::string_view Second_Text_Of(const Value& Kept) const {
@@ -111,12 +126,15 @@ class Path_Table {
     if (!Slot_Traits::Is_Free(slot)) return;
     slot = {static_cast<std::uint32_t>(Hash), Add_Record(Path, Kept, Second)};
     index_.Filled(slot);
+    if constexpr (Summarized) summary_.Note(Hash);
   }
 
-  // Forgets every value and gives the memory back.
+  // Forgets every value and gives the memory back, but for the summary's, which the next
+  // filling takes again.
   void Clear() {
     index_.Release();
     std::vector<Block>().swap(blocks_);
+    if constexpr (Summarized) summary_.Clear();
   }
 
  private:
@@ -201,8 +219,41 @@ class Path_Table {
     };
   }
 
+  // One bit for each group of hashes of which a text was kept. The group is chosen by the
+  // high half of the hash, which the index's slots neither keep nor choose by, so that the
+  // texts met in one probe do not share a bit more often than any others. Its size is fixed:
+  // it is never built again as the index grows, and a table of a hundred thousand paths
+  // still finds about nine of ten of its new paths' bits clear.
+  class Summary {
+   public:
+    bool May_Hold(std::uint64_t Hash) const {
+      if (bits_.empty()) return false;
+      const std::size_t bit = Bit_Of(Hash);
+      return (bits_[bit / Word_Bits] >> (bit % Word_Bits) & 1) != 0;
+    }
+    void Note(std::uint64_t Hash) {
+      if (bits_.empty()) bits_.assign(Summary_Bits / Word_Bits, 0);
+      const std::size_t bit = Bit_Of(Hash);
+      bits_[bit / Word_Bits] |= std::uint64_t{1} << (bit % Word_Bits);
+    }
+    // The table is cleared once for each steady tree at most, so a clearing of all the bits
+    // costs little beside the filling.
+    void Clear() { std::fill(bits_.begin(), bits_.end(), 0); }
+
+   private:
+    static constexpr unsigned Summary_Bits_Log = 20;
+    static constexpr std::size_t Summary_Bits = std::size_t{1} << Summary_Bits_Log;
+    static constexpr std::size_t Word_Bits = 64;
+    static std::size_t Bit_Of(std::uint64_t Hash) {
+      return static_cast<std::size_t>(Hash >> (64 - Summary_Bits_Log));
+    }
+    std::vector<std::uint64_t> bits_;  // empty until a text is first kept
+  };
+  struct No_Summary {};
+
   Open_Table::Table<Slot, Slot_Traits> index_{Initial_Slots};
   std::vector<Block> blocks_;
+  [[no_unique_address]] std::conditional_t<Summarized, Summary, No_Summary> summary_;
 };
 
 bool Same_Time(const timespec& A, const timespec& B) {
@@ -1032,7 +1083,7 @@ struct Kept_Status {
     return status;
   }
 };
-Path_Table<Kept_Status> Steady_Statuses;
+Path_Table<Kept_Status, true> Steady_Statuses;
 
 // Keeps for Path, whose hash is Hash, while the tree is steady, what one status look-up
 // found of it. The status of a directory may give Known_Absent the state it lacked.
@@ -1267,6 +1318,9 @@ bool Stat_Path(const std::string& Asked, Entry_Status& Status) {
     errno = kept->Error;
     return kept->Found;
   }
+  // The status found is kept below in the slot that the look-up above may not have read:
+  // brought in now, the call of the machine covers its wait.
+  Steady_Statuses.Prefetch(hash);
   // While the tree is steady the entry itself is looked at first: one that is no link has
   // the status that following links gives, and the resolution of links later needs no
   // look of its own at it. A link is followed; a missing entry is looked for case-blind.

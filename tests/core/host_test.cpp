@@ -40,6 +40,20 @@ class Normal_Form : public ::testing::Test {
     ASSERT_EQ(::chdir(tree_.Path("work").c_str()), 0);
   }
 
+  // Count empty files real/sub/f0.c, real/sub/f1.c, ..., the file f written Hours_Old(f)
+  // hours before Now; their paths.
+  std::vector<std::string> Write_Aged_Files(int Count, std::filesystem::file_time_type Now,
+                                            int (*Hours_Old)(int)) {
+    std::vector<std::string> files;
+    for (int f = 0; f < Count; ++f) {
+      const std::string name = "real/sub/f" + std::to_string(f) + ".c";
+      tree_.Write_File(name, "");
+      files.push_back(tree_.Path(name));
+      std::filesystem::last_write_time(files.back(), Now - std::chrono::hours(Hours_Old(f)));
+    }
+    return files;
+  }
+
   Temp_Tree tree_;
   std::string root_;
 };
@@ -422,12 +436,8 @@ TEST_F(Normal_Form, ASteadyTreeKeepsEachFilesOwnRealPathAndTime) {
 TEST_F(Normal_Form, ASteadyTreeKeepsManyPathsEachWithItsOwnAnswer) {
   constexpr int Files = 1200;
   const auto now = std::filesystem::file_time_type::clock::now();
-  std::vector<std::string> files;
-  for (int f = 0; f < Files; ++f) {
-    files.push_back(tree_.Path("real/sub/f" + std::to_string(f) + ".c"));
-    tree_.Write_File("real/sub/f" + std::to_string(f) + ".c", "");
-    std::filesystem::last_write_time(files.back(), now - std::chrono::hours(f % 24));
-  }
+  const std::vector<std::string> files =
+      Write_Aged_Files(Files, now, [](int F) { return F % 24; });
   const auto fields = [](const Host::Calendar_Time& T) {
     return std::array<int, 6>{T.Year, T.Month, T.Day, T.Hour, T.Minute, T.Second};
   };
@@ -465,6 +475,41 @@ TEST_F(Normal_Form, ASteadyTreeKeepsManyPathsEachWithItsOwnAnswer) {
       ASSERT_TRUE(Host::Modification_Time(directories[d], time)) << directories[d];
       EXPECT_EQ(fields(time), directory_times[d]) << directories[d];
     }
+  }
+}
+
+// Each of thousands of statuses that a steady tree kept answers after the tree, whatever
+// became of its file on the disk meanwhile: the kept answers are found again for every
+// path, not only for the few of a small tree, and the names beside them that were never
+// asked about still reach the disk.
+TEST_F(Normal_Form, EveryStatusOfALargeSteadyTreeLastsAfterIt) {
+  constexpr int Files = 3000;
+  const auto now = std::filesystem::file_time_type::clock::now();
+  const std::vector<std::string> files = Write_Aged_Files(Files, now, [](int) { return 48; });
+  const auto fields = [](const Host::Calendar_Time& T) {
+    return std::array<int, 6>{T.Year, T.Month, T.Day, T.Hour, T.Minute, T.Second};
+  };
+  std::array<int, 6> kept{};
+  {
+    const Host::Steady_Tree steady;
+    for (const std::string& file : files) {
+      Host::Calendar_Time time{};
+      ASSERT_TRUE(Host::Regular_File_Time(file, time)) << file;
+      kept = fields(time);
+    }
+  }
+  for (const std::string& file : files) {
+    std::filesystem::last_write_time(file, now - std::chrono::hours(1));
+  }
+  tree_.Write_File("real/sub/unasked.c", "");
+  std::filesystem::last_write_time(tree_.Path("real/sub/unasked.c"), now - std::chrono::hours(1));
+  Host::Calendar_Time disk{};
+  ASSERT_TRUE(Host::Regular_File_Time(tree_.Path("real/sub/unasked.c"), disk));
+  ASSERT_NE(fields(disk), kept);
+  for (const std::string& file : files) {
+    Host::Calendar_Time time{};
+    ASSERT_TRUE(Host::Regular_File_Time(file, time)) << file;
+    EXPECT_EQ(fields(time), kept) << file;
   }
 }
 
