@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -57,14 +58,36 @@ int Compare_Folded(std::string_view A, std::string_view B) {
   return 0;
 }
 
-// The place of the last '/' of Path; npos when there is none. The machine's search from the
-// end takes a path a word at a time, where the library's looks at each character: every
-// status look-up splits its path so.
-std::size_t Last_Separator(std::string_view Path) {
-  if (Path.empty()) return std::string_view::npos;
-  const void* found = ::memrchr(Path.data(), '/', Path.size());
-  return found == nullptr ? std::string_view::npos
-                          : static_cast<std::size_t>(static_cast<const char*>(found) - Path.data());
+// The place of the last '/' of Path; npos when there is none. Every status look-up splits
+// its path so, most often a path whose last component is a file name of a dozen characters:
+// the path is read from its end a word at a time, in the caller, where a call of the
+// library's search would cost as much as the search itself.
+inline std::size_t Last_Separator(std::string_view Path) {
+  if constexpr (std::endian::native != std::endian::little) {
+    const void* found = Path.empty() ? nullptr : ::memrchr(Path.data(), '/', Path.size());
+    return found == nullptr ? std::string_view::npos
+                            : static_cast<std::size_t>(static_cast<const char*>(found) - Path.data());
+  }
+  using Word = std::uint64_t;
+  constexpr std::size_t Word_Size = sizeof(Word);
+  constexpr Word Separators = 0x2F2F2F2F2F2F2F2F;  // '/' in every byte
+  constexpr Word Low_Bits = 0x7F7F7F7F7F7F7F7F;
+  std::size_t end = Path.size();
+  for (; end >= Word_Size; end -= Word_Size) {
+    Word word;
+    std::memcpy(&word, Path.data() + end - Word_Size, Word_Size);
+    const Word differs = word ^ Separators;
+    // The top bit of each byte that is a separator, exactly: no carry crosses a byte.
+    const Word found = ~(((differs & Low_Bits) + Low_Bits) | differs | Low_Bits);
+    if (found != 0) {
+      const auto last_byte = static_cast<std::size_t>(63 - std::countl_zero(found)) / 8;
+      return end - Word_Size + last_byte;
+    }
+  }
+  while (end > 0) {
+    if (Path[--end] == '/') return end;
+  }
+  return std::string_view::npos;
 }
 
 bool Entry_Exists(const std::string& Path) {
@@ -85,14 +108,15 @@ bool Entry_Exists(const std::string& Path) {
 // at about half the cost of the library's hash of bytes, and each caller hashes a path
 // once for both the look-up and the keeping.
 //
-// A table Summarized keeps beside its index one bit for each of many groups of hashes, set
-// once a text of the group is kept: a look-up of a text whose bit is clear is answered
-// without the index. A table of the statuses of a large tree is many times larger than the
-// cache, and most of its look-ups are of paths asked about for the first time, each of
-// which would wait for its slot; the bits fit in the cache and the wait goes. Where the
-// text is then kept after a call of the machine, the caller asks for its slot to be brought
-// in first (Prefetch) and the call covers the wait.
-template <typename Value, bool Summarized = false>
+// A table with a summary keeps beside its index one bit for each of 2^Summary_Bits_Log
+// groups of hashes (none where that is 0), set once a text of the group is kept: a look-up
+// of a text whose bit is clear is answered without the index. The table of the statuses of
+// a large tree is many times larger than the cache, and most of its look-ups are of paths
+// asked about for the first time, each of which would wait for its slot; the bits fit in
+// the cache and the wait goes. Where the text is then kept after other work (a call of the
+// machine), the caller asks for its slot to be brought in first (Prefetch) and the work
+// covers the wait.
+template <typename Value, unsigned Summary_Bits_Log = 0>
 class Path_Table {
   static_assert(std::is_trivially_copyable_v<Value> && std::is_trivially_destructible_v<Value>);
 
@@ -219,11 +243,14 @@ class Path_Table {
     };
   }
 
+  static constexpr bool Summarized = Summary_Bits_Log > 0;
+
   // One bit for each group of hashes of which a text was kept. The group is chosen by the
   // high half of the hash, which the index's slots neither keep nor choose by, so that the
   // texts met in one probe do not share a bit more often than any others. Its size is fixed:
-  // it is never built again as the index grows, and a table of a hundred thousand paths
-  // still finds about nine of ten of its new paths' bits clear.
+  // it is never built again as the index grows, and is chosen for the most texts that the
+  // table keeps for a tree of ten thousand projects, so that about nine of ten new texts
+  // still find their bits clear.
   class Summary {
    public:
     bool May_Hold(std::uint64_t Hash) const {
@@ -241,7 +268,6 @@ class Path_Table {
     void Clear() { std::fill(bits_.begin(), bits_.end(), 0); }
 
    private:
-    static constexpr unsigned Summary_Bits_Log = 20;
     static constexpr std::size_t Summary_Bits = std::size_t{1} << Summary_Bits_Log;
     static constexpr std::size_t Word_Bits = 64;
     static std::size_t Bit_Of(std::uint64_t Hash) {
@@ -932,11 +958,11 @@ void Forget_Spellings() {
 // disk spelt as the disk spells it: a folded path below a directory whose name is not in
 // lower case then names its entry at once, as the resolution would find it, an exact
 // match first. False, with Respelt untouched, when no such directory is known.
-bool Respell_Directory(const std::string& Path, std::string& Respelt) {
+bool Respell_Below_Known_Directory(const std::string& Path, std::string& Respelt) {
   // A path longer than the machine takes is left to fail as it is, and the walk up stops
   // after a few levels: the respelling only spares the look-ups that would find the same.
   constexpr int Levels_Looked_At = 16;
-  if (!Any_Directory_Spelling || Path.size() >= PATH_MAX) return false;
+  if (Path.size() >= PATH_MAX) return false;
   std::size_t whole = Path.size();
   while (whole > 1 && Path[whole - 1] == '/') --whole;
   if (const std::string_view known = Known_Spelling(std::string_view(Path).substr(0, whole));
@@ -959,6 +985,12 @@ bool Respell_Directory(const std::string& Path, std::string& Respelt) {
     slash = end;
   }
   return false;
+}
+
+// Most runs meet no directory spelt otherwise, and every status look-up asks: the answer
+// then costs one test where the call is made.
+inline bool Respell_Directory(const std::string& Path, std::string& Respelt) {
+  return Any_Directory_Spelling && Respell_Below_Known_Directory(Path, Respelt);
 }
 
 }  // namespace
@@ -1083,7 +1115,9 @@ struct Kept_Status {
     return status;
   }
 };
-Path_Table<Kept_Status, true> Steady_Statuses;
+// A status for each source of a tree and for the directories and project files it names,
+// over a hundred thousand at ten thousand projects: a million bits.
+Path_Table<Kept_Status, 20> Steady_Statuses;
 
 // Keeps for Path, whose hash is Hash, while the tree is steady, what one status look-up
 // found of it. The status of a directory may give Known_Absent the state it lacked.
@@ -1159,31 +1193,46 @@ bool Split_Listed_Path(std::string_view Path, std::string_view& Directory,
                        std::string_view& Name) {
   const std::size_t slash = Last_Separator(Path);
   if (slash == std::string_view::npos) return false;
-  Name = Path.substr(slash + 1);
-  if (Name.empty() || Name == "." || Name == "..") return false;
-  Directory = Path.substr(0, slash + 1);
+  // Cut without the checks of a substring's bounds, which the separator found keeps.
+  const std::size_t length = Path.size() - slash - 1;
+  const char* name = Path.data() + slash + 1;
+  if (length == 0 || (name[0] == '.' && (length == 1 || (length == 2 && name[1] == '.')))) {
+    return false;
+  }
+  Name = std::string_view(name, length);
+  Directory = std::string_view(Path.data(), slash + 1);
   return true;
 }
 
 // The listing of Directory (with its final separator) read during this reading, when the
 // directory is still as it was then; null otherwise.
-const Folded_Listing* Current_Steady_Listing(std::string_view Directory) {
+// Keeps in Last_Absent_Directory the listing of Directory, another directory than the one
+// kept there, when it has one; false when it has none.
+bool Remember_Steady_Listing(std::string_view Directory) {
+  if (Last_Unlisted_Directory == Directory) return false;
+  Directory_State state;
+  if (!Known_Directory_State(Directory, state)) {
+    Last_Unlisted_Directory = Directory;
+    return false;
+  }
+  const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
+  if (listing == Listings.end()) {
+    Last_Unlisted_Directory = Directory;
+    return false;
+  }
   Absent_Memo& memo = Last_Absent_Directory;
-  if (memo.Directory.empty() || memo.Directory != Directory) {
-    if (Last_Unlisted_Directory == Directory) return nullptr;
-    Directory_State state;
-    if (!Known_Directory_State(Directory, state)) {
-      Last_Unlisted_Directory = Directory;
-      return nullptr;
-    }
-    const auto listing = Listings.find(Directory_Identity{state.Device, state.Inode});
-    if (listing == Listings.end()) {
-      Last_Unlisted_Directory = Directory;
-      return nullptr;
-    }
-    memo.Directory.assign(Directory);  // in the room of the last one
-    memo.State = state;
-    memo.Listing = &listing->second;
+  memo.Directory.assign(Directory);  // in the room of the last one
+  memo.State = state;
+  memo.Listing = &listing->second;
+  return true;
+}
+
+// The files of the directory kept are asked about most: their look-up stays in the caller.
+inline const Folded_Listing* Current_Steady_Listing(std::string_view Directory) {
+  const Absent_Memo& memo = Last_Absent_Directory;
+  if ((memo.Directory.empty() || memo.Directory != Directory) &&
+      !Remember_Steady_Listing(Directory)) {
+    return nullptr;
   }
   return Still_Current(*memo.Listing, memo.State) ? memo.Listing : nullptr;
 }

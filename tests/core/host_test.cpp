@@ -580,6 +580,50 @@ TEST_F(Normal_Form, ASteadyListingAnswersForMissingNamesAndKeepsCaseBlindMatches
   }
 }
 
+// While the tree is steady, a directory's listing answers for its names whatever their
+// length and wherever the last separator of the path falls, in an absolute path and in one
+// below the current directory: names of one to seventeen characters, present (also asked
+// in capitals) or missing, and a directory among them.
+TEST_F(Normal_Form, ASteadyListingAnswersForNamesOfEveryLength) {
+  constexpr int Longest_Name = 17;
+  tree_.Make_Dir("real/dd");
+  tree_.Make_Dir("work/w/dd");
+  for (int length = 1; length <= Longest_Name; ++length) {
+    tree_.Write_File("real/" + std::string(length, 'f'), "");
+    tree_.Write_File("work/w/" + std::string(length, 'f'), "");
+  }
+  const auto hour_ago = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  for (const std::string& directory : {root_, root_ + "/real", root_ + "/work", root_ + "/work/w"}) {
+    std::filesystem::last_write_time(directory, hour_ago);
+  }
+  const Host::Steady_Tree steady;
+  // The folders above are listed too, so that a path split at the wrong separator would
+  // find a listing that lacks what it takes for the name.
+  EXPECT_FALSE(Host::Is_Regular_File_Likely_Missing(root_ + "/none"));
+  EXPECT_FALSE(Host::Is_Regular_File_Likely_Missing(root_ + "/work/none"));
+  for (const std::string& folder : {root_ + "/real/", std::string("w/")}) {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int length = 1; length <= Longest_Name; ++length) {
+        const std::string present = folder + std::string(length, 'f');
+        const std::string capitals = folder + std::string(length, 'F');
+        const std::string missing = folder + std::string(length, 'm');
+        SCOPED_TRACE(present + (pass == 0 ? "" : ", again"));
+        EXPECT_FALSE(Host::Is_Regular_File_Likely_Missing(missing));
+        EXPECT_TRUE(Host::Is_Regular_File_Likely_Missing(present));
+        EXPECT_TRUE(Host::Is_Regular_File(present));
+        EXPECT_TRUE(Host::Is_Regular_File(capitals));
+        EXPECT_FALSE(Host::Is_Directory(present));
+        EXPECT_FALSE(Host::Is_Regular_File(missing));
+        Host::Calendar_Time time{};
+        EXPECT_TRUE(Host::Regular_File_Time(present, time));
+        EXPECT_FALSE(Host::Regular_File_Time(missing, time));
+      }
+      EXPECT_TRUE(Host::Is_Directory(folder + "dd"));
+      EXPECT_FALSE(Host::Is_Regular_File(folder + "dd"));
+    }
+  }
+}
+
 // A name that most often is missing gets the answers of Is_Regular_File, with the tree
 // steady or not, through a parent known to be no link or not, and asked again: a missing
 // name, a file (also in another letter case), a directory, a link to a file, a dangling
