@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,27 @@ struct Open_Folder {
   alignas(dirent64) char Block[Directory_Block_Size];
 };
 
+// The holder of the reader closed last, taken again by the next one: a reading of a tree
+// reads each project's source directories one after another, and a fresh holder of its
+// size for each would cost an allocation and a release.
+std::unique_ptr<Open_Folder> Spare_Folder;
+
+Open_Folder* New_Open_Folder(int Descriptor) {
+  Open_Folder* folder = Spare_Folder ? Spare_Folder.release() : new Open_Folder;
+  folder->Descriptor = Descriptor;
+  folder->Got = 0;
+  folder->At = 0;
+  return folder;
+}
+
+void Release_Open_Folder(Open_Folder* Folder) {
+  if (Spare_Folder) {
+    delete Folder;
+  } else {
+    Spare_Folder.reset(Folder);
+  }
+}
+
 }  // namespace
 
 Directory_Reader::Directory_Reader(const std::string& Path) : handle_(nullptr), path_(Path) {
@@ -102,16 +124,14 @@ Directory_Reader::Directory_Reader(const std::string& Path) : handle_(nullptr), 
     descriptor = On_Disk(Path, [](const char* P) { return ::open(P, flags); });
     if (descriptor < 0) throw Directory_Error("cannot open directory " + Path);
   }
-  auto* folder = new Open_Folder;
-  folder->Descriptor = descriptor;
-  handle_ = folder;
+  handle_ = New_Open_Folder(descriptor);
 }
 
 Directory_Reader::~Directory_Reader() {
   auto* folder = static_cast<Open_Folder*>(handle_);
   Forget_Reading_Folder(folder->Descriptor);
   ::close(folder->Descriptor);
-  delete folder;
+  Release_Open_Folder(folder);
 }
 
 std::string Directory_Reader::Next() {

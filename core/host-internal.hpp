@@ -123,10 +123,10 @@ auto On_Disk(const std::string& Path, System_Call Call) {
 }
 
 
-// The machine path Absolute (beginning with '/') with the longest leading run of its
-// components that exists replaced by the machine's real path of it; the rest follows as
-// written. Absolute itself when even that real path cannot be had.
-std::string With_Links_Resolved(const std::string& Absolute);
+// Replaces the machine path Absolute (beginning with '/') with the path whose longest
+// leading run of components that exists is replaced by the machine's real path of it; the
+// rest follows as written. Absolute stays when even that real path cannot be had.
+void Resolve_Links(std::string& Absolute);
 
 // The modification time in Status, in local time; false when it cannot be split.
 bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time);

@@ -529,8 +529,10 @@ Folded_Listing Read_Listing(const std::string& Directory, const Directory_State&
     return listing;
   }
   // Read as pairs, so that each name keeps its type through the sort; most directories of
-  // a tree hold a few entries, which the room made first takes without growing.
-  std::vector<std::pair<std::string, unsigned char>> read;
+  // a tree hold a few entries, which the room made first takes without growing. The room
+  // stays for the next listing, which then reads without an allocation of its own.
+  static std::vector<std::pair<std::string, unsigned char>> read;
+  read.clear();
   read.reserve(Entries_Expected);
   handle.For_Each_Name([&](std::string_view Name, unsigned char Type) {
     if (Name == "." || Name == "..") return;
@@ -1522,18 +1524,10 @@ constexpr std::size_t Splits_Kept = 4;  // a tree's sources, objects and the lik
 std::array<Split_Time, Splits_Kept> Last_Splits;
 std::size_t Next_Split_Place = 0;
 
-}  // namespace
-
-namespace Internal {
-
-std::string With_Links_Resolved(const std::string& Absolute) {
-  // Below a directory found spelt otherwise (so not there as asked), the entry spelt as the
-  // disk spells that directory is most often there as written.
-  std::string respelt;
-  if (Respell_Directory(Absolute, respelt)) {
-    if (std::optional<std::string> whole = Real_Path_Of_Whole(respelt)) return std::move(*whole);
-  }
-  if (std::optional<std::string> whole = Real_Path_Of_Whole(Absolute)) return std::move(*whole);
+// Absolute, which as a whole has no real path, with the longest leading run of its
+// components that exists replaced by the machine's real path of it; Absolute itself when
+// even that real path cannot be had.
+std::string Existing_Part_Resolved(const std::string& Absolute) {
   std::size_t existing = 1;  // the root always exists
   std::size_t start = 1;
   while (start < Absolute.size()) {
@@ -1551,6 +1545,39 @@ std::string With_Links_Resolved(const std::string& Absolute) {
   std::string result(real);
   std::free(real);
   return result + Absolute.substr(existing);
+}
+
+}  // namespace
+
+namespace Internal {
+
+void Resolve_Links(std::string& Absolute) {
+  // Below a directory found spelt otherwise (so not there as asked), the entry spelt as the
+  // disk spells that directory is most often there as written.
+  std::string respelt;
+  if (Respell_Directory(Absolute, respelt)) {
+    if (std::optional<std::string> whole = Real_Path_Of_Whole(respelt)) {
+      Absolute = std::move(*whole);
+      return;
+    }
+  }
+  if (Steady_Depth > 0) {
+    // The real path of the whole, as Real_Path_Of_Whole finds it, built in a buffer kept
+    // from call to call and put in the place of what it stands for: most often it is that
+    // text itself, and the path takes it without an allocation.
+    static std::string real;
+    real.clear();
+    std::size_t end = Absolute.size();
+    while (end > 1 && Absolute[end - 1] == '/') --end;
+    if (Append_Real_Path(std::string_view(Absolute).substr(0, end), real)) {
+      Absolute.replace(0, end, real);
+      return;
+    }
+  } else if (std::optional<std::string> whole = Real_Path_Of_Whole(Absolute)) {
+    Absolute = std::move(*whole);
+    return;
+  }
+  Absolute = Existing_Part_Resolved(Absolute);
 }
 
 bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {

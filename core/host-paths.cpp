@@ -255,7 +255,7 @@ std::string Normalize_Pathname(std::string_view Name, std::string_view Directory
   std::string path = Made_Absolute(Name, Directory);
   if (path.empty()) return path;
   Last_Leaf.Valid = false;
-  if (Resolve_Links && path.front() == '/') path = With_Links_Resolved(path);
+  if (Resolve_Links && path.front() == '/') Internal::Resolve_Links(path);
   path = Tidied(std::move(path));
   if (Fold_Case) Fold_File_Name_Case(path);
   // The entry looked at names the form itself only where folding changed nothing: another

@@ -307,6 +307,47 @@ TEST_F(Normal_Form, ADirectoryReaderReadsEveryEntryOfALargeDirectory) {
   EXPECT_TRUE(reader.Next().empty());  // and stays at its end
 }
 
+// Directory readers open at the same time, one inside the other, each hand out their own
+// directory's entries, and so does each reader opened after others were closed, from its
+// first entry on, whether or not a reader before it read to the end.
+TEST_F(Normal_Form, DirectoryReadersOpenTogetherOrInTurnReadTheirOwnEntries) {
+  for (const char* file : {"a/a1", "a/a2", "a/a3", "b/b1", "b/b2"}) tree_.Write_File(file, "");
+  const auto rest_of = [](Host::Directory_Reader& Reader) {
+    std::vector<std::string> names;
+    for (std::string entry = Reader.Next(); !entry.empty(); entry = Reader.Next()) {
+      if (entry != "." && entry != "..") names.push_back(entry);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> a = {"a1", "a2", "a3"};
+  const std::vector<std::string> b = {"b1", "b2"};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "first" : "again");
+    {
+      Host::Directory_Reader outer(tree_.Path("a"));
+      std::vector<std::string> names;
+      for (std::string entry = outer.Next(); names.size() < 2; entry = outer.Next()) {
+        ASSERT_FALSE(entry.empty());
+        if (entry != "." && entry != "..") names.push_back(entry);
+      }
+      {
+        Host::Directory_Reader inner(tree_.Path("b"));
+        EXPECT_EQ(rest_of(inner), b);
+      }
+      for (const std::string& name : rest_of(outer)) names.push_back(name);
+      std::sort(names.begin(), names.end());
+      EXPECT_EQ(names, a);
+    }
+    {
+      Host::Directory_Reader partly(tree_.Path("b"));
+      EXPECT_FALSE(partly.Next().empty());
+    }
+    Host::Directory_Reader after(tree_.Path("a"));
+    EXPECT_EQ(rest_of(after), a);
+  }
+}
+
 // While a Steady_Tree lives, the real paths of directories met and the status of paths
 // are kept: the answers stay those of the disk, the second time too, and a change made
 // after the guard has ended is seen.
