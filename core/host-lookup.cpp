@@ -392,7 +392,10 @@ bool Read_Directory_State(const std::string& Directory, Directory_State& State,
   }
   struct stat info;
   bool no_link = false;
-  std::string entry;
+  // The directory's own entry, built in room kept from call to call: every directory that
+  // a steady tree lists comes through here.
+  static std::string entry;
+  entry.clear();
   Directory_Handle handle;
   if (Opened != nullptr && Steady_Depth > 0) {
     handle = Open_Directory_No_Link(Directory, entry);
