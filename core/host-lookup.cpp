@@ -744,9 +744,14 @@ std::pair<std::string_view, std::string_view> Folder_And_Leaf(std::string_view P
   const std::size_t slash = Last_Separator(Path);
   std::size_t folder_end = slash;
   while (folder_end > 1 && Path[folder_end - 1] == '/') --folder_end;
-  const std::string_view leaf = Path.substr(slash + 1);
-  if (folder_end <= 1 || leaf.empty() || leaf == "." || leaf == "..") return {};
-  return {Path.substr(0, folder_end), leaf};
+  // Cut without the checks of a substring's bounds, which the separator found keeps.
+  const char* const leaf = Path.data() + slash + 1;
+  const std::size_t length = Path.size() - slash - 1;
+  if (folder_end <= 1 || length == 0 ||
+      (leaf[0] == '.' && (length == 1 || (length == 2 && leaf[1] == '.')))) {
+    return {};
+  }
+  return {std::string_view(Path.data(), folder_end), std::string_view(leaf, length)};
 }
 
 // The folder that a directory reader has open now (Note_Reading_Folder); none where its
