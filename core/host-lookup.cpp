@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <bitset>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -946,22 +947,73 @@ Path_Table<Directory_Spelling> Directory_Spellings;
 
 bool Any_Directory_Spelling = false;  // whether Directory_Spellings holds any
 
+// The lengths of the texts that Directory_Spellings holds, one bit each, below the longest
+// path that is respelt. A path below a directory spelt otherwise is looked up level by level
+// from its end, and most levels have a length that no text kept has: they are passed
+// without a hash of their text.
+std::bitset<PATH_MAX> Spelling_Lengths;
+// The same lengths, the longest first, while they are few: a path's levels are then found
+// from them, each by one look at the path, rather than by a walk up the whole path.
+constexpr std::size_t Few_Spelling_Lengths = 8;
+std::vector<std::size_t> Spelling_Length_List;
+
 // The spelling on the disk of the directory asked for as Directory, when an earlier
 // resolution found it spelt otherwise; empty when none did.
 std::string_view Known_Spelling(std::string_view Directory) {
-  if (!Any_Directory_Spelling) return {};
+  if (!Any_Directory_Spelling || Directory.size() >= Spelling_Lengths.size() ||
+      !Spelling_Lengths[Directory.size()]) {
+    return {};
+  }
   const Directory_Spelling* known = Directory_Spellings.Find(Directory, Text_Hash::Of(Directory));
   return known == nullptr ? std::string_view() : Directory_Spellings.Second_Text_Of(*known);
 }
 
 void Keep_Spelling(std::string_view Directory, std::string_view Spelling) {
   Directory_Spellings.Keep(Directory, Text_Hash::Of(Directory), {}, Spelling);
+  if (Directory.size() < Spelling_Lengths.size() && !Spelling_Lengths[Directory.size()]) {
+    Spelling_Lengths.set(Directory.size());
+    Spelling_Length_List.insert(std::upper_bound(Spelling_Length_List.begin(),
+                                                 Spelling_Length_List.end(), Directory.size(),
+                                                 std::greater<>()),
+                                Directory.size());
+  }
   Any_Directory_Spelling = true;
 }
 
 void Forget_Spellings() {
   Directory_Spellings.Clear();
+  Spelling_Lengths.reset();
+  Spelling_Length_List.clear();
   Any_Directory_Spelling = false;
+}
+
+// Respell_Below_Known_Directory for Path, without its final separators up to Whole, where
+// the lengths of the texts kept are few: the levels that the walk up from Whole would look
+// at (Whole itself, then the text before each run of separators, up to Levels of them) are
+// those of the lengths kept that end where such a level ends, looked at deepest first.
+bool Respell_At_Kept_Lengths(const std::string& Path, std::size_t Whole, int Levels,
+                             std::string& Respelt) {
+  for (const std::size_t end : Spelling_Length_List) {
+    if (end > Whole || end == 0) continue;
+    if (end < Whole) {
+      // A level ends before a run of separators, within Levels runs of the end.
+      if (Path[end] != '/' || Path[end - 1] == '/') continue;
+      // Fewer characters than twice the runs allowed hold no more runs than that.
+      if (Whole - end >= 2 * static_cast<std::size_t>(Levels)) {
+        int runs = 0;
+        for (std::size_t k = end; k < Whole; ++k) {
+          if (Path[k] == '/' && Path[k - 1] != '/') ++runs;
+        }
+        if (runs > Levels) continue;
+      }
+    }
+    const std::string_view known = Known_Spelling(std::string_view(Path.data(), end));
+    if (!known.empty()) {
+      Respelt.assign(known).append(Path, end, std::string::npos);
+      return true;
+    }
+  }
+  return false;
 }
 
 // Path with its nearest directory above that a resolution found spelt otherwise on the
@@ -972,18 +1024,22 @@ bool Respell_Below_Known_Directory(const std::string& Path, std::string& Respelt
   // A path longer than the machine takes is left to fail as it is, and the walk up stops
   // after a few levels: the respelling only spares the look-ups that would find the same.
   constexpr int Levels_Looked_At = 16;
-  if (Path.size() >= PATH_MAX) return false;
+  if (Path.empty() || Path.size() >= PATH_MAX) return false;
   std::size_t whole = Path.size();
   while (whole > 1 && Path[whole - 1] == '/') --whole;
+  if (Spelling_Length_List.size() <= Few_Spelling_Lengths) {
+    return Respell_At_Kept_Lengths(Path, whole, Levels_Looked_At, Respelt);
+  }
   if (const std::string_view known = Known_Spelling(std::string_view(Path).substr(0, whole));
       !known.empty()) {
     Respelt.assign(known).append(Path, whole, std::string::npos);
     return true;
   }
+  // Each level's separator is the last one before the level below it.
   int levels = 0;
-  for (std::size_t slash = Path.rfind('/', whole - 1);
+  for (std::size_t slash = Last_Separator(std::string_view(Path.data(), whole));
        slash != std::string::npos && slash > 0 && levels++ < Levels_Looked_At;
-       slash = Path.rfind('/', slash - 1)) {
+       slash = Last_Separator(std::string_view(Path.data(), slash))) {
     std::size_t end = slash;
     while (end > 0 && Path[end - 1] == '/') --end;
     if (end == 0) return false;
@@ -1335,7 +1391,9 @@ bool Collapse_Known_Parents(const std::string& Path, std::string& Collapsed) {
 }
 
 bool Stat_Path(const std::string& Asked, Entry_Status& Status) {
-  std::string respelt;
+  // Built in room kept from call to call: below a directory spelt otherwise every path
+  // asked about is respelt. Nothing that a status look-up calls looks up a status itself.
+  static std::string respelt;
   const std::string& Written = Respell_Directory(Asked, respelt) ? respelt : Asked;
   // A path that a listing shows absent has no kept status that says otherwise, both
   // standing for the same steady tree; a listing answers by the directory that the text

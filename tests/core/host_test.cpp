@@ -1024,6 +1024,44 @@ TEST_F(Case_Blind, ASteadyTreeFindsEntriesBelowADirectoryKeptUnderAnotherCase) {
   EXPECT_EQ(Host::Spelling_On_Disk("top/sub/main.c"), "Top/Sub/Main.C");
 }
 
+// While the tree is steady, files asked for in lower case below directories spelt otherwise
+// on the disk get the disk's answers, the second time too, when the respelling known for
+// one directory stands for the start of another's text: a sibling of the same length, one
+// whose name runs on (spelt in lower case beside one that is not), a doubled separator,
+// and a file far more levels below than the respelling looks up.
+TEST_F(Case_Blind, FilesBelowDirectoriesSpeltOtherwiseGetTheDisksAnswers) {
+  std::string deep = "Top/Sub";
+  std::string deep_folded = "top/sub";
+  for (int level = 0; level < 20; ++level) {
+    deep += "/D";
+    deep_folded += "/d";
+  }
+  const std::pair<std::string, std::string> files[] = {
+      {"top/sub/main.c", "Top/Sub/Main.C"},   {"top//sub/main.c", "Top//Sub/Main.C"},
+      {"top/sub/lib/b.c", "Top/Sub/Lib/b.c"}, {"top/subway/c.c", "Top/subway/c.c"},
+      {"Top/subway/c.c", "Top/subway/c.c"},
+      {"tor/sub/x.c", "tor/sub/x.c"},         {"tor/SUB/x.c", "tor/sub/x.c"},
+      {deep_folded + "/f.c", deep + "/f.c"},
+  };
+  for (const auto& [asked, disk] : files) {
+    if (disk != "Top//Sub/Main.C") tree_.Write_File(disk, "");
+  }
+  // Beside the entry that a name matches exactly, another that it matches case-blind.
+  tree_.Write_File("Top/Subway/c.c", "");
+  const Host::Steady_Tree steady;
+  EXPECT_TRUE(Host::Is_Directory("top/sub"));
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& [asked, disk] : files) {
+      SCOPED_TRACE(asked + (pass == 0 ? "" : ", again"));
+      EXPECT_TRUE(Host::Is_Regular_File(asked));
+      EXPECT_FALSE(Host::Is_Regular_File(asked + ".o"));
+      Host::Calendar_Time time{};
+      EXPECT_TRUE(Host::Regular_File_Time(root_ + "/" + asked, time));
+      EXPECT_EQ(Host::Spelling_On_Disk(asked), disk);
+    }
+  }
+}
+
 // While the tree is steady, files asked about in turn in a directory listed case-blind and
 // in one that is not yet listed get the disk's answers; once the second is listed too (a
 // name in another case is asked about), its listing answers for both kinds of name.
