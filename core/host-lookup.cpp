@@ -957,6 +957,12 @@ std::bitset<PATH_MAX> Spelling_Lengths;
 constexpr std::size_t Few_Spelling_Lengths = 8;
 std::vector<std::size_t> Spelling_Length_List;
 
+// The directory whose spelling was found last, and that spelling (kept in the table, which
+// never replaces one): the paths asked about one after another are most often below the
+// same one, which is then found again without a hash.
+std::string Last_Spelt_Directory;
+std::string_view Last_Spelling;
+
 // The spelling on the disk of the directory asked for as Directory, when an earlier
 // resolution found it spelt otherwise; empty when none did.
 std::string_view Known_Spelling(std::string_view Directory) {
@@ -964,8 +970,12 @@ std::string_view Known_Spelling(std::string_view Directory) {
       !Spelling_Lengths[Directory.size()]) {
     return {};
   }
+  if (!Last_Spelling.empty() && Directory == Last_Spelt_Directory) return Last_Spelling;
   const Directory_Spelling* known = Directory_Spellings.Find(Directory, Text_Hash::Of(Directory));
-  return known == nullptr ? std::string_view() : Directory_Spellings.Second_Text_Of(*known);
+  if (known == nullptr) return {};
+  Last_Spelt_Directory.assign(Directory);
+  Last_Spelling = Directory_Spellings.Second_Text_Of(*known);
+  return Last_Spelling;
 }
 
 void Keep_Spelling(std::string_view Directory, std::string_view Spelling) {
@@ -981,6 +991,7 @@ void Keep_Spelling(std::string_view Directory, std::string_view Spelling) {
 }
 
 void Forget_Spellings() {
+  Last_Spelling = {};
   Directory_Spellings.Clear();
   Spelling_Lengths.reset();
   Spelling_Length_List.clear();
