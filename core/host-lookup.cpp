@@ -953,9 +953,18 @@ bool Any_Directory_Spelling = false;  // whether Directory_Spellings holds any
 // without a hash of their text.
 std::bitset<PATH_MAX> Spelling_Lengths;
 // The same lengths, the longest first, while they are few: a path's levels are then found
-// from them, each by one look at the path, rather than by a walk up the whole path.
+// from them, each by one look at the path, rather than by a walk up the whole path. Where
+// one text alone has a length, that text and its spelling (kept in the table, which never
+// replaces one) are kept with it, and a level of that length is told by a comparison with
+// it rather than by a hash and a look-up.
+struct Spelling_Length {
+  std::size_t Length;
+  std::size_t Texts;          // how many texts of this length are kept
+  std::string Only_Text;      // while Texts is 1: that text
+  std::string_view Only_Spelling;
+};
 constexpr std::size_t Few_Spelling_Lengths = 8;
-std::vector<std::size_t> Spelling_Length_List;
+std::vector<Spelling_Length> Spelling_Length_List;
 
 // The directory whose spelling was found last, and that spelling (kept in the table, which
 // never replaces one): the paths asked about one after another are most often below the
@@ -979,15 +988,23 @@ std::string_view Known_Spelling(std::string_view Directory) {
 }
 
 void Keep_Spelling(std::string_view Directory, std::string_view Spelling) {
-  Directory_Spellings.Keep(Directory, Text_Hash::Of(Directory), {}, Spelling);
-  if (Directory.size() < Spelling_Lengths.size() && !Spelling_Lengths[Directory.size()]) {
-    Spelling_Lengths.set(Directory.size());
-    Spelling_Length_List.insert(std::upper_bound(Spelling_Length_List.begin(),
-                                                 Spelling_Length_List.end(), Directory.size(),
-                                                 std::greater<>()),
-                                Directory.size());
-  }
+  const std::uint64_t hash = Text_Hash::Of(Directory);
+  if (Directory_Spellings.Find(Directory, hash) != nullptr) return;  // kept already
+  Directory_Spellings.Keep(Directory, hash, {}, Spelling);
   Any_Directory_Spelling = true;
+  if (Directory.size() >= Spelling_Lengths.size()) return;  // never looked for
+  const std::size_t length = Directory.size();
+  Spelling_Lengths.set(length);
+  const auto place = std::lower_bound(
+      Spelling_Length_List.begin(), Spelling_Length_List.end(), length,
+      [](const Spelling_Length& Kept, std::size_t Length) { return Kept.Length > Length; });
+  if (place != Spelling_Length_List.end() && place->Length == length) {
+    ++place->Texts;
+    return;
+  }
+  const Directory_Spelling* kept = Directory_Spellings.Find(Directory, hash);
+  Spelling_Length_List.insert(place, Spelling_Length{length, 1, std::string(Directory),
+                                                     Directory_Spellings.Second_Text_Of(*kept)});
 }
 
 void Forget_Spellings() {
@@ -1004,7 +1021,8 @@ void Forget_Spellings() {
 // those of the lengths kept that end where such a level ends, looked at deepest first.
 bool Respell_At_Kept_Lengths(const std::string& Path, std::size_t Whole, int Levels,
                              std::string& Respelt) {
-  for (const std::size_t end : Spelling_Length_List) {
+  for (const Spelling_Length& kept : Spelling_Length_List) {
+    const std::size_t end = kept.Length;
     if (end > Whole || end == 0) continue;
     if (end < Whole) {
       // A level ends before a run of separators, within Levels runs of the end.
@@ -1018,7 +1036,10 @@ bool Respell_At_Kept_Lengths(const std::string& Path, std::size_t Whole, int Lev
         if (runs > Levels) continue;
       }
     }
-    const std::string_view known = Known_Spelling(std::string_view(Path.data(), end));
+    const std::string_view level(Path.data(), end);
+    const std::string_view known =
+        kept.Texts == 1 ? (level == kept.Only_Text ? kept.Only_Spelling : std::string_view())
+                        : Known_Spelling(level);
     if (!known.empty()) {
       Respelt.assign(known).append(Path, end, std::string::npos);
       return true;

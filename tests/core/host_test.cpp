@@ -1028,7 +1028,8 @@ TEST_F(Case_Blind, ASteadyTreeFindsEntriesBelowADirectoryKeptUnderAnotherCase) {
 // on the disk get the disk's answers, the second time too, when the respelling known for
 // one directory stands for the start of another's text: a sibling of the same length, one
 // whose name runs on (spelt in lower case beside one that is not), a doubled separator,
-// and a file far more levels below than the respelling looks up.
+// a file far more levels below than the respelling looks up, and more directories spelt
+// otherwise whose names are as long.
 TEST_F(Case_Blind, FilesBelowDirectoriesSpeltOtherwiseGetTheDisksAnswers) {
   std::string deep = "Top/Sub";
   std::string deep_folded = "top/sub";
@@ -1041,6 +1042,7 @@ TEST_F(Case_Blind, FilesBelowDirectoriesSpeltOtherwiseGetTheDisksAnswers) {
       {"top/sub/lib/b.c", "Top/Sub/Lib/b.c"}, {"top/subway/c.c", "Top/subway/c.c"},
       {"Top/subway/c.c", "Top/subway/c.c"},
       {"tor/sub/x.c", "tor/sub/x.c"},         {"tor/SUB/x.c", "tor/sub/x.c"},
+      {"mix/a.c", "Mix/a.c"},                 {"max/b.c", "MAX/b.c"},
       {deep_folded + "/f.c", deep + "/f.c"},
   };
   for (const auto& [asked, disk] : files) {
