@@ -452,8 +452,10 @@ struct Entry_Order {
 struct Folded_Listing {
   std::vector<std::string> Entries;
   // What the machine said each entry read is, by the index of Entries: a directory, a
-  // regular file, a link, or unknown (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN, ...).
-  std::vector<unsigned char> Types;
+  // regular file, a link, or unknown (DT_DIR, DT_REG, DT_LNK, DT_UNKNOWN, ...), one byte
+  // each. Held in a string, which holds the few of most directories within itself, so
+  // that a listing costs no allocation for them.
+  std::string Types;
   std::vector<bool> Gone;  // by the index of Entries; empty while none is gone
   std::set<std::string, Entry_Order> Added;
   // A mark (Name_Mark) of every name that Entries and Added have held: a name whose mark
@@ -550,7 +552,7 @@ Folded_Listing Read_Listing(const std::string& Directory, const Directory_State&
   listing.Types.reserve(read.size());
   for (auto& [name, type] : read) {
     listing.Entries.push_back(std::move(name));
-    listing.Types.push_back(type);
+    listing.Types.push_back(static_cast<char>(type));
   }
   return listing;
 }
@@ -1357,7 +1359,7 @@ unsigned char Listed_Type(std::string_view Path) {
   if (listing == nullptr || listing->Types.size() != listing->Entries.size()) return DT_UNKNOWN;
   const std::size_t exact = Matches_Read(*listing, name).Exact;
   if (exact == listing->Entries.size() || Is_Gone(*listing, exact)) return DT_UNKNOWN;
-  return listing->Types[exact];
+  return static_cast<unsigned char>(listing->Types[exact]);
 }
 
 // Whether Type is an entry that a status look-up following links would describe as it is.
