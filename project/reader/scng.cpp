@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <iterator>
 #include <string>
@@ -278,10 +280,86 @@ bool Still_Tagged(Namet::Name_Ref Name, const Reserved_Word& Word) {
          Namet::Tag_Byte_Of(Name) == Tokens::Value_Of(Word.Kind);
 }
 
+// ---- Names of the identifiers met before ----
+
+// A project file names the same few words again and again (its reserved words, the
+// attributes it sets, the project's own name at its end), so the scanner keeps the name
+// that each of its recent short identifiers was entered as, with its folded text, and
+// finds a repeat there without the names table's own hash and probe. Each place holds the
+// last two texts that came to it, the one met last first, so that a word repeated in every
+// file stays while the names met once pass through. The table only grows while sources
+// are scanned; a start forgets the names kept, and so does the first source after the
+// table was emptied, which the reserved words' lost tags tell.
+constexpr std::size_t Known_Name_Places = 128;
+constexpr std::size_t Known_Name_Max_Length = 2 * sizeof(std::uint64_t);
+
+// A short folded text as two words, its characters first and zeros after them.
+struct Short_Text {
+  std::uint64_t Head = 0;
+  std::uint64_t Tail = 0;
+  friend bool operator==(const Short_Text&, const Short_Text&) = default;
+};
+
+struct Known_Name {
+  Short_Text Text;
+  Namet::Name_Ref Name = Namet::Null_Name_Ref;  // none: the entry is empty
+};
+
+using Known_Place = std::array<Known_Name, 2>;
+std::array<Known_Place, Known_Name_Places> Known_Names{};
+
+void Forget_Known_Names() { Known_Names.fill(Known_Place{}); }
+
+// The first Length characters of a word loaded from Chars, the others cleared.
+std::uint64_t Leading_Chars(const char* Chars, std::size_t Length) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, Chars, sizeof word);
+  if (Length >= sizeof word) return word;
+  const std::uint64_t kept = (std::uint64_t{1} << (8 * Length)) - 1;
+  if constexpr (std::endian::native == std::endian::little) return word & kept;
+  return word & ~(~std::uint64_t{0} >> (8 * Length));
+}
+
+// Text (of two to Known_Name_Max_Length characters) as words. The buffer holds far more
+// characters than the text, so both words are read inside it.
+Short_Text Short_Text_Of(std::string_view Text) {
+  const std::size_t length = Text.size();
+  const std::size_t tail = length > sizeof(std::uint64_t) ? length - sizeof(std::uint64_t) : 0;
+  return Short_Text{Leading_Chars(Text.data(), length),
+                    Leading_Chars(Text.data() + sizeof(std::uint64_t), tail)};
+}
+
+Known_Place& Known_Place_Of(const Short_Text& Text) {
+  constexpr std::uint64_t spread = 0x9E3779B97F4A7C15ULL;
+  const std::uint64_t mixed = (Text.Head ^ (Text.Tail * 31)) * spread;
+  return Known_Names[static_cast<std::size_t>(mixed >> 56) % Known_Name_Places];
+}
+
+bool Holds(const Known_Name& Known, const Short_Text& Text) {
+  return Known.Text == Text && Known.Name != Namet::Null_Name_Ref &&
+         Known.Name <= Namet::Erroneous_Name_Ref + Namet::Name_Count();
+}
+
+// The name of the identifier in the names work buffer, as Namet::Intern_Buffer enters it.
+// A one-character name is no entry of the table's index: it is taken from the table at
+// once, as a long one is.
+Namet::Name_Ref Identifier_Name() {
+  const std::string_view folded = Namet::Name_Work_Buffer.Text();
+  if (folded.size() < 2 || folded.size() > Known_Name_Max_Length) return Namet::Intern_Buffer();
+  const Short_Text text = Short_Text_Of(folded);
+  Known_Place& place = Known_Place_Of(text);
+  if (Holds(place[0], text)) return place[0].Name;
+  if (!Holds(place[1], text)) place[1] = Known_Name{text, Namet::Intern_Buffer()};
+  std::swap(place[0], place[1]);
+  return place[0].Name;
+}
+
 void Tag_Reserved_Words() {
   if (Still_Tagged(Reserved_Word_Names.back(), Reserved_Words[std::size(Reserved_Words) - 1])) {
     return;
   }
+  // The names table was emptied since the words were tagged: the names kept are none of it.
+  Forget_Known_Names();
   for (std::size_t w = 0; w < std::size(Reserved_Words); ++w) {
     Reserved_Word_Names[w] = Namet::Intern(Reserved_Words[w].Text);
     Namet::Set_Tag_Byte(Reserved_Word_Names[w], Tokens::Value_Of(Reserved_Words[w].Kind));
@@ -589,7 +667,7 @@ void Scan_Identifier() {
     Post("identifier cannot end with punctuation character", state.Last_Connector);
   }
 
-  Tokens::Spelling = Namet::Intern_Buffer();
+  Tokens::Spelling = Identifier_Name();
   const std::uint8_t tag = Namet::Tag_Byte_Of(Tokens::Spelling);
   if (tag != 0 && tag < Tokens::Token_Kind_Count) {
     const Token_Kind kind = Tokens::Kind_Of_Value(tag);
@@ -1436,6 +1514,7 @@ void Initialize() {
   Token_Hook = Intern_String_Literal;
   Current_Unit = -1;
   Reserved_Word_Names.fill(Namet::Null_Name_Ref);
+  Forget_Known_Names();
   Text = Sinput::Source_Text{};
   Last = 0;
 }

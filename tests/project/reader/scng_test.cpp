@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -188,6 +189,50 @@ TEST_F(Scanner, WordsStayReservedWhenTheNamesTableChangesBetweenSources) {
   Expect_Scans(words);
   Options::Ada_Version = Options::Ada_Version_Kind::ADA_2005;
   Expect_Scans({{"synchronized", "SYNCHRONIZED EOF", {}}});
+}
+
+// The scanner finds the names of identifiers it met before without the names table; each
+// must still be the name that the table gives the folded text, for texts that differ only
+// far into their characters or only in length, met again in another letter case, and
+// after the table was emptied and refilled in another order.
+TEST_F(Scanner, IdentifiersMetAgainHaveTheNamesTheTableGivesThem) {
+  const std::vector<std::string> words = {
+      "ab",          "abc",         "abcdefg",           "abcdefgh",         "abcdefghi",
+      "abcdefgi",    "abcdefghij",  "abcdefghijklmno",   "abcdefghijklmnop", "abcdefghijklmnoq",
+      "a1_b2",       "Ab",          "abcdefghijklmnopq", "ABCDEFGHI",        "AbcdefghijklmnoP",
+      "languages",   "source_dirs", "p1",                "p2",               "p10",
+      "p11",         "p100"};
+  std::string text;
+  for (int round = 0; round < 3; ++round) {
+    for (const std::string& word : words) text += word + " ";
+  }
+  const auto expect_names = [&] {
+    Begin(text);
+    for (int round = 0; round < 3; ++round) {
+      for (const std::string& word : words) {
+        Scng::Next_Token();
+        std::string folded = word;
+        for (char& c : folded) {
+          c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        SCOPED_TRACE(word);
+        ASSERT_EQ(Tokens::Current_Kind, Token_Kind::TOK_IDENTIFIER);
+        EXPECT_EQ(Tokens::Spelling, Namet::Intern(folded));
+      }
+    }
+  };
+  // Other texts first, so that the references the words had hold other texts.
+  const auto refill_with_others = [&](std::int32_t Count) {
+    for (int n = 0; Namet::Name_Count() < Count; ++n) Namet::Intern("other_" + std::to_string(n));
+  };
+  expect_names();
+  const std::int32_t filled = Namet::Name_Count();
+  Namet::Setup();
+  refill_with_others(filled);
+  expect_names();
+  Start_Up::Start_Run();
+  refill_with_others(filled);
+  expect_names();
 }
 
 TEST_F(Scanner, AdaVersionDecidesTheNewerWords) {
