@@ -395,6 +395,7 @@ struct File_Paths {
   std::string_view Given;  // as the importer or the caller names the file
   Name_Ref Normalised;     // absolute, links not resolved, letter case kept
   Name_Ref Canonical;      // the normalised path with its links resolved, folded
+  Name_Ref Given_Name = Namet::Null_Name_Ref;  // Given entered, when it is already
 };
 
 Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extended,
@@ -418,9 +419,10 @@ Parse_Result Import(Syntax_Tree& Tree, const std::string& Imported_Path, Name_Re
     }
   }
   // The path found for the import is in its normal form already and its links have just
-  // been resolved: the parse takes both as they are instead of working them out again.
-  return Parse_File(Tree, File_Paths{Imported_Path, Normalised, Derived.Canonical}, false,
-                    Origin, Limited, Packages);
+  // been resolved: the parse takes both as they are instead of working them out again, and
+  // loads the file by the name of that path.
+  return Parse_File(Tree, File_Paths{Imported_Path, Normalised, Derived.Canonical, Normalised},
+                    false, Origin, Limited, Packages);
 }
 
 // Each with clause of the file: its file found and parsed, the clause linked into the
@@ -800,7 +802,10 @@ Parse_Result Parse_File(Syntax_Tree& Tree, const File_Paths& Paths, bool Extende
 
   state.Name_From_File = Untraced_Project_Name_From(Paths.Given);
   const Scan_Support::Source_Scan_Snapshot position = Scan_Support::Save_Position();
-  const Sinput::Source_Index source = Scan_Support::Load_Project_Source(Paths.Given);
+  const Sinput::Source_Index source =
+      Paths.Given_Name != Namet::Null_Name_Ref
+          ? Scan_Support::Load_Project_Source(Paths.Given_Name)
+          : Scan_Support::Load_Project_Source(Paths.Given);
   const Comment_Snapshot comments = Take_Comment_Snapshot();
   if (source == Sinput::No_Source) {
     Project_Stack.Retreat();

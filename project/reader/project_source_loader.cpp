@@ -72,11 +72,16 @@ std::string_view Simple_Name(std::string_view Path) {
 
 Source_Index Load_Text_File(std::string_view Path) {
   if (Path.empty()) return Sinput::No_Source;
+  Namet::Name_Work_Buffer.Set(Path);
+  return Load_Text_File(Namet::Intern_Buffer());
+}
+
+Source_Index Load_Text_File(Namet::Name_Ref Path) {
+  if (Path == Namet::Null_Name_Ref || Namet::Name_Length(Path) == 0) return Sinput::No_Source;
   const Source_Index index = Sinput::New_File_Slot();
   const Text_Position first = Sinput::Source_File[index].First_Position;
 
-  Namet::Name_Work_Buffer.Set(Path);
-  const Namet::Name_Ref path_name = Namet::Intern_Buffer();
+  const Namet::Name_Ref path_name = Path;
   std::string& path_text = Path_Text;
   path_text.assign(Namet::Text_View(path_name));
   std::int64_t read = 0;

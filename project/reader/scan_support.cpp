@@ -24,6 +24,15 @@ bool Ends_Unit_Search(Token_Kind Kind) {
   }
 }
 
+// File, noted as the first load when it is one.
+Sinput::Source_Index Noted_As_Loaded(Sinput::Source_Index File) {
+  if (First_Load_Pending) {
+    First_Loaded_Source = File;
+    First_Load_Pending = false;
+  }
+  return File;
+}
+
 }  // namespace
 
 void Initialize() {
@@ -32,12 +41,11 @@ void Initialize() {
 }
 
 Sinput::Source_Index Load_Project_Source(std::string_view Path) {
-  const Sinput::Source_Index file = Project_Source_Loader::Load_Text_File(Path);
-  if (First_Load_Pending) {
-    First_Loaded_Source = file;
-    First_Load_Pending = false;
-  }
-  return file;
+  return Noted_As_Loaded(Project_Source_Loader::Load_Text_File(Path));
+}
+
+Sinput::Source_Index Load_Project_Source(Namet::Name_Ref Path) {
+  return Noted_As_Loaded(Project_Source_Loader::Load_Text_File(Path));
 }
 
 Source_Scan_Snapshot Save_Position() {

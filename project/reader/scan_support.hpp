@@ -5,6 +5,7 @@
 
 #include <string_view>
 
+#include "core/namet.hpp"
 #include "project/reader/sinput.hpp"
 #include "project/reader/tokens.hpp"
 
@@ -28,6 +29,8 @@ void Initialize();
 // Loads Path (Project_Source_Loader::Load_Text_File); the first call also sets
 // First_Loaded_Source.
 Sinput::Source_Index Load_Project_Source(std::string_view Path);
+// The same for a path whose name the caller has entered already.
+Sinput::Source_Index Load_Project_Source(Namet::Name_Ref Path);
 
 // Copies the scan state out, and back, so that a scan interrupted by the scan of another
 // file continues where it stopped.

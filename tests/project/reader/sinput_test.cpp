@@ -128,6 +128,16 @@ TEST_F(Source_Files, LoadRecordsNamesAndDefaults) {
   ASSERT_NE(g, Sinput::No_Source);
   EXPECT_EQ(Namet::Text_Of(Sinput::Base_Name_Of(g)), "plain.vok");
   EXPECT_EQ(Namet::Text_Of(Sinput::Base_Path_Of(g)), "plain.vok");
+
+  // A file loaded by the name of its path records that name and the same simple name.
+  const Namet::Name_Ref entered = Namet::Intern(Write("four/five.vok", "z"));
+  const Source_Index h = Project_Source_Loader::Load_Text_File(entered);
+  ASSERT_NE(h, Sinput::No_Source);
+  EXPECT_EQ(Sinput::Base_Path_Of(h), entered);
+  EXPECT_EQ(Sinput::Listing_Path_Of(h), entered);
+  EXPECT_EQ(Sinput::Message_Path_Of(h), entered);
+  EXPECT_EQ(Namet::Text_Of(Sinput::Base_Name_Of(h)), "five.vok");
+  EXPECT_EQ(Sinput::Text_Of(h)[Sinput::First_Position_Of(h)], 'z');
 }
 
 TEST_F(Source_Files, FailedLoadLeavesNoTrace) {
@@ -136,6 +146,10 @@ TEST_F(Source_Files, FailedLoadLeavesNoTrace) {
   EXPECT_EQ(Project_Source_Loader::Load_Text_File((dir_ / "missing.vok").string()),
             Sinput::No_Source);
   EXPECT_EQ(Project_Source_Loader::Load_Text_File(dir_.string()), Sinput::No_Source);
+  EXPECT_EQ(Project_Source_Loader::Load_Text_File(Namet::Null_Name_Ref), Sinput::No_Source);
+  EXPECT_EQ(Project_Source_Loader::Load_Text_File(Namet::Intern("")), Sinput::No_Source);
+  EXPECT_EQ(Project_Source_Loader::Load_Text_File(Namet::Intern((dir_ / "gone.vok").string())),
+            Sinput::No_Source);
   EXPECT_EQ(Sinput::File_Count(), 1);
   const Source_Index b = Load("b.vok", "de");
   EXPECT_EQ(b, a + 1);
