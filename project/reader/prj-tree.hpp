@@ -508,3 +508,6 @@ void Attach_Pending_Comments(Tree_Node_Ref Node, Syntax_Tree& Tree, Comment_Plac
 void Initialize();
 
 }  // namespace Prj::Tree
+
+// The field accessors declared above, defined in place.
+#include "project/reader/prj-tree-fields.hpp"  // IWYU pragma: export
