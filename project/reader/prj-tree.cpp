@@ -170,6 +170,39 @@ void Scan_Past_Comments(Syntax_Tree& Tree) {
   Take_Comments_And_Line_Ends(Tree);
 }
 
+void Forget_Owners() {
+  trailing_owner = No_Tree_Node;
+  after_owner = No_Tree_Node;
+  after_end_owner = No_Tree_Node;
+}
+
+// Advancing when a comment is pending or the scanner's token is a comment or a line end
+// (a scan started by Advance_Token then goes on from it).
+void Advance_Past_Comments(Syntax_Tree& Tree) {
+  if (Pending()) {
+    Scan_Past_Comments(Tree);
+  } else {
+    Take_Comments_And_Line_Ends(Tree);
+  }
+  if (Pending() && !Comments[Comments.First()].After_Blank_Line) {
+    if (after_owner != No_Tree_Node) {
+      Attach_Pending_Comments(after_owner, Tree, Comment_Place::AFTER);
+    } else if (after_end_owner != No_Tree_Node) {
+      Attach_Pending_Comments(after_end_owner, Tree, Comment_Place::AFTER_END);
+    }
+  }
+  if (Tokens::Current_Kind == Token_Kind::TOK_END && Pending()) {
+    if (Next_End_Nodes.Last_Index() >= Next_End_Nodes.First()) {
+      Attach_Pending_Comments(Next_End_Nodes[Next_End_Nodes.Last_Index()], Tree,
+                              Comment_Place::BEFORE_END);
+    } else {
+      comments_lost = true;
+    }
+    Drop_Pending();
+  }
+  Forget_Owners();
+}
+
 }  // namespace
 
 void Field_Checks::Fail_Field_Check() { Fail_At(Accessor_Check_Line); }
@@ -381,26 +414,17 @@ bool Is_Type_Literal(Tree_Node_Ref Variable, const Syntax_Tree& Tree, Name_Ref N
 // just passed when no empty line separates them from it, and the construct whose "end"
 // this is. Whatever is still pending then goes before the next node appended.
 void Advance_Token(Syntax_Tree& Tree) {
-  Scan_Past_Comments(Tree);
-  if (Pending() && !Comments[Comments.First()].After_Blank_Line) {
-    if (after_owner != No_Tree_Node) {
-      Attach_Pending_Comments(after_owner, Tree, Comment_Place::AFTER);
-    } else if (after_end_owner != No_Tree_Node) {
-      Attach_Pending_Comments(after_end_owner, Tree, Comment_Place::AFTER_END);
+  // Most tokens come with no comment pending before them and none met: then there is
+  // nothing to give to an owner.
+  if (!Pending()) {
+    Scng::Next_Token();
+    if (Tokens::Current_Kind != Token_Kind::TOK_END_OF_LINE &&
+        Tokens::Current_Kind != Token_Kind::TOK_COMMENT) {
+      Forget_Owners();
+      return;
     }
   }
-  if (Tokens::Current_Kind == Token_Kind::TOK_END && Pending()) {
-    if (Next_End_Nodes.Last_Index() >= Next_End_Nodes.First()) {
-      Attach_Pending_Comments(Next_End_Nodes[Next_End_Nodes.Last_Index()], Tree,
-                              Comment_Place::BEFORE_END);
-    } else {
-      comments_lost = true;
-    }
-    Drop_Pending();
-  }
-  trailing_owner = No_Tree_Node;
-  after_owner = No_Tree_Node;
-  after_end_owner = No_Tree_Node;
+  Advance_Past_Comments(Tree);
 }
 
 // ---------------------------------------------------------------------------------------
