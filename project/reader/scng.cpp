@@ -203,7 +203,14 @@ void Sum_Kind(Token_Kind K) { Sum_Byte(Tokens::Value_Of(K)); }
 
 // The name buffer, then the byte of K.
 void Sum_Buffer_And_Kind(Token_Kind K) {
-  Sum_Bytes(Namet::Name_Work_Buffer.Text());
+  const std::string_view text = Namet::Name_Work_Buffer.Text();
+  // The buffer holds far more characters than a short text, so a short one is handed with
+  // the bytes behind it.
+  if (text.size() <= Tokens::Short_Piece_Length) {
+    Tokens::Add_Short_To_Checksum(text.data(), text.size());
+  } else {
+    Sum_Bytes(text);
+  }
   Sum_Kind(K);
 }
 

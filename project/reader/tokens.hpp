@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "core/namet.hpp"
@@ -198,6 +199,18 @@ inline void Add_Byte_To_Checksum(unsigned char Byte) {
     return;
   }
   Pending_Sum.Bytes[Pending_Sum.Length++] = Byte;
+}
+// The first Length (at most Short_Piece_Length) bytes at Bytes, behind which the caller's
+// storage holds the rest of Short_Piece_Length readable bytes: an identifier from the names
+// buffer. Kept inline, the piece goes in by one copy of a fixed length.
+inline constexpr std::size_t Short_Piece_Length = 16;
+inline void Add_Short_To_Checksum(const void* Bytes, std::size_t Length) {
+  if (Pending_Sum.Bytes.size() - Pending_Sum.Length < Short_Piece_Length) {
+    Add_To_Checksum(Bytes, Length);
+    return;
+  }
+  std::memcpy(Pending_Sum.Bytes.data() + Pending_Sum.Length, Bytes, Short_Piece_Length);
+  Pending_Sum.Length += Length;
 }
 // Running_Sum with the pending bytes summed in: the checksum of everything handed so far.
 std::uint32_t Checksum();

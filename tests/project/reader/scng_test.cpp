@@ -681,14 +681,26 @@ TEST_F(Scanner, RunningSumIgnoresLayout) {
 // The checksum of string literals, pinned to the values the scanner has always given: it
 // is summed a run of characters at a time, and the runs must add up to the same sum as
 // the characters one by one, around doubled quotes, brackets, other bytes and line ends,
-// the text given back by a literal cut at its line end, and a name too long to be summed
-// with its token kind in one piece.
+// the text given back by a literal cut at its line end, a name too long to be summed with
+// its token kind in one piece, and names of every length about the piece that is summed by
+// one copy.
 // Forty declarations of short names around a literal of three hundred characters.
 std::string Long_Text() {
   std::string text;
   for (int i = 0; i < 20; ++i) text += "for N" + std::to_string(i) + " use (\"v\", M);\n";
   text += "X := \"" + std::string(300, 'q') + "\" & Y;\n";
   for (int i = 20; i < 40; ++i) text += "for N" + std::to_string(i) + " use (\"v\", M);\n";
+  return text;
+}
+
+// Identifiers of every length up to a little more than the piece that the checksum takes
+// in one copy, often enough to fill the pending bytes many times at every offset.
+std::string Identifiers_Of_Every_Length() {
+  const std::string letters = "QabcdefghijklmnopqrsT";
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    text += letters.substr(0, static_cast<std::size_t>(1 + i % 19)) + (i % 7 == 0 ? ";\n" : " ");
+  }
   return text;
 }
 
@@ -714,6 +726,9 @@ TEST_F(Scanner, RunningSumOfStringLiteralsStaysAsItWas) {
       {std::string(Namet::Max_Buffer_Length + 6, 'Q') + " := z;", 2596458107u},
       // More than a few hundred bytes to sum: a long literal between many short tokens.
       {Long_Text(), 2063225489u},
+      // Names of fifteen, sixteen and seventeen characters, about the piece taken in one copy.
+      {"Abcdefghijklmno := Abcdefghijklmnop & Abcdefghijklmnopq;", 3781135947u},
+      {Identifiers_Of_Every_Length(), 4147683500u},
   };
   for (const Case& c : cases) {
     Begin(c.Text);
