@@ -282,7 +282,13 @@ Terminator_Step Pass_Line_Terminator(Text_Position P) {
   // ends whose starts are known.
   Source_File_Entry& e = Entry(Current_File);
   if (next < e.Last_Position && next > Line_Start(e, e.Line_Total)) {
-    Record_Line_Start_Of(Current_File, e, next);
+    // Most lines find room behind the last one recorded and no line mapping to follow.
+    if (e.Line_Total < e.Line_Room && e.Logical_Lines == nullptr) {
+      ++e.Line_Total;
+      Line_Start(e, e.Line_Total) = next;
+    } else {
+      Record_Line_Start_Of(Current_File, e, next);
+    }
   }
   return Terminator_Step{next, true};
 }
