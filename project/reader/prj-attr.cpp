@@ -30,6 +30,8 @@ Table::Instance<Package_Def> Packages("Prj.Attr.Packages", First_Entry, Packages
 
 namespace {
 
+using Field_Checks::Check_Attribute;
+
 // The registry as the program knows it. An item that begins with 'P' opens a package;
 // before the first one, attributes are project-level. An attribute item is its value kind
 // ('S' single, 'L' list; lower case when its values may carry AT), its index kind ('V' not
@@ -104,11 +106,6 @@ constexpr Attribute_Index_Kind Optional_File_Name_Index_Kind =
     Osint::File_Names_Case_Sensitive
         ? Attribute_Index_Kind::OPTIONAL_INDEX_ASSOCIATIVE_ARRAY
         : Attribute_Index_Kind::OPTIONAL_INDEX_CASE_INSENSITIVE_ASSOCIATIVE_ARRAY;
-
-void Check_Attribute(Attribute_Def_Ref Attribute) {
-  Types::Internal_Check(Attribute >= Attrs.First() && Attribute <= Attrs.Last_Index(),
-                        "attribute reference outside the registry");
-}
 
 void Check_Package(Package_Def_Ref Package) {
   Types::Internal_Check(Package >= Packages.First() && Package <= Packages.Last_Index(),
@@ -441,45 +438,6 @@ Attribute_Def_Ref Get_Attribute_List(Package_Def_Ref Package) {
   if (Package == No_Package_Def) return No_Attribute_Def;
   Check_Package(Package);
   return Packages[Package].Attribute_List;
-}
-
-Attribute_Def Get_Attribute(Attribute_Def_Ref Attribute) {
-  if (Attribute == No_Attribute_Def) {
-    return Attribute_Def{Namet::Null_Name_Ref, Prj::Value_Kind::UNDEFINED, false,
-                         Attribute_Index_Kind::UNKNOWN, No_Attribute_Def};
-  }
-  Check_Attribute(Attribute);
-  return Attrs[Attribute];
-}
-
-Attribute_Def_Ref Get_Next_Attribute(Attribute_Def_Ref Attribute) {
-  if (Attribute == No_Attribute_Def) return No_Attribute_Def;
-  Check_Attribute(Attribute);
-  return Attrs[Attribute].Next_Attribute;
-}
-
-Name_Ref Get_Attribute_Name(Attribute_Def_Ref Attribute) {
-  if (Attribute == No_Attribute_Def) return Namet::Null_Name_Ref;
-  Check_Attribute(Attribute);
-  return Attrs[Attribute].Attribute_Name;
-}
-
-Prj::Value_Kind Get_Value_Kind(Attribute_Def_Ref Attribute) {
-  if (Attribute == No_Attribute_Def) return Prj::Value_Kind::UNDEFINED;
-  Check_Attribute(Attribute);
-  return Attrs[Attribute].Value_Kind;
-}
-
-Attribute_Index_Kind Get_Index_Kind(Attribute_Def_Ref Attribute) {
-  if (Attribute == No_Attribute_Def) return Attribute_Index_Kind::UNKNOWN;
-  Check_Attribute(Attribute);
-  return Attrs[Attribute].Index_Kind;
-}
-
-bool Get_Value_Index_Allowed(Attribute_Def_Ref Attribute) {
-  if (Attribute == No_Attribute_Def) return false;
-  Check_Attribute(Attribute);
-  return Attrs[Attribute].Value_Index_Allowed;
 }
 
 void Set_Value_Kind(Attribute_Def_Ref Attribute, Prj::Value_Kind Kind) {

@@ -144,3 +144,6 @@ std::string_view Builtin_Definition_Text();
 void Load_Definitions_From(std::string_view Text);
 
 }  // namespace Prj::Attr
+
+// The getters of the attributes' fields declared above, defined in place.
+#include "project/reader/prj-attr-fields.hpp"  // IWYU pragma: export
