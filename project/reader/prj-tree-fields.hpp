@@ -74,7 +74,10 @@ constexpr Kind_Set Referenced_Package_Kinds =
 
 // The node Node of Tree, which must be present and of one of Kinds.
 inline const Tree_Node& Checked(Tree_Node_Ref Node, const Syntax_Tree& Tree, Kind_Set Kinds) {
-  if (Node < 1 || Node > Tree.Last) Fail_Field_Check();
+  // One comparison for 1 <= Node <= Last (Last never reaches the largest reference).
+  if (static_cast<std::uint32_t>(Node) - 1U >= static_cast<std::uint32_t>(Tree.Last)) {
+    Fail_Field_Check();
+  }
   const Tree_Node& node = Tree.Nodes[static_cast<std::size_t>(Node - 1)];
   if (!In(node.Node_Kind, Kinds)) Fail_Field_Check();
   return node;

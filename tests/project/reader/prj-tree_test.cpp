@@ -455,6 +455,11 @@ TEST_F(Tree_Test, SetNodeKindTurnsAVariableIntoATypedVariable) {
   EXPECT_EQ(Get_Type_Decl(variable, tree), type);
   EXPECT_EQ(Get_Value_Kind(variable, tree), Value_Kind::SINGLE);
   Expect_Internal_Error([&] { Get_Node_Kind(No_Tree_Node, tree); }, "kind of none");
+  // A reference below none is outside the tree as well, however far below.
+  for (const Tree_Node_Ref below : {-1, INT32_MIN}) {
+    Expect_Internal_Error([&] { Get_Node_Kind(below, tree); }, "kind of a negative reference");
+    Expect_Internal_Error([&] { Set_Location(below, tree, 1); }, "location of one");
+  }
 }
 
 TEST_F(Tree_Test, TypeDeclIsLinkTwoOfATypedVariableAndLinkThreeOfAReference) {
