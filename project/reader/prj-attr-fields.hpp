@@ -4,16 +4,16 @@
 // prj-attr.hpp; nothing else includes it.
 #pragma once
 
-#include "core/types.hpp"
-
 namespace Prj::Attr {
 
 namespace Field_Checks {
 
+// Raises the internal assertion failure of a reference outside the registry.
+[[noreturn]] void Fail_Attribute_Check();
+
 // Attribute must be an entry of the registry.
 inline void Check_Attribute(Attribute_Def_Ref Attribute) {
-  Types::Internal_Check(Attribute >= Attrs.First() && Attribute <= Attrs.Last_Index(),
-                        "attribute reference outside the registry");
+  if (Attribute < Attrs.First() || Attribute > Attrs.Last_Index()) Fail_Attribute_Check();
 }
 
 }  // namespace Field_Checks

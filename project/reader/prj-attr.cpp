@@ -28,6 +28,10 @@ Table::Instance<Attribute_Def> Attrs("Prj.Attr.Attrs", First_Entry, Attrs_Initia
 Table::Instance<Package_Def> Packages("Prj.Attr.Packages", First_Entry, Packages_Initial_Length,
                                       Growth_Percent);
 
+void Field_Checks::Fail_Attribute_Check() {
+  throw Types::Assert_Failure("attribute reference outside the registry");
+}
+
 namespace {
 
 using Field_Checks::Check_Attribute;
