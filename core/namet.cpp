@@ -571,16 +571,19 @@ int Hash_Buffer() {
 
 namespace {
 
-// Intern_Buffer for a text of other than one character, whose Exact_Hash is Whole_Hash.
-Name_Ref Intern_Hashed_Buffer(Index_Hash Whole_Hash) {
-  const std::string_view text = Name_Work_Buffer.Text();
-  const Index_Hash exact_hash = Whole_Hash;
-  Index_Slot& slot = Slot_For(text, exact_hash);
+// Find-or-add for Text, of other than one character, whose Exact_Hash is Whole_Hash. Text
+// may lie in the buffer or anywhere else outside the tables.
+Name_Ref Intern_Hashed_Text(std::string_view Text, Index_Hash Whole_Hash) {
+  Index_Slot& slot = Slot_For(Text, Whole_Hash);
   if (!Is_Free(slot)) return slot.Name;
 
-  const Name_Ref added = Append_Entry(text);
-  Add_To_Index(slot, exact_hash, added);
+  const Name_Ref added = Append_Entry(Text);
+  Add_To_Index(slot, Whole_Hash, added);
   return added;
+}
+
+Name_Ref Intern_Hashed_Buffer(Index_Hash Whole_Hash) {
+  return Intern_Hashed_Text(Name_Work_Buffer.Text(), Whole_Hash);
 }
 
 // The reference of the one-character name in the buffer.
@@ -674,6 +677,13 @@ Name_Ref Intern(const Announced_Text& S) {
   Name_Work_Buffer.Set(S.Text);
   if (Name_Work_Buffer.Length == 1) return One_Character_Name();
   return Intern_Hashed_Buffer(S.Hash);
+}
+
+Name_Ref Enter_Announced(const Announced_Text& S) {
+  // The text that the buffer would hold: what goes beyond its length is dropped.
+  const std::string_view text = S.Text.substr(0, Max_Buffer_Length);
+  if (text.size() == 1) return First_Name_Ref + static_cast<Name_Ref>(Code_At(text.data(), 0));
+  return Intern_Hashed_Text(text, S.Hash);
 }
 
 Name_Ref Intern(std::string_view S) {

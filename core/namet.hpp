@@ -117,6 +117,10 @@ Announced_Text Announce(std::string_view S);
 // Intern (S.Text), with the same reference and the same effect on the buffer, without
 // hashing the text again; S.Text must still hold the text that was announced.
 Name_Ref Intern(const Announced_Text& S);
+// The same reference as Intern (S), and the same effect on the tables, without the work
+// buffer: it keeps what it held. For a caller that enters a text it holds elsewhere and
+// has no use for it in the buffer, which is spared the copy.
+Name_Ref Enter_Announced(const Announced_Text& S);
 
 // Reading a name; a reference outside the table is an internal error.
 void Fetch_Into_Buffer(Name_Ref Name);

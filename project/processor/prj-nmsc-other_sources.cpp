@@ -59,7 +59,7 @@ std::string_view Base_Of(std::string_view File) {
 // stamp.
 void In_Object_Dir(const std::string& Path, const Namet::Announced_Text& Announced,
                    Name_Ref& Name, Types::File_Stamp& Stamp) {
-  Name = Namet::Intern(Announced);
+  Name = Namet::Enter_Announced(Announced);
   Stamp = Osint::Stamp_Of_Path(Path);
 }
 
@@ -256,10 +256,10 @@ void Add_Foreign_Source(std::string_view File, const Foreign_Source_Names& Names
   const Language_Index language = Search.Language();
   const Text_Position where = Location == Sinput::No_Location ? Data.Location : Location;
   const std::array<Namet::Announced_Text, 6>& announced = Names.Announced;
-  const Name_Ref file_name = Namet::Intern(announced[0]);
-  const Name_Ref path_name = Namet::Intern(announced[1]);
-  const Name_Ref object_name = Namet::Intern(announced[2]);
-  const Name_Ref dep_name = Namet::Intern(announced[3]);
+  const Name_Ref file_name = Namet::Enter_Announced(announced[0]);
+  const Name_Ref path_name = Namet::Enter_Announced(announced[1]);
+  const Name_Ref object_name = Namet::Enter_Announced(announced[2]);
+  const Name_Ref dep_name = Namet::Enter_Announced(announced[3]);
 
   if (Object_Index.Project != Project) Index_Foreign_Sources(Project, Data, Tables);
   const Foreign_Source_Ref clash =

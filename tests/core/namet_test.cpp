@@ -742,6 +742,29 @@ TEST(Names_Start, AnAnnouncedTextInternsAsTheTextItself) {
   EXPECT_EQ(buffers.back().size(), static_cast<std::size_t>(Namet::Max_Buffer_Length));
 }
 
+// Entering announced texts without the buffer makes the tables that interning them makes,
+// with the same references, and leaves the buffer as it was: a known and a new name, one
+// of one character, the empty text, and one longer than the buffer, cut to its length.
+TEST(Names_Start, AnAnnouncedTextEnteredWithoutTheBufferIsInternedAsItself) {
+  const std::string too_long(Namet::Max_Buffer_Length + 5, 'q');
+  const std::vector<std::string> texts = {"known", "fresh_name", "x", "", too_long, "fresh_name"};
+  Namet::Setup();
+  Namet::Intern("known");
+  std::vector<Name_Ref> interned;
+  for (const std::string& text : texts) interned.push_back(Namet::Intern(text));
+  const Table_State by_intern = State_Now();
+
+  Namet::Setup();
+  Namet::Intern("known");
+  Namet::Name_Work_Buffer.Set("held");
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    EXPECT_EQ(Namet::Enter_Announced(Namet::Announce(texts[k])), interned[k]) << k;
+    EXPECT_EQ(Namet::Name_Work_Buffer.Text(), "held") << k;
+  }
+  EXPECT_EQ(State_Now(), by_intern);
+  EXPECT_EQ(Namet::Intern(too_long), interned[4]);
+}
+
 TEST(Names_Start, NothingIsSavedOnceAnEntryOutsideTheIndexWasMade) {
   Namet::Setup();
   Namet::Intern("alpha");
