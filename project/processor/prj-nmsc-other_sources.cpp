@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "core/console_out.hpp"
 #include "core/host.hpp"
@@ -28,6 +29,8 @@ struct Foreign_Source_Index {
   Ref_Index<std::uint64_t> By_Object;
 };
 Foreign_Source_Index Object_Index;
+
+std::vector<Name_Ref> Named_Before;  // see Object_Paths_Named_Before
 
 void Index_Foreign_Sources(Project_Ref Project, const Project_Record& Data,
                            const Project_Tables& Tables) {
@@ -286,7 +289,9 @@ void Add_Foreign_Source(std::string_view File, const Foreign_Source_Names& Names
   source.Path = path_name;
   source.Source_Stamp = Source_Stamp ? *Source_Stamp : Osint::Stamp_Of_Path(*Names.Path);
   source.Object_Name = object_name;
+  const Name_Ref last_name = Namet::Name_Entries.Last_Index();
   In_Object_Dir(*Names.Object_Path, announced[4], source.Object_Path, source.Object_Stamp);
+  if (source.Object_Path <= last_name) Named_Before.push_back(source.Object_Path);
   source.Dep_Name = dep_name;
   In_Object_Dir(*Names.Dep_Path, announced[5], source.Dep_Path, source.Dep_Stamp);
   source.Source_Flag = Naming_Exception;
@@ -308,9 +313,14 @@ void Add_Foreign_Source(std::string_view File, const Foreign_Source_Names& Names
   Set_Language_Flag(language, true, Data, Tables);
 }
 
+const std::vector<Name_Ref>& Object_Paths_Named_Before() { return Named_Before; }
+
+void Forget_Object_Paths_Named_Before() { Named_Before.clear(); }
+
 void Initialize_Source_Search() {
   Clear_Source_Names();
   Object_Index = Foreign_Source_Index{};
+  Forget_Object_Paths_Named_Before();
 }
 
 }  // namespace Prj::Nmsc

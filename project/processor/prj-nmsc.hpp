@@ -399,6 +399,13 @@ void Add_Foreign_Source(std::string_view File, const Foreign_Source_Names& Names
 void Find_Exception_Files(Project_Ref Project, Project_Tables& Tables, Project_Record& Data,
                           Language_Index Language, bool Naming_Exceptions);
 
+// The object paths of the non-Ada sources recorded since Forget_Object_Paths_Named_Before
+// that were names already when their source was recorded, each as often as met. Two
+// recorded sources with one object path have it in this list, since the second found the
+// name that the first entered; a path that is not in it belongs to one source only.
+const std::vector<Name_Ref>& Object_Paths_Named_Before();
+void Forget_Object_Paths_Named_Before();
+
 // Empties the state of the source search; part of Initialize.
 void Initialize_Source_Search();
 

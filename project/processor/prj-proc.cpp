@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -882,42 +883,27 @@ bool In_One_Extension_Chain(const Project_Tables& Tables, Project_Ref A, Project
 // projects gives the same object and is no clash; a project that replaces a source of the
 // project that it extends is judged with the object directories above.
 void Check_Shared_Object_Files(Project_Tables& Tables) {
-  // The first source of each object path and its project, found by the path's name in an
-  // array over the names that the paths span: the paths of a tree are names entered close
-  // together, and an array slot per name costs less than a map entry per source.
+  // Only a path that a source found entered already can be shared: most often there is
+  // none, and the sources need no walk.
+  const std::vector<Name_Ref>& named_before = Nmsc::Object_Paths_Named_Before();
+  if (named_before.empty()) return;
+  // The first source of each such path and its project.
   struct First_Source {
     Foreign_Source_Ref Source = No_Foreign_Source;
     Project_Ref Project = No_Project;
   };
-  const auto checked = [&Tables](Project_Ref P) {
-    const Project_Record& project = Tables.Project_Table[P];
-    return !project.Virtual && project.Object_Dir != Namet::Null_Name_Ref;
-  };
-  Name_Ref lowest = 0;
-  Name_Ref highest = -1;
-  for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
-    if (!checked(p)) continue;
-    for (Foreign_Source_Ref s = Tables.Project_Table[p].First_Foreign_Source;
-         s != No_Foreign_Source; s = Tables.Foreign_Source_Table[s].Next) {
-      const Name_Ref path = Tables.Foreign_Source_Table[s].Object_Path;
-      if (highest < lowest) {
-        lowest = highest = path;
-      } else {
-        lowest = std::min(lowest, path);
-        highest = std::max(highest, path);
-      }
-    }
-  }
-  if (highest < lowest) return;
-  std::vector<First_Source> first_by_path(static_cast<std::size_t>(highest - lowest) + 1);
+  std::unordered_map<Name_Ref, First_Source> first_by_path;
+  for (const Name_Ref path : named_before) first_by_path.try_emplace(path);
   std::unordered_set<Name_Ref> reported;
   for (Project_Ref p = 1; p <= Tables.Project_Table.Last(); ++p) {
-    if (!checked(p)) continue;
     const Project_Record& project = Tables.Project_Table[p];
+    if (project.Virtual || project.Object_Dir == Namet::Null_Name_Ref) continue;
     for (Foreign_Source_Ref s = project.First_Foreign_Source; s != No_Foreign_Source;
          s = Tables.Foreign_Source_Table[s].Next) {
       const Foreign_Source& source = Tables.Foreign_Source_Table[s];
-      First_Source& first = first_by_path[static_cast<std::size_t>(source.Object_Path - lowest)];
+      const auto candidate = first_by_path.find(source.Object_Path);
+      if (candidate == first_by_path.end()) continue;
+      First_Source& first = candidate->second;
       if (first.Source == No_Foreign_Source) {
         first = First_Source{s, p};
         continue;
@@ -953,6 +939,7 @@ Evaluation_Result Evaluate_Tree(Project_Tables& Tables, Tree_Node_Ref Root, Synt
   Processed_Projects.Reset();
   Pending.clear();
   Index.Clear();
+  Nmsc::Forget_Object_Paths_Named_Before();
   // Every project and package gets its default attributes, a few dozen, and a tree has
   // some nodes for each: room for one entry per node spares the index and the variable
   // table growing step by step through the tree, moving every entry each time.
@@ -1124,6 +1111,7 @@ void Initialize() {
   Processed_Projects.Reset();
   Pending.clear();
   Index.Clear();
+  Nmsc::Forget_Object_Paths_Named_Before();
 }
 
 }  // namespace Prj::Proc
