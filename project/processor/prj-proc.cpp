@@ -217,6 +217,18 @@ void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Table
   }
 }
 
+// The number of defaults that Add_Defaults_To gives a project at most: its attributes of a
+// single value.
+std::size_t Project_Default_Count() {
+  std::size_t count = 0;
+  for (Attribute_Def_Ref a = Prj::Attr::Project_Level_Attributes; a != No_Attribute_Def;) {
+    const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
+    a = def.Next_Attribute;
+    if (def.Index_Kind == Attribute_Index_Kind::SINGLE) ++count;
+  }
+  return count;
+}
+
 // Appends a string item at the tail of the list that Head and Tail describe.
 void Append_Item(Project_Tables& Tables, String_Item_Ref& Head, String_Item_Ref& Tail,
                  Name_Ref Value, std::int32_t Source_Index, Text_Position Location) {
@@ -944,11 +956,16 @@ Evaluation_Result Evaluate_Tree(Project_Tables& Tables, Tree_Node_Ref Root, Synt
   // some nodes for each: room for one entry per node spares the index and the variable
   // table growing step by step through the tree, moving every entry each time.
   Index.Attributes.Reserve(static_cast<std::size_t>(Tree.Last));
-  Tables.Variable_Table.Reserve_Room(Tree.Last);
+  // The variable table takes besides the declared entries, which the nodes bound, the
+  // defaults of every project: a tree of small projects has more of those than nodes, and
+  // its last growth would copy the whole table. Room that stays unused is never touched.
+  const std::size_t projects = Tree.Parsed_Projects.Entered();
+  Tables.Variable_Table.Reserve_Room(static_cast<std::int32_t>(std::min<std::size_t>(
+      static_cast<std::size_t>(Tree.Last) + projects * Project_Default_Count(), INT32_MAX)));
   // A project record is large and moves with all it holds: room for each project parsed
   // spares the records their moves as the table grows.
-  Tables.Project_Table.Reserve_Room(static_cast<std::int32_t>(
-      std::min<std::size_t>(Tree.Parsed_Projects.Entered(), INT32_MAX)));
+  Tables.Project_Table.Reserve_Room(
+      static_cast<std::int32_t>(std::min<std::size_t>(projects, INT32_MAX)));
 
   Evaluation_Result result;
   result.Project = Evaluate_Project(Tables, Root, Tree, No_Project);
