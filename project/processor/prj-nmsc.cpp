@@ -1,5 +1,7 @@
 #include "project/processor/prj-nmsc.hpp"
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "core/char_tables.hpp"
@@ -26,6 +28,90 @@ namespace {
 Error_Procedure Error_Report = nullptr;
 
 std::string Object_File_Suffix;
+
+// The attributes of the project under check by name. The check asks a dozen of them, each
+// of which a walk of the project's list would find only after most of its few dozen
+// entries (the defaults are at the end); one walk at the first question enters every name
+// here with the entry that the walk from the head meets first. Nothing changes the lists
+// while a project is checked, and the entries are read at each question, so the answers
+// are those of the walk. Only a check uses it, and a check starts and ends it empty.
+class Attribute_Lookup {
+ public:
+  void Forget() {
+    active_ = false;
+    Empty();
+  }
+  void Start() {
+    Forget();
+    active_ = true;
+  }
+
+  Project_Value Value_Of(Name_Ref Name, Variable_Ref First, const Project_Tables& Tables) {
+    if (!active_ || First == No_Variable) return Util::Find_Variable_Value(Name, First, Tables);
+    if (First != built_for_ && !Build(First, Tables)) {
+      return Util::Find_Variable_Value(Name, First, Tables);
+    }
+    const Slot& slot = slots_[Place_Of(Name)];
+    return slot.Name == Name ? Tables.Variable_Table[slot.Entry].Value : Undefined_Value;
+  }
+
+ private:
+  static constexpr std::size_t Slot_Count = 256;  // a power of two
+  static constexpr std::size_t Most_Entries = Slot_Count / 2;
+  struct Slot {
+    Name_Ref Name = Null_Name_Ref;
+    Variable_Ref Entry = No_Variable;
+  };
+
+  // The slot of Name, or the free one where it goes.
+  std::size_t Place_Of(Name_Ref Name) const {
+    std::size_t k = (static_cast<std::uint32_t>(Name) * 0x9E3779B1u) >> 24;
+    while (slots_[k].Name != Name && slots_[k].Name != Null_Name_Ref) k = (k + 1) % Slot_Count;
+    return k;
+  }
+
+  // Enters the list from First; false, with nothing kept, for a list too long for the slots.
+  bool Build(Variable_Ref First, const Project_Tables& Tables) {
+    Empty();
+    for (Variable_Ref v = First; v != No_Variable;) {
+      const Variable_Entry& entry = Tables.Variable_Table[v];
+      const std::size_t place = Place_Of(entry.Name);
+      if (slots_[place].Name == Null_Name_Ref) {
+        if (used_ == Most_Entries) {
+          Empty();
+          return false;
+        }
+        slots_[place] = Slot{entry.Name, v};
+        places_[used_++] = static_cast<std::uint8_t>(place);
+      }
+      v = entry.Next;
+    }
+    built_for_ = First;
+    return true;
+  }
+
+  // Frees the slots used, which are fewer than the slots there are.
+  void Empty() {
+    for (std::size_t k = 0; k < used_; ++k) slots_[places_[k]] = Slot{};
+    used_ = 0;
+    built_for_ = No_Variable;
+  }
+
+  bool active_ = false;
+  Variable_Ref built_for_ = No_Variable;
+  std::array<Slot, Slot_Count> slots_{};
+  std::array<std::uint8_t, Most_Entries> places_{};
+  std::size_t used_ = 0;
+};
+Attribute_Lookup Project_Attributes;
+
+// Keeps the lookup of attributes on for one check, whatever way it ends.
+struct Attribute_Lookup_Scope {
+  Attribute_Lookup_Scope() { Project_Attributes.Start(); }
+  ~Attribute_Lookup_Scope() { Project_Attributes.Forget(); }
+  Attribute_Lookup_Scope(const Attribute_Lookup_Scope&) = delete;
+  Attribute_Lookup_Scope& operator=(const Attribute_Lookup_Scope&) = delete;
+};
 
 // The room of the built text handed to an error procedure; longer texts are cut there.
 constexpr std::size_t Report_Buffer_Length = 5000;
@@ -92,6 +178,7 @@ void Check_Project(Project_Ref Project, Project_Tables& Tables, Error_Procedure 
                    bool Follow_Links) {
   Project_Record Data = Tables.Project_Table[Project];
   Error_Report = Report;
+  const Attribute_Lookup_Scope attribute_lookup;
   Walked_Directories.Reset();
 
   Find_Directories(Project, Tables, Data);
@@ -195,7 +282,7 @@ void Check_Mains(Project_Ref Project, Project_Tables& Tables, Project_Record& Da
 
 Project_Value Attribute_Value(Name_Ref Name, const Project_Record& Data,
                               const Project_Tables& Tables) {
-  return Util::Find_Variable_Value(Name, Data.Decl.Attributes, Tables);
+  return Project_Attributes.Value_Of(Name, Data.Decl.Attributes, Tables);
 }
 
 std::string Quoted(std::string_view Text) {

@@ -47,6 +47,29 @@ TEST_F(Project_Check, ObjectAndExecDirectories) {
   }
 }
 
+// The check answers each question about an attribute with the entry that a walk of the
+// project's list from its head meets first: a redeclared attribute has its latest value,
+// one declared before many others is still found, one never declared is not, however long
+// the list.
+TEST_F(Project_Check, AttributesAreTheLatestDeclaredWhateverTheLengthOfTheList) {
+  for (const int others : {0, 3, 300}) {
+    Errutil::Clear_Messages();
+    const Project_Ref p = Add_Project("p");
+    for (const char* d : {"first", "second", "bin"}) Tree.Make_Dir(d);
+    Set(p, Snames::Name_Exec_Dir, Single("bin", 2));
+    Set(p, Snames::Name_Object_Dir, Single("first", 3));
+    for (int k = 0; k < others; ++k) {
+      Set(p, N("frobnicate_" + std::to_string(k)), Single("x", 4));
+    }
+    Set(p, Snames::Name_Object_Dir, Single("second", 5));
+    Check(p);
+    EXPECT_EQ(Relative(T(Record(p).Display_Object_Dir)), "<root>/second") << others;
+    EXPECT_EQ(Relative(T(Record(p).Display_Exec_Dir)), "<root>/bin") << others;
+    EXPECT_EQ(Record(p).Mains, Prj::No_String_Item) << others;
+    EXPECT_EQ(Messages(), std::vector<std::string>{}) << others;
+  }
+}
+
 TEST_F(Project_Check, PlainSourceDirectoriesInTheirOrder) {
   Tree.Make_Dir("src");
   Tree.Write_File("file", "");
