@@ -2,6 +2,7 @@
 // for each language that a project uses, the files of its naming exceptions, then either
 // every file of the source directories with the language's suffix or the files that the
 // project lists.
+#include <cstring>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -215,27 +216,30 @@ Foreign_Source_Search::Foreign_Source_Search(Language_Index Language,
       Dep_Path_(Object_Path_),
       Object_Dir_Length_(Object_Path_.size()) {}
 
-const std::string& Foreign_Source_Search::Object_Path(std::string_view Name) {
-  Object_Path_.resize(Object_Dir_Length_);
-  Object_Path_ += Name;
-  return Object_Path_;
+namespace {
+
+// Buffer := its first Kept characters, Base and Suffix; the part after the kept one.
+std::string_view Put_After(std::string& Buffer, std::size_t Kept, std::string_view Base,
+                           std::string_view Suffix) {
+  Buffer.resize(Kept + Base.size() + Suffix.size());
+  char* name = Buffer.data() + Kept;
+  if (!Base.empty()) std::memcpy(name, Base.data(), Base.size());
+  if (!Suffix.empty()) std::memcpy(name + Base.size(), Suffix.data(), Suffix.size());
+  return std::string_view(Buffer).substr(Kept);
 }
 
-const std::string& Foreign_Source_Search::Dep_Path(std::string_view Name) {
-  Dep_Path_.resize(Object_Dir_Length_);
-  Dep_Path_ += Name;
-  return Dep_Path_;
-}
+}  // namespace
 
 const Foreign_Source_Names& Foreign_Source_Search::Announce_Source(std::string_view Folded_File,
                                                                    const std::string& Path) {
   const std::string_view base = Base_Of(Folded_File);
   Names_.Folded_File = Folded_File;
   Names_.Path = &Path;
-  Names_.Object_File.assign(base).append(Object_Suffix());
-  Names_.Dep_File.assign(base).append(".d");
-  Names_.Object_Path = &Object_Path(Names_.Object_File);
-  Names_.Dep_Path = &Dep_Path(Names_.Dep_File);
+  // Each file's name is made where its path ends, in one piece with it.
+  Names_.Object_File = Put_After(Object_Path_, Object_Dir_Length_, base, Object_Suffix());
+  Names_.Dep_File = Put_After(Dep_Path_, Object_Dir_Length_, base, ".d");
+  Names_.Object_Path = &Object_Path_;
+  Names_.Dep_Path = &Dep_Path_;
   Names_.Announced = {Namet::Announce(Folded_File),        Namet::Announce(Path),
                       Namet::Announce(Names_.Object_File), Namet::Announce(Names_.Dep_File),
                       Namet::Announce(*Names_.Object_Path), Namet::Announce(*Names_.Dep_Path)};

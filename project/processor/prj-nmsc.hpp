@@ -331,9 +331,11 @@ bool Has_Source_Suffix(std::string_view Folded_File, std::string_view Suffix);
 struct Foreign_Source_Names {
   std::string_view Folded_File;
   const std::string* Path = nullptr;
-  std::string Object_File;  // the names of the object and dependency files
-  std::string Dep_File;
-  const std::string* Object_Path = nullptr;  // their paths, in the search's buffers
+  // The names of the object and dependency files: the ends of their paths, which are in
+  // the search's buffers.
+  std::string_view Object_File;
+  std::string_view Dep_File;
+  const std::string* Object_Path = nullptr;
   const std::string* Dep_Path = nullptr;
   // Folded_File, *Path, Object_File, Dep_File, then the paths of the last two in the object
   // directory.
@@ -351,11 +353,6 @@ class Foreign_Source_Search {
   Language_Index Language() const { return Language_; }
   // The body suffix of the language (Suffix_For_Language).
   const std::string& Suffix() const { return Suffix_; }
-  // The paths of a source's object file and of its dependency file, Name in the project's
-  // object directory: each made in a buffer of its own that the next call of the same
-  // reuses, so that the two of one source are at hand together.
-  const std::string& Object_Path(std::string_view Name);
-  const std::string& Dep_Path(std::string_view Name);
   // The names of the source Folded_File at Path (as Add_Foreign_Source takes them), made
   // and announced: valid while Folded_File and Path stay as they are, until the next call.
   // The six are most often new, each looked up in a names table that a large tree makes
@@ -367,7 +364,9 @@ class Foreign_Source_Search {
  private:
   Language_Index Language_;
   std::string Suffix_;
-  // The object directory with its separator, then a name.
+  // The paths of a source's object file and of its dependency file: the object directory
+  // with its separator, then the name, each made in a buffer of its own that the next
+  // source reuses.
   std::string Object_Path_;
   std::string Dep_Path_;
   std::size_t Object_Dir_Length_;
