@@ -467,13 +467,13 @@ void Add_Ada_Source(std::string_view File, std::string_view Path, Project_Ref Pr
 namespace {
 
 // Whether Path, in normal form, names a regular file, with Stamp the stamp of the file at
-// Folded_Path, Path folded. When folding leaves the path as it is, as it does for most
-// names, the one look at the file that reads its stamp tells also whether it is regular:
-// only a regular file has a stamp. A blank one is asked again, for a regular file whose
-// time cannot be read.
+// Folded_Path, Path folded. When folding leaves the path as it is (Folds_To_Itself), as it
+// does for most names, the one look at the file that reads its stamp tells also whether it
+// is regular: only a regular file has a stamp. A blank one is asked again, for a regular
+// file whose time cannot be read.
 bool Is_Regular_Source(const std::string& Path, const std::string& Folded_Path,
-                       Types::File_Stamp& Stamp) {
-  if (Folded_Path == Path) {
+                       bool Folds_To_Itself, Types::File_Stamp& Stamp) {
+  if (Folds_To_Itself) {
     Stamp = Osint::Stamp_Of_Path(Path);
     return Stamp != Types::Blank_Stamp || Host::Is_Regular_File(Path);
   }
@@ -497,15 +497,26 @@ bool Is_Plain_Entry(std::string_view Entry) {
 // entry, the directory's form and the entry, the one component that normalising would add,
 // built in Path's own storage, which the entries of a directory use one after another; any
 // other entry is normalised in full.
-void Normal_Entry_Path(const std::string& Entry, const std::string& Directory,
-                       const std::string& Normal_Directory, std::string& Path) {
-  if (Normal_Directory.empty() || !Is_Plain_Entry(Entry)) {
+// Returns whether Path is Normal_Directory_Slash (the normal form of Directory with one
+// separator after it) and Entry.
+bool Normal_Entry_Path(const std::string& Entry, const std::string& Directory,
+                       const std::string& Normal_Directory_Slash, std::string& Path) {
+  if (Normal_Directory_Slash.empty() || !Is_Plain_Entry(Entry)) {
     Path = Host::Normalize_Pathname(Entry, Directory, false, false);
-    return;
+    return false;
   }
-  Path.assign(Normal_Directory);
-  if (!Host::Is_Path_Slash(Path.back())) Path += '/';
+  Path.assign(Normal_Directory_Slash);
   Path += Entry;
+  return true;
+}
+
+// The normal form of a directory with the separator after it that joins an entry to it;
+// empty for none.
+std::string With_Joining_Slash(std::string Normal_Directory) {
+  if (!Normal_Directory.empty() && !Host::Is_Path_Slash(Normal_Directory.back())) {
+    Normal_Directory += '/';
+  }
+  return Normal_Directory;
 }
 
 }  // namespace
@@ -534,8 +545,13 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
     if (!ada) folded_directory = Folded(directory);
     // Without links to follow, the entries of one directory share its normal form, found
     // once here rather than for each entry.
-    const std::string normal_directory =
-        Follow_Links ? std::string() : Host::Normalize_Pathname(directory, {}, false, false);
+    const std::string normal_directory = With_Joining_Slash(
+        Follow_Links ? std::string() : Host::Normalize_Pathname(directory, {}, false, false));
+    // Whether the path of a plain entry is the directory as written and the entry, and
+    // whether folding leaves the directory as it is: what each such entry would otherwise
+    // find out by comparing its whole path.
+    const bool joined_as_written = !normal_directory.empty() && normal_directory == directory;
+    const bool directory_folds_to_itself = !ada && folded_directory == directory;
     bool recorded = false;
     try {
       Host::Directory_Reader reader(directory);
@@ -549,10 +565,12 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
           // A file of another language is passed over before its path is made and looked at.
           if (!Has_Source_Suffix(file, foreign->Suffix())) continue;
         }
+        bool as_written = false;  // path is directory and entry
         if (Follow_Links) {
           path = Host::Normalize_Pathname(entry, directory, true, false);
         } else {
-          Normal_Entry_Path(entry, directory, normal_directory, path);
+          as_written = Normal_Entry_Path(entry, directory, normal_directory, path) &&
+                       joined_as_written;
         }
         if (path.empty()) continue;
         if (ada) {
@@ -565,18 +583,24 @@ bool Search_Source_Directories(Project_Ref Project, Project_Tables& Tables,
         // The path is in normal form already: folding makes it the source's path. Most
         // often it is the directory and the entry as they stand, whose folded forms are
         // at hand.
-        if (path.size() == directory.size() + entry.size() && path.starts_with(directory) &&
-            path.ends_with(entry)) {
+        if (!as_written && path.size() == directory.size() + entry.size() &&
+            path.starts_with(directory) && path.ends_with(entry)) {
+          as_written = true;
+        }
+        bool folds_to_itself;
+        if (as_written) {
           folded_path.assign(folded_directory).append(file);
+          folds_to_itself = directory_folds_to_itself && file == entry;
         } else {
           folded_path.assign(path);
           Host::Fold_File_Name_Case(folded_path);
+          folds_to_itself = folded_path == path;
         }
         // Announced before the file is looked at, so that the host's call overlaps the
         // names' waits for memory.
         const Foreign_Source_Names& names = foreign->Announce_Source(file, folded_path);
         Types::File_Stamp stamp;
-        if (!Is_Regular_Source(path, folded_path, stamp)) continue;
+        if (!Is_Regular_Source(path, folded_path, folds_to_itself, stamp)) continue;
         Add_Foreign_Source(entry, names, Project, Tables, Data, Sinput::No_Location, *foreign,
                            false, stamp);
       }

@@ -540,6 +540,7 @@ TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
   Tree.Make_Dir("Src/Sub.C");
   std::filesystem::create_symlink("Missing.c", Tree.Path("Src/Gone.C"));
   Tree.Make_Dir("low/sub.c");
+  Tree.Write_File("low/Mixed.C", "");  // a file that folding changes, in one that it does not
   std::filesystem::create_symlink("../Src/Util.c", Tree.Path("low/alias.c"));
   std::filesystem::create_symlink("missing.c", Tree.Path("low/gone.c"));
   Tree.Write_File("Obj/Util.O", "");
@@ -557,6 +558,7 @@ TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
        {},
        {"alias.c <root>/low/alias.c <root>/obj/alias.o <root>/obj/alias.d",
         "main.c <root>/src/main.c <root>/obj/main.o <root>/obj/main.d",
+        "mixed.c <root>/low/mixed.c <root>/obj/mixed.o <root>/obj/mixed.d",
         "util.c <root>/src/util.c <root>/obj/util.o <root>/obj/util.d"}},
       {"a list in another case",
        {"Src", "low"},
@@ -570,6 +572,7 @@ TEST_F(Source_Check, MixedCaseSourcesOfOtherLanguagesAreRecordedFolded) {
        {"alias.c <root>/low/alias.c <root>/obj/alias.o <root>/obj/alias.d",
         "gen.h <root>/src/gen.h <root>/obj/gen.o <root>/obj/gen.d",
         "main.c <root>/src/main.c <root>/obj/main.o <root>/obj/main.d",
+        "mixed.c <root>/low/mixed.c <root>/obj/mixed.o <root>/obj/mixed.d",
         "util.c <root>/src/util.c <root>/obj/util.o <root>/obj/util.d"}},
   };
   for (const Case& c : cases) {
