@@ -171,18 +171,23 @@ class Table {
     } else {
       std::vector<std::uint32_t>().swap(places_);
     }
-    used_ = 0;
     const std::size_t mask = slots_.size() - 1;
+    // Held in locals, which the stores into the slots cannot be taken to change.
+    Slot* const slots = slots_.data();
+    const bool keeps_places = Keeps_Places();
+    const int shift = shift_;
+    std::size_t used = 0;
     // The old slots are read in their order, which is faster than in the order of their
     // places when most of them are used.
     for (const Slot& slot : old) {
       if (Traits::Is_Free(slot) || !Traits::Is_Live(slot)) continue;
-      std::size_t k = Home(Traits::Bits_Of(slot));
-      while (!Traits::Is_Free(slots_[k])) k = (k + 1) & mask;
-      slots_[k] = slot;
-      if (Keeps_Places()) places_.push_back(static_cast<std::uint32_t>(k));
-      ++used_;
+      std::size_t k = static_cast<std::size_t>(Traits::Bits_Of(slot) >> shift);
+      while (!Traits::Is_Free(slots[k])) k = (k + 1) & mask;
+      slots[k] = slot;
+      if (keeps_places) places_.push_back(static_cast<std::uint32_t>(k));
+      ++used;
     }
+    used_ = used;
   }
 
   void Empty_Used_Slots() {
