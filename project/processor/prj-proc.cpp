@@ -734,7 +734,9 @@ Name_Ref Name_As_Written(Name_Ref Name, Text_Position Location) {
 
 Name_Ref Folded(Name_Ref Name) {
   if (Name == Namet::Null_Name_Ref) return Name;
-  std::string text = Namet::Text_Of(Name);
+  // One buffer for every project's paths, which the next path most often fits.
+  static std::string text;
+  text.assign(Namet::Text_View(Name));
   Osint::Fold_File_Name_Case(text);
   // Most paths are folded already; they keep their name without another lookup, and the
   // folded copy is checked against the table's own text rather than a second copy.
