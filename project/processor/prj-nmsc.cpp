@@ -29,10 +29,10 @@ Error_Procedure Error_Report = nullptr;
 
 std::string Object_File_Suffix;
 
-// The attributes of the project under check by name. The check asks a dozen of them, each
-// of which a walk of the project's list would find only after most of its few dozen
-// entries (the defaults are at the end); one walk at the first question enters every name
-// here with the entry that the walk from the head meets first. Nothing changes the lists
+// The attributes of the project under check by name. The check asks a dozen of them, and a
+// walk of the project's list, an entry for each of a few dozen attributes, meets most of
+// them only after many others; one walk at the first question enters every name here with
+// the entry that the walk from the head meets first. Nothing changes the lists
 // while a project is checked, and the entries are read at each question, so the answers
 // are those of the walk. Only a check uses it, and a check starts and ends it empty.
 class Attribute_Lookup {
@@ -56,7 +56,8 @@ class Attribute_Lookup {
   }
 
  private:
-  static constexpr std::size_t Slot_Count = 256;  // a power of two
+  static constexpr int Slot_Bits = 8;
+  static constexpr std::size_t Slot_Count = std::size_t{1} << Slot_Bits;
   static constexpr std::size_t Most_Entries = Slot_Count / 2;
   struct Slot {
     Name_Ref Name = Null_Name_Ref;
@@ -65,7 +66,8 @@ class Attribute_Lookup {
 
   // The slot of Name, or the free one where it goes.
   std::size_t Place_Of(Name_Ref Name) const {
-    std::size_t k = (static_cast<std::uint32_t>(Name) * 0x9E3779B1u) >> 24;
+    // The top bits of the name times an odd constant near 2^32 over the golden ratio.
+    std::size_t k = (static_cast<std::uint32_t>(Name) * 0x9E3779B1u) >> (32 - Slot_Bits);
     while (slots_[k].Name != Name && slots_[k].Name != Null_Name_Ref) k = (k + 1) % Slot_Count;
     return k;
   }
