@@ -538,7 +538,14 @@ void Name_Buffer::Set(std::string_view S) {
   Length = static_cast<std::int32_t>(n);
 }
 
+namespace {
+std::uint32_t Replacement_Count = 0;  // see Replacements
+}  // namespace
+
+std::uint32_t Replacements() { return Replacement_Count; }
+
 void Initialize() {
+  ++Replacement_Count;
   Name_Entries.Reset();
   Name_Chars.Reset();
   Setup_Last_Entry = Null_Name_Ref;
@@ -860,6 +867,7 @@ void Tree_Write() {
 }
 
 void Tree_Read() {
+  ++Replacement_Count;
   try {
     Name_Chars.Load_From_Tree();
     Name_Entries.Load_From_Tree();

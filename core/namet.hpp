@@ -63,6 +63,10 @@ void Link_Chains();
 void Initialize();
 // Empties the tables, enters the 256 one-character names and clears the buckets.
 void Setup();
+// How many times the tables were emptied or replaced (Initialize, Setup, Tree_Read) since
+// the program started. A reference kept from before a change of it may name another text
+// or none; between two such changes the tables only grow.
+std::uint32_t Replacements();
 
 // What interning a fixed set of names right after Setup added to the tables: the entries
 // and their characters, the chains they started (bucket, head and last entry) and their

@@ -296,7 +296,7 @@ bool Still_Tagged(Namet::Name_Ref Name, const Reserved_Word& Word) {
 // last two texts that came to it, the one met last first, so that a word repeated in every
 // file stays while the names met once pass through. The table only grows while sources
 // are scanned; a start forgets the names kept, and so does the first source after the
-// table was emptied, which the reserved words' lost tags tell.
+// table was emptied or replaced, which its count of replacements tells.
 constexpr std::size_t Known_Name_Places = 128;
 constexpr std::size_t Known_Name_Max_Length = 2 * sizeof(std::uint64_t);
 
@@ -314,6 +314,9 @@ struct Known_Name {
 
 using Known_Place = std::array<Known_Name, 2>;
 std::array<Known_Place, Known_Name_Places> Known_Names{};
+
+// The names table's count of replacements when the names were kept.
+std::uint32_t Known_Names_Replacements = 0;
 
 void Forget_Known_Names() { Known_Names.fill(Known_Place{}); }
 
@@ -362,11 +365,15 @@ Namet::Name_Ref Identifier_Name() {
 }
 
 void Tag_Reserved_Words() {
+  // A names table emptied or replaced since the names were kept may hold other texts under
+  // their references: they are forgotten, and found again in the table.
+  if (Known_Names_Replacements != Namet::Replacements()) {
+    Forget_Known_Names();
+    Known_Names_Replacements = Namet::Replacements();
+  }
   if (Still_Tagged(Reserved_Word_Names.back(), Reserved_Words[std::size(Reserved_Words) - 1])) {
     return;
   }
-  // The names table was emptied since the words were tagged: the names kept are none of it.
-  Forget_Known_Names();
   for (std::size_t w = 0; w < std::size(Reserved_Words); ++w) {
     Reserved_Word_Names[w] = Namet::Intern(Reserved_Words[w].Text);
     Namet::Set_Tag_Byte(Reserved_Word_Names[w], Tokens::Value_Of(Reserved_Words[w].Kind));

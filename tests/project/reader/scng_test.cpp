@@ -20,6 +20,7 @@
 #include "project/reader/project_source_loader.hpp"
 #include "project/reader/tokens.hpp"
 #include "scan_dump.hpp"
+#include "support/tree_stream.hpp"
 
 namespace {
 
@@ -193,8 +194,9 @@ TEST_F(Scanner, WordsStayReservedWhenTheNamesTableChangesBetweenSources) {
 
 // The scanner finds the names of identifiers it met before without the names table; each
 // must still be the name that the table gives the folded text, for texts that differ only
-// far into their characters or only in length, met again in another letter case, and
-// after the table was emptied and refilled in another order.
+// far into their characters or only in length, met again in another letter case, after
+// the table was emptied and refilled in another order, and after a table read from a tree
+// file, whose reserved words come tagged, took its place.
 TEST_F(Scanner, IdentifiersMetAgainHaveTheNamesTheTableGivesThem) {
   const std::vector<std::string> words = {
       "ab",          "abc",         "abcdefg",           "abcdefgh",         "abcdefghi",
@@ -232,6 +234,18 @@ TEST_F(Scanner, IdentifiersMetAgainHaveTheNamesTheTableGivesThem) {
   expect_names();
   Start_Up::Start_Run();
   refill_with_others(filled);
+  expect_names();
+
+  // A table where the reserved words have the references and tags that a scan gives them
+  // and the words' references hold other texts, saved; then the words met again, and the
+  // saved table read back in place of the one that named them.
+  Namet::Setup();
+  Begin("other_0");
+  refill_with_others(filled);
+  const std::string saved = Test_Support::Written_Tree([] { Namet::Tree_Write(); });
+  Namet::Setup();
+  expect_names();
+  Test_Support::Read_Tree(saved, [] { Namet::Tree_Read(); });
   expect_names();
 }
 
