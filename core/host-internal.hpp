@@ -126,7 +126,14 @@ auto On_Disk(const std::string& Path, System_Call Call) {
 // Replaces the machine path Absolute (beginning with '/') with the path whose longest
 // leading run of components that exists is replaced by the machine's real path of it; the
 // rest follows as written. Absolute stays when even that real path cannot be had.
-void Resolve_Links(std::string& Absolute);
+// Known_No_Link says that the entry Absolute names as written was just found, by the
+// current listing of its directory, to be no link. True when Absolute is then in its tidy
+// form already (a real path of the whole, with nothing after it), which needs no tidying.
+bool Resolve_Links(std::string& Absolute, bool Known_No_Link = false);
+
+// Normalize_Pathname, with Known_No_Link handed to the resolution of links.
+std::string Normal_Form(std::string_view Name, std::string_view Directory, bool Resolve_Links,
+                        bool Fold_Case, Entry_Time* Learnt, bool Known_No_Link);
 
 // The modification time in Status, in local time; false when it cannot be split.
 bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time);

@@ -1559,12 +1559,14 @@ bool Is_No_Link(std::string_view Path, std::uint64_t Hash) {
 }
 
 // Appends the real path of Path (absolute, no trailing separator) to Real while the tree is
-// steady; false, with Real as it was, when there is none. That of a path whose last
+// steady; false, with Real as it was, when there is none. Known_No_Link says that Path was
+// just found to be no link, so that it need not be looked at again. The real path is always
+// tidy: a kept one, the machine's, or a tidy one with a plain component after it. That of a path whose last
 // component is an entry other than a link is its directory's real path and that component;
 // the directory's comes from the kept ones, and each real path found is kept. The real
 // path is built where the caller wants it, the directory's and the component after it in
 // one piece, and the path's own text is made only where the machine is asked.
-bool Append_Real_Path(std::string_view Path, std::string& Real) {
+bool Append_Real_Path(std::string_view Path, std::string& Real, bool Known_No_Link = false) {
   const std::uint64_t hash = Text_Hash::Of(Path);
   if (const Kept_Real_Path* known = Steady_Real_Paths.Find(Path, hash)) {
     Real += known->Same_As_Path ? Path : Steady_Real_Paths.Second_Text_Of(*known);
@@ -1575,7 +1577,8 @@ bool Append_Real_Path(std::string_view Path, std::string& Real) {
       slash == std::string_view::npos ? std::string_view() : Path.substr(slash + 1);
   std::size_t parent_end = slash == std::string_view::npos ? 0 : slash;
   while (parent_end > 1 && Path[parent_end - 1] == '/') --parent_end;
-  if (parent_end > 1 && !name.empty() && name != "." && name != ".." && Is_No_Link(Path, hash)) {
+  if (parent_end > 1 && !name.empty() && name != "." && name != ".." &&
+      (Known_No_Link || Is_No_Link(Path, hash))) {
     const std::size_t start = Real.size();
     if (Append_Real_Path(Path.substr(0, parent_end), Real)) {
       if (Real.size() - start != 1 || Real[start] != '/') Real += '/';
@@ -1651,14 +1654,14 @@ std::string Existing_Part_Resolved(const std::string& Absolute) {
 
 namespace Internal {
 
-void Resolve_Links(std::string& Absolute) {
+bool Resolve_Links(std::string& Absolute, bool Known_No_Link) {
   // Below a directory found spelt otherwise (so not there as asked), the entry spelt as the
   // disk spells that directory is most often there as written.
   std::string respelt;
   if (Respell_Directory(Absolute, respelt)) {
     if (std::optional<std::string> whole = Real_Path_Of_Whole(respelt)) {
       Absolute = std::move(*whole);
-      return;
+      return false;
     }
   }
   if (Steady_Depth > 0) {
@@ -1669,15 +1672,21 @@ void Resolve_Links(std::string& Absolute) {
     real.clear();
     std::size_t end = Absolute.size();
     while (end > 1 && Absolute[end - 1] == '/') --end;
-    if (Append_Real_Path(std::string_view(Absolute).substr(0, end), real)) {
-      Absolute.replace(0, end, real);
-      return;
+    const bool whole = end == Absolute.size();
+    if (Append_Real_Path(std::string_view(Absolute).substr(0, end), real,
+                         Known_No_Link && whole)) {
+      // Most often the real path is the text itself, which then stays as it is.
+      if (real.size() != end || std::string_view(Absolute).substr(0, end) != real) {
+        Absolute.replace(0, end, real);
+      }
+      return whole;
     }
   } else if (std::optional<std::string> whole = Real_Path_Of_Whole(Absolute)) {
     Absolute = std::move(*whole);
-    return;
+    return false;
   }
   Absolute = Existing_Part_Resolved(Absolute);
+  return false;
 }
 
 bool Local_Time_Of(const Entry_Status& Status, Calendar_Time& Time) {
@@ -1752,6 +1761,19 @@ bool Is_Directory(const std::string& Path) {
   if (Is_Listed_Non_Link(listed)) return listed == DT_DIR;
   Entry_Status status;
   return Stat_Path(Path, status) && status.Kind == Entry_Kind::DIRECTORY;
+}
+
+std::optional<Directory_Forms> Forms_Of_Directory(const std::string& Path) {
+  const unsigned char listed = Listed_Type(Path);
+  const bool no_link = Is_Listed_Non_Link(listed);
+  if (no_link ? listed != DT_DIR : !Is_Directory(Path)) return std::nullopt;
+  Directory_Forms forms;
+  forms.Display = Normalize_Pathname(Path, {}, false, false);
+  // Where the normal form is the path as written, the listing that told it a directory
+  // told it no link as well.
+  forms.Canonical = Normal_Form(forms.Display, {}, true, true, nullptr,
+                                no_link && forms.Display == Path);
+  return forms;
 }
 
 bool Can_Search_Directory(const std::string& Path) {

@@ -251,12 +251,19 @@ void Fold_File_Name_Case(std::span<char> Name) {
 
 std::string Normalize_Pathname(std::string_view Name, std::string_view Directory,
                                bool Resolve_Links, bool Fold_Case, Entry_Time* Learnt) {
+  return Normal_Form(Name, Directory, Resolve_Links, Fold_Case, Learnt, false);
+}
+
+std::string Internal::Normal_Form(std::string_view Name, std::string_view Directory,
+                                  bool Resolve_Links, bool Fold_Case, Entry_Time* Learnt,
+                                  bool Known_No_Link) {
   if (Learnt != nullptr) *Learnt = {};
   std::string path = Made_Absolute(Name, Directory);
   if (path.empty()) return path;
   Last_Leaf.Valid = false;
-  if (Resolve_Links && path.front() == '/') Internal::Resolve_Links(path);
-  path = Tidied(std::move(path));
+  const bool tidy =
+      Resolve_Links && path.front() == '/' && Internal::Resolve_Links(path, Known_No_Link);
+  if (!tidy) path = Tidied(std::move(path));
   if (Fold_Case) Fold_File_Name_Case(path);
   // The entry looked at names the form itself only where folding changed nothing: another
   // spelling may be another entry.

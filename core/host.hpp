@@ -150,6 +150,16 @@ bool Is_Regular_File(const std::string& Path);
 bool Is_Regular_File_Likely_Missing(const std::string& Path);
 // Whether Path names an existing directory.
 bool Is_Directory(const std::string& Path);
+// The two forms of an existing directory: Display, the normal form of Path with its links
+// kept and its letter case as written (Normalize_Pathname (Path, {}, false, false));
+// Canonical, Display with its links resolved and folded (Normalize_Pathname (Display, {},
+// true, true)). None when Path names no directory (Is_Directory). The look at the entry
+// that answers whether it is a directory serves the resolution of its links too.
+struct Directory_Forms {
+  std::string Display;
+  std::string Canonical;
+};
+std::optional<Directory_Forms> Forms_Of_Directory(const std::string& Path);
 // Whether Path is a directory that may be searched (entered).
 bool Can_Search_Directory(const std::string& Path);
 // The modification time of the file Path in local time; false when it cannot be read.

@@ -1,5 +1,7 @@
 // The object, exec and source directories of a project.
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/host.hpp"
@@ -36,13 +38,6 @@ std::string Up_To_Last_Index(std::string Text) {
   const std::size_t n = Text.size();
   if (n >= 2 && Is_Separator(Text[n - 2])) Text.pop_back();
   return Text;
-}
-
-// The two forms of the existing directory Path.
-Directory_Names Both_Forms(std::string_view Path) {
-  const std::string display = Host::Normalize_Pathname(Path, {}, false, false);
-  const std::string canonical = Host::Normalize_Pathname(display, {}, true, true);
-  return {Namet::Intern(canonical), Namet::Intern(display)};
 }
 
 Project_Value Single_Attribute(Name_Ref Name, const char* Rule, const Project_Record& Data,
@@ -260,11 +255,12 @@ Directory_Names Locate_Directory(Name_Ref Name, Name_Ref Parent) {
   }
   if (!Host::Is_Absolute_Path(path)) {
     // The parent with one separator after it, then the name, made in one piece.
-    const std::string parent = Namet::Text_Of(Parent);
+    const std::string_view parent = Namet::Text_View(Parent);
     path = parent.empty() ? Host::Directory_Separator + path : Join_Path(parent, path);
   }
-  if (!Host::Is_Directory(path)) return {};
-  return Both_Forms(path);
+  const std::optional<Host::Directory_Forms> forms = Host::Forms_Of_Directory(path);
+  if (!forms) return {};
+  return {Namet::Intern(forms->Canonical), Namet::Intern(forms->Display)};
 }
 
 void Find_Directories(Project_Ref Project, Project_Tables& Tables, Project_Record& Data) {

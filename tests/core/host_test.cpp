@@ -1202,6 +1202,48 @@ TEST_F(Case_Blind, ASteadyListingTellsEachEntrysKindAsAStatusWould) {
   EXPECT_EQ(Host::Normalize_Pathname(root_ + "/Top/Dir"), root_ + "/Top/Dir");
 }
 
+// The two forms of a directory that a listing told a directory are those that the two
+// normal forms give one after the other without one: through a link, below one, under
+// another case, with ".." in it, or where the path names no directory at all.
+TEST_F(Case_Blind, TheFormsOfAListedDirectoryAreTheNormalFormsOfIt) {
+  tree_.Make_Dir("Top/Dir/Deep");
+  std::filesystem::create_directory_symlink(tree_.Path("Top/Sub"), tree_.Path("Top/link_dir"));
+  std::filesystem::create_directory_symlink(tree_.Path("Top/Dir"), tree_.Path("Top/Dir_Link"));
+  for (const char* folder : {"Top", "Top/Dir", "Top/Dir/Deep"}) Make_Old(folder);
+  const std::string top = root_ + "/Top/";
+  const std::vector<std::string> paths = {
+      top + "Dir",          top + "dir",        top + "Dir/Deep",      top + "link_dir",
+      top + "Dir_Link/Deep", top + "Sub/../Dir", top + "Dir/",         top + "ABC",
+      top + "missing",      top + "DIR/deep",   top + "dir_link",
+  };
+  struct Expected {
+    bool Found;
+    std::string Display, Canonical;
+  };
+  std::vector<Expected> expected;
+  for (const std::string& path : paths) {
+    const std::string display = Host::Normalize_Pathname(path, {}, false, false);
+    expected.push_back({Host::Is_Directory(path), display,
+                        Host::Normalize_Pathname(display, {}, true, true)});
+  }
+  const Host::Steady_Tree steady;
+  for (const char* folder : {"Top/", "Top/Dir/", "Top/Dir/Deep/"}) {
+    EXPECT_FALSE(Host::Is_Regular_File(root_ + "/" + folder + "missing"));  // reads the listing
+  }
+  for (std::size_t k = 0; k < paths.size(); ++k) {
+    SCOPED_TRACE(paths[k]);
+    const std::optional<Host::Directory_Forms> forms = Host::Forms_Of_Directory(paths[k]);
+    ASSERT_EQ(forms.has_value(), expected[k].Found);
+    if (!forms) continue;
+    EXPECT_EQ(forms->Display, expected[k].Display);
+    EXPECT_EQ(forms->Canonical, expected[k].Canonical);
+  }
+  EXPECT_EQ(Host::Forms_Of_Directory(top + "link_dir")->Canonical,
+            Host::Normalize_Pathname(top + "sub", {}, false, true));
+  EXPECT_EQ(Host::Forms_Of_Directory(top + "Dir_Link/Deep")->Canonical,
+            Host::Normalize_Pathname(top + "dir/deep", {}, false, true));
+}
+
 TEST_F(Case_Blind, OneDirectoryUnderTwoSpellingsSeesTheEntriesMadeSince) {
   Make_Old("Top/Sub");
   EXPECT_FALSE(Host::Is_Regular_File("Top/Sub/late.c"));
