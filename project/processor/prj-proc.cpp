@@ -1,8 +1,8 @@
 #include "project/processor/prj-proc.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -173,60 +173,96 @@ Project_Value Default_Value(Project_Ref Project, Value_Kind Kind) {
   return value;
 }
 
+// An attribute that every project or package of its list gets a default entry for.
+struct Default_Attribute {
+  Name_Ref Name;
+  Value_Kind Kind;
+};
+
+// The attributes of a single value of each list of the registry, in the list's order: a
+// list is walked the first time a project or package asks for its defaults, and what the
+// walk found serves every later one until the registry changes (a package or attribute
+// entered, a kind learnt, another registry loaded).
+class Registry_Defaults {
+ public:
+  // The attributes of a single value of the list that starts at First (none for none).
+  // What it returns stays valid until the next call.
+  std::span<const Default_Attribute> Of(Attribute_Def_Ref First) {
+    if (!known_ || changes_ != Prj::Attr::Changes()) Forget_Lists();
+    if (First == No_Attribute_Def) return {};
+    const auto at = static_cast<std::size_t>(First);
+    if (at >= lists_.size()) lists_.resize(at + 1);
+    if (!lists_[at].Walked) lists_[at] = Walk(First);
+    return std::span<const Default_Attribute>(attributes_).subspan(lists_[at].Start,
+                                                                   lists_[at].Count);
+  }
+
+  // Forgets every list walked.
+  void Clear() {
+    lists_.clear();
+    attributes_.clear();
+    known_ = false;
+  }
+
+ private:
+  // Where a list's attributes lie in attributes_.
+  struct Walked_List {
+    std::size_t Start = 0;
+    std::size_t Count = 0;
+    bool Walked = false;
+  };
+
+  void Forget_Lists() {
+    Clear();
+    changes_ = Prj::Attr::Changes();
+    known_ = true;
+  }
+
+  Walked_List Walk(Attribute_Def_Ref First) {
+    const std::size_t start = attributes_.size();
+    for (Attribute_Def_Ref a = First; a != No_Attribute_Def;) {
+      const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
+      a = def.Next_Attribute;
+      if (def.Index_Kind == Attribute_Index_Kind::SINGLE) {
+        attributes_.push_back(Default_Attribute{def.Attribute_Name, def.Value_Kind});
+      }
+    }
+    return Walked_List{start, attributes_.size() - start, true};
+  }
+
+  std::uint64_t changes_ = 0;  // the registry's count of changes when the lists were walked
+  bool known_ = false;         // whether changes_ says anything yet
+  std::vector<Walked_List> lists_;  // by the list's first attribute
+  std::vector<Default_Attribute> attributes_;
+};
+
+Registry_Defaults Defaults;
+
 void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Tables,
                      Attribute_Def_Ref First, bool Unlisted) {
   // The lists and their owner are the same for every default: found once. The head stays
   // where it is while the variable table grows, since it lies in a project or package.
   Variable_Ref& head = Decl_Of(Tables, Project, Pkg).Attributes;
   const Owner_Key owner = Owner_Of(Project, Pkg);
+  const std::span<const Default_Attribute> defaults = Defaults.Of(First);
   // Every default is a new key of an index that a large tree makes larger than the cache:
   // the slots of all of them are asked for first, so that their waits for memory overlap.
-  // The walk of the registry that asks for them keeps the attributes that get a default,
-  // so that the registry is walked once; a list longer than the room kept is walked on
-  // from where the room ran out.
-  constexpr std::size_t Kept_Room = 64;
-  std::array<Prj::Attr::Attribute_Def, Kept_Room> kept;
-  std::size_t kept_count = 0;
-  Attribute_Def_Ref rest = First;
-  for (Attribute_Def_Ref a = First; a != No_Attribute_Def;) {
-    const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
-    a = def.Next_Attribute;
-    if (def.Index_Kind != Attribute_Index_Kind::SINGLE) continue;
-    Index.Attributes.Prefetch(Pair_Key(owner, def.Attribute_Name));
-    if (kept_count < Kept_Room) {
-      kept[kept_count++] = def;
-      rest = a;
-    }
-  }
-  const auto add_default = [&](const Prj::Attr::Attribute_Def& def) {
-    if (def.Value_Kind == Value_Kind::UNDEFINED) {
+  for (const Default_Attribute& d : defaults) Index.Attributes.Prefetch(Pair_Key(owner, d.Name));
+  for (const Default_Attribute& d : defaults) {
+    if (d.Kind == Value_Kind::UNDEFINED) {
       // An attribute of an unknown package learns its kind from its first declaration;
       // one that never got a kind has nothing to default to.
-      if (Unlisted) return;
+      if (Unlisted) continue;
       throw Types::Assert_Failure("attribute with an undefined kind");
     }
-    Add_Attribute_Entry(Tables, head, owner, def.Attribute_Name,
-                        Default_Value(Project, def.Value_Kind));
-  };
-  for (std::size_t k = 0; k < kept_count; ++k) add_default(kept[k]);
-  if (kept_count < Kept_Room) return;
-  for (Attribute_Def_Ref a = rest; a != No_Attribute_Def;) {
-    const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
-    a = def.Next_Attribute;
-    if (def.Index_Kind == Attribute_Index_Kind::SINGLE) add_default(def);
+    Add_Attribute_Entry(Tables, head, owner, d.Name, Default_Value(Project, d.Kind));
   }
 }
 
 // The number of defaults that Add_Defaults_To gives a project at most: its attributes of a
 // single value.
 std::size_t Project_Default_Count() {
-  std::size_t count = 0;
-  for (Attribute_Def_Ref a = Prj::Attr::Project_Level_Attributes; a != No_Attribute_Def;) {
-    const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
-    a = def.Next_Attribute;
-    if (def.Index_Kind == Attribute_Index_Kind::SINGLE) ++count;
-  }
-  return count;
+  return Defaults.Of(Prj::Attr::Project_Level_Attributes).size();
 }
 
 // Appends a string item at the tail of the list that Head and Tail describe.
@@ -1130,6 +1166,7 @@ void Initialize() {
   Processed_Projects.Reset();
   Pending.clear();
   Index.Clear();
+  Defaults.Clear();
   Nmsc::Forget_Object_Paths_Named_Before();
 }
 

@@ -101,6 +101,13 @@ constexpr std::array<std::string_view, 6> Index_Kind_Images = {
 
 bool Loaded = false;
 
+// The count that Changes() gives.
+std::uint64_t Change_Count = 0;
+
+// Called by every operation that writes the tables, so that what was worked out from them
+// is known to be out of date.
+void Note_Change() { ++Change_Count; }
+
 // The index kinds of attributes whose index is a file name: their case counts exactly when
 // it counts in file names.
 constexpr Attribute_Index_Kind File_Name_Index_Kind =
@@ -117,11 +124,13 @@ void Check_Package(Package_Def_Ref Package) {
 }
 
 Attribute_Def_Ref Append_Attribute(const Attribute_Def& Def) {
+  Note_Change();
   Attrs.Push(Def);
   return Attrs.Last_Index();
 }
 
 Package_Def_Ref Append_Package(Name_Ref Name, bool Listed) {
+  Note_Change();
   Packages.Push(Package_Def{Name, Listed, No_Attribute_Def});
   return Packages.Last_Index();
 }
@@ -245,6 +254,7 @@ bool Restore_Registry(const Loaded_Registry& Kept) {
   for (const auto& [text, name] : Kept.Names) {
     if (Namet::Intern(text) != name) return false;
   }
+  Note_Change();
   Attrs.Reset();
   Packages.Reset();
   for (const Attribute_Def& a : Kept.Attributes) Attrs.Push(a);
@@ -255,6 +265,7 @@ bool Restore_Registry(const Loaded_Registry& Kept) {
 }
 
 void Load_Text(std::string_view Text) {
+  Note_Change();
   Attrs.Reset();
   Packages.Reset();
   Load_State state;
@@ -405,6 +416,7 @@ bool Is_Case_Insensitive(Attribute_Index_Kind Kind) {
 }
 
 void Initialize() {
+  Note_Change();
   Attrs.Reset();
   Packages.Reset();
   Loaded = false;
@@ -422,6 +434,8 @@ void Load_Builtin_Definitions() {
   Load_Text(Definition_Text);
   if (!first) first = Keep_Registry();
 }
+
+std::uint64_t Changes() { return Change_Count; }
 
 Package_Def_Ref Find_Package(Name_Ref Name) {
   for (Package_Def_Ref p = Packages.First(); p <= Packages.Last_Index(); ++p) {
@@ -447,12 +461,16 @@ Attribute_Def_Ref Get_Attribute_List(Package_Def_Ref Package) {
 void Set_Value_Kind(Attribute_Def_Ref Attribute, Prj::Value_Kind Kind) {
   if (Attribute == No_Attribute_Def) return;
   Check_Attribute(Attribute);
+  if (Attrs[Attribute].Value_Kind == Kind) return;
+  Note_Change();
   Attrs[Attribute].Value_Kind = Kind;
 }
 
 void Set_Index_Kind(Attribute_Def_Ref Attribute, Attribute_Index_Kind Kind) {
   if (Attribute == No_Attribute_Def) return;
   Check_Attribute(Attribute);
+  if (Attrs[Attribute].Index_Kind == Kind) return;
+  Note_Change();
   Attrs[Attribute].Index_Kind = Kind;
 }
 
@@ -534,6 +552,7 @@ void Tree_Write() {
 }
 
 void Tree_Read() {
+  Note_Change();
   try {
     Attrs.Load_From_Tree();
     Packages.Load_From_Tree();

@@ -70,6 +70,12 @@ void Initialize();
 // Fills the registry from the built-in definition text; does nothing after the first call.
 void Load_Builtin_Definitions();
 
+// How many times the registry has changed in this process: every package or attribute
+// entered, every kind changed, and every load, restore or emptying of the tables moves it
+// on, and nothing moves it back. What a caller works out from the registry stays right
+// while this count stays where it was.
+std::uint64_t Changes();
+
 // The package of that name, listed or not; none when there is none.
 Package_Def_Ref Find_Package(Name_Ref Name);
 // The attribute of that name in the list that starts at First; none when there is none

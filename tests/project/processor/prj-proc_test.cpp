@@ -126,6 +126,40 @@ TEST_F(Evaluation, ASecondReadingStartsAfresh) {
   EXPECT_EQ(err_, "");
 }
 
+TEST_F(Evaluation, TheRegistryChangedBetweenReadingsGivesEachLaterReadingItsNewDefaults) {
+  // The first reading works out which attributes get defaults; the registry then changes
+  // (an attribute's kind, then a new attribute), and each later reading must follow it.
+  Write("root.vok",
+        "project Root is for Source_Dirs use (); package Compiler is end Compiler; end Root;");
+  const Prj::Attr::Package_Def_Ref compiler = Prj::Attr::Find_Package(Namet::Intern("compiler"));
+  const auto register_single = [&](const char* Name) {
+    return Prj::Attr::Add_Listed_Attribute(Name, compiler, Prj::Attr::Attribute_Index_Kind::SINGLE,
+                                           Prj::Value_Kind::SINGLE, false, false);
+  };
+  const auto default_of = [&](const char* Name) {
+    const Prj::Package_Ref package = Prj::Util::Find_Package(
+        Namet::Intern("compiler"), tables_.Project_Table[1].Decl.Packages, tables_);
+    return Prj::Util::Find_Variable_Value(
+        Namet::Intern(Name), tables_.Package_Table[package].Decl.Attributes, tables_);
+  };
+  const Prj::Attr::Attribute_Def_Ref recast = register_single("zizerav_recast");
+  ASSERT_EQ(Read("root.vok"), 1);
+  EXPECT_EQ(default_of("zizerav_recast").Kind, Prj::Value_Kind::SINGLE);
+  EXPECT_EQ(default_of("zizerav_added").Kind, Prj::Value_Kind::UNDEFINED);
+
+  // A kind changed in a list walked before, whose first attribute stays the same.
+  Prj::Attr::Set_Value_Kind(recast, Prj::Value_Kind::LIST);
+  ASSERT_EQ(Read("root.vok"), 1);
+  EXPECT_EQ(default_of("zizerav_recast").Kind, Prj::Value_Kind::LIST);
+  EXPECT_TRUE(default_of("zizerav_recast").Default);
+
+  register_single("zizerav_added");
+  ASSERT_EQ(Read("root.vok"), 1);
+  EXPECT_EQ(default_of("zizerav_added").Kind, Prj::Value_Kind::SINGLE);
+  EXPECT_TRUE(default_of("zizerav_added").Default);
+  EXPECT_EQ(err_, "");
+}
+
 TEST_F(Evaluation, AppendStringValueSkipsNoneAndEmpty) {
   const Namet::Name_Ref a = Namet::Intern("ab");
   const Namet::Name_Ref c = Namet::Intern("cd");
