@@ -38,8 +38,9 @@ using Prj::Attr::No_Attribute_Def;
 // The store keeps declarations in chained lists, and the evaluation would find an entry by
 // walking them: every declaration of a project or package would then cost time growing
 // with the number of its earlier declarations. The index holds, for every list that this
-// evaluation builds, each name's entry; the lists themselves stay as the store describes
-// them, for the units that read them afterwards.
+// evaluation builds, each name's entry (a default attribute's by its place among its
+// owner's defaults); the lists themselves stay as the store describes them, for the units
+// that read them afterwards.
 
 // Whose lists an entry belongs to: project P is P, package K is -K. A package that shares
 // the lists of another one (a renaming, or a package inherited from an extended project) is
@@ -64,12 +65,25 @@ struct Item_Key_Bits {
   }
 };
 
+// The default attributes of one owner: its entries lie side by side in the variable table,
+// in the order of the registry's list that they came from, so that the list's order gives
+// each one's place.
+struct Owner_Defaults {
+  Variable_Ref First_Entry = No_Variable;
+  Attribute_Def_Ref List = No_Attribute_Def;  // the first attribute of the list
+};
+
 struct Lookup_Index {
   Ref_Index<std::uint64_t> Variables;   // (owner, name)
-  Ref_Index<std::uint64_t> Attributes;  // (owner, name)
+  // (owner, name) of the attributes entered besides the defaults, which Project_Defaults
+  // and Package_Defaults find: every project and package has a few dozen defaults, which
+  // would make this index larger than the cache in a large tree.
+  Ref_Index<std::uint64_t> Attributes;
   Ref_Index<std::uint64_t> Arrays;      // (owner, name)
   Ref_Index<Item_Key, Item_Key_Bits> Items;
   Ref_Index<std::uint64_t> Shared_Lists;  // package to the lists' maker
+  std::vector<Owner_Defaults> Project_Defaults;  // by project
+  std::vector<Owner_Defaults> Package_Defaults;  // by package
 
   void Clear() {
     Variables.Clear();
@@ -77,6 +91,28 @@ struct Lookup_Index {
     Arrays.Clear();
     Items.Clear();
     Shared_Lists.Clear();
+    Project_Defaults.clear();
+    Package_Defaults.clear();
+  }
+
+  // The defaults of Owner; none when it has none.
+  Owner_Defaults Defaults_Of(Owner_Key Owner) const {
+    const auto& by_ref = Owner > 0 ? Project_Defaults : Package_Defaults;
+    const std::size_t at = Ref_Of(Owner);
+    return at < by_ref.size() ? by_ref[at] : Owner_Defaults{};
+  }
+
+  void Set_Defaults(Owner_Key Owner, Owner_Defaults Defaults) {
+    auto& by_ref = Owner > 0 ? Project_Defaults : Package_Defaults;
+    const std::size_t at = Ref_Of(Owner);
+    if (at >= by_ref.size()) by_ref.resize(at + 1);
+    by_ref[at] = Defaults;
+  }
+
+ private:
+  // The project or package that Owner is.
+  static std::size_t Ref_Of(Owner_Key Owner) {
+    return static_cast<std::size_t>(Owner > 0 ? Owner : -static_cast<std::int64_t>(Owner));
   }
 };
 
@@ -197,10 +233,19 @@ class Registry_Defaults {
                                                                    lists_[at].Count);
   }
 
+  // The place of the default of Name among the defaults that a project or package gets
+  // from the list that starts at First, those of no kind left out (an unlisted package
+  // gets none for them, and any other owner gets none at all); -1 for none. The list must
+  // have been asked for with Of since the registry last changed.
+  std::int32_t Place_Of(Attribute_Def_Ref First, Name_Ref Name) const {
+    return places_.Get(Pair_Key(First, Name)) - 1;
+  }
+
   // Forgets every list walked.
   void Clear() {
     lists_.clear();
     attributes_.clear();
+    places_.Clear();
     known_ = false;
   }
 
@@ -220,11 +265,14 @@ class Registry_Defaults {
 
   Walked_List Walk(Attribute_Def_Ref First) {
     const std::size_t start = attributes_.size();
+    std::int32_t made = 0;
     for (Attribute_Def_Ref a = First; a != No_Attribute_Def;) {
       const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
       a = def.Next_Attribute;
-      if (def.Index_Kind == Attribute_Index_Kind::SINGLE) {
-        attributes_.push_back(Default_Attribute{def.Attribute_Name, def.Value_Kind});
+      if (def.Index_Kind != Attribute_Index_Kind::SINGLE) continue;
+      attributes_.push_back(Default_Attribute{def.Attribute_Name, def.Value_Kind});
+      if (def.Value_Kind != Value_Kind::UNDEFINED) {
+        places_.Set(Pair_Key(First, def.Attribute_Name), ++made);
       }
     }
     return Walked_List{start, attributes_.size() - start, true};
@@ -234,6 +282,7 @@ class Registry_Defaults {
   bool known_ = false;         // whether changes_ says anything yet
   std::vector<Walked_List> lists_;  // by the list's first attribute
   std::vector<Default_Attribute> attributes_;
+  Ref_Index<std::uint64_t> places_;  // (list, name) to the place of its default, plus one
 };
 
 Registry_Defaults Defaults;
@@ -243,11 +292,9 @@ void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Table
   // The lists and their owner are the same for every default: found once. The head stays
   // where it is while the variable table grows, since it lies in a project or package.
   Variable_Ref& head = Decl_Of(Tables, Project, Pkg).Attributes;
-  const Owner_Key owner = Owner_Of(Project, Pkg);
   const std::span<const Default_Attribute> defaults = Defaults.Of(First);
-  // Every default is a new key of an index that a large tree makes larger than the cache:
-  // the slots of all of them are asked for first, so that their waits for memory overlap.
-  for (const Default_Attribute& d : defaults) Index.Attributes.Prefetch(Pair_Key(owner, d.Name));
+  Index.Set_Defaults(Owner_Of(Project, Pkg),
+                     Owner_Defaults{Tables.Variable_Table.Last() + 1, First});
   for (const Default_Attribute& d : defaults) {
     if (d.Kind == Value_Kind::UNDEFINED) {
       // An attribute of an unknown package learns its kind from its first declaration;
@@ -255,8 +302,19 @@ void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Table
       if (Unlisted) continue;
       throw Types::Assert_Failure("attribute with an undefined kind");
     }
-    Add_Attribute_Entry(Tables, head, owner, d.Name, Default_Value(Project, d.Kind));
+    Link_Entry(Tables, head, d.Name, Default_Value(Project, d.Kind));
   }
+}
+
+// The entry of the attribute Name of Owner: one entered besides the defaults, else its
+// default; none when it has neither.
+Variable_Ref Attribute_Entry(Owner_Key Owner, Name_Ref Name) {
+  const Variable_Ref added = Index.Attributes.Get(Pair_Key(Owner, Name));
+  if (added != No_Variable) return added;
+  const Owner_Defaults defaults = Index.Defaults_Of(Owner);
+  if (defaults.List == No_Attribute_Def) return No_Variable;
+  const std::int32_t place = Defaults.Place_Of(defaults.List, Name);
+  return place < 0 ? No_Variable : defaults.First_Entry + place;
 }
 
 // The number of defaults that Add_Defaults_To gives a project at most: its attributes of a
@@ -381,10 +439,12 @@ Project_Value Reference_Value(Project_Ref Project, Project_Tables& Tables,
     return Default_Value(target, T::Get_Value_Kind(Reference, Tree));
   }
 
-  const auto& map = variable ? Index.Variables : Index.Attributes;
+  const auto entry_of = [&](Owner_Key Owner) {
+    return variable ? Index.Variables.Get(Pair_Key(Owner, name)) : Attribute_Entry(Owner, name);
+  };
   Variable_Ref entry = No_Variable;
-  if (package != No_Package) entry = map.Get(Pair_Key(Owner_Of(target, package), name));
-  if (entry == No_Variable) entry = map.Get(Pair_Key(Owner_Of(target, No_Package), name));
+  if (package != No_Package) entry = entry_of(Owner_Of(target, package));
+  if (entry == No_Variable) entry = entry_of(Owner_Of(target, No_Package));
   if (entry == No_Variable) throw Types::Assert_Failure("variable or attribute not found");
   return Tables.Variable_Table[entry].Value;
 }
@@ -553,7 +613,7 @@ void Store_Element(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg,
 
 void Store_Attribute(Project_Tables& Tables, Project_Ref Project, Package_Ref Pkg, Name_Ref Name,
                      const Project_Value& Value) {
-  const Variable_Ref entry = Index.Attributes.Get(Pair_Key(Owner_Of(Project, Pkg), Name));
+  const Variable_Ref entry = Attribute_Entry(Owner_Of(Project, Pkg), Name);
   if (entry == No_Variable) throw Types::Assert_Failure("illegal attribute declaration");
   Tables.Variable_Table[entry].Value = Value;
 }
@@ -842,10 +902,10 @@ void Inherit_Packages(Project_Tables& Tables, Project_Ref Project, Project_Ref E
 
 void Inherit_Languages(Project_Tables& Tables, Project_Ref Project, Project_Ref Extended) {
   const Name_Ref languages = Snames::Name_Languages;
-  const Variable_Ref inherited = Index.Attributes.Get(Pair_Key(Extended, languages));
+  const Variable_Ref inherited = Attribute_Entry(Extended, languages);
   if (inherited == No_Variable || Tables.Variable_Table[inherited].Value.Default) return;
   const Project_Value value = Tables.Variable_Table[inherited].Value;
-  const Variable_Ref own = Index.Attributes.Get(Pair_Key(Project, languages));
+  const Variable_Ref own = Attribute_Entry(Project, languages);
   if (own == No_Variable) {
     Add_Attribute_Entry(Tables, Tables.Project_Table[Project].Decl.Attributes,
                         Owner_Of(Project, No_Package), languages, value);
@@ -990,10 +1050,6 @@ Evaluation_Result Evaluate_Tree(Project_Tables& Tables, Tree_Node_Ref Root, Synt
   Pending.clear();
   Index.Clear();
   Nmsc::Forget_Object_Paths_Named_Before();
-  // Every project and package gets its default attributes, a few dozen, and a tree has
-  // some nodes for each: room for one entry per node spares the index and the variable
-  // table growing step by step through the tree, moving every entry each time.
-  Index.Attributes.Reserve(static_cast<std::size_t>(Tree.Last));
   // The variable table takes besides the declared entries, which the nodes bound, the
   // defaults of every project: a tree of small projects has more of those than nodes, and
   // its last growth would copy the whole table. Room that stays unused is never touched.
