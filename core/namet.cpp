@@ -680,6 +680,19 @@ Announced_Text Announce(std::string_view S) {
   return {S, hash};
 }
 
+std::array<Announced_Text, 2> Announce_Both(std::string_view A, std::string_view B) {
+  // Texts beyond the buffer's length are hashed without their ends, which may differ.
+  if (A.size() > static_cast<std::size_t>(Max_Buffer_Length)) return {Announce(A), Announce(B)};
+  const Text_Hash::Two_Hashes hashes = Text_Hash::Of_Both(A, B);
+  const auto first = static_cast<Index_Hash>(hashes.First);
+  const auto second = static_cast<Index_Hash>(hashes.Second);
+  if (A.size() > 1) {
+    Index.Prefetch(Index_Bits(first));
+    Index.Prefetch(Index_Bits(second));
+  }
+  return {Announced_Text{A, first}, Announced_Text{B, second}};
+}
+
 Name_Ref Intern(const Announced_Text& S) {
   Name_Work_Buffer.Set(S.Text);
   if (Name_Work_Buffer.Length == 1) return One_Character_Name();

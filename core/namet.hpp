@@ -118,6 +118,10 @@ struct Announced_Text {
 // first, so that their look-ups in a large table wait for memory together rather than one
 // after the other. The text comes back with its hash, for Intern to take.
 Announced_Text Announce(std::string_view S);
+// Announce (A) and Announce (B), of two texts of one length that differ at most in their
+// last character (a path ending in ".o" and the same path ending in ".d"), which are
+// hashed together.
+std::array<Announced_Text, 2> Announce_Both(std::string_view A, std::string_view B);
 // Intern (S.Text), with the same reference and the same effect on the buffer, without
 // hashing the text again; S.Text must still hold the text that was announced.
 Name_Ref Intern(const Announced_Text& S);

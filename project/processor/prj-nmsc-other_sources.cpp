@@ -228,6 +228,14 @@ std::string_view Put_After(std::string& Buffer, std::size_t Kept, std::string_vi
   return std::string_view(Buffer).substr(Kept);
 }
 
+// The suffix of a dependency file's name.
+constexpr std::string_view Dep_Suffix = ".d";
+
+// Whether two suffixes of one length differ at most in their last character.
+bool Only_Last_Characters_Differ(std::string_view A, std::string_view B) {
+  return !A.empty() && A.size() == B.size() && A.substr(0, A.size() - 1) == B.substr(0, B.size() - 1);
+}
+
 }  // namespace
 
 const Foreign_Source_Names& Foreign_Source_Search::Announce_Source(std::string_view Folded_File,
@@ -237,12 +245,26 @@ const Foreign_Source_Names& Foreign_Source_Search::Announce_Source(std::string_v
   Names_.Path = &Path;
   // Each file's name is made where its path ends, in one piece with it.
   Names_.Object_File = Put_After(Object_Path_, Object_Dir_Length_, base, Object_Suffix());
-  Names_.Dep_File = Put_After(Dep_Path_, Object_Dir_Length_, base, ".d");
+  Names_.Dep_File = Put_After(Dep_Path_, Object_Dir_Length_, base, Dep_Suffix);
   Names_.Object_Path = &Object_Path_;
   Names_.Dep_Path = &Dep_Path_;
-  Names_.Announced = {Namet::Announce(Folded_File),        Namet::Announce(Path),
-                      Namet::Announce(Names_.Object_File), Namet::Announce(Names_.Dep_File),
-                      Namet::Announce(*Names_.Object_Path), Namet::Announce(*Names_.Dep_Path)};
+  Names_.Announced[0] = Namet::Announce(Folded_File);
+  Names_.Announced[1] = Namet::Announce(Path);
+  if (Only_Last_Characters_Differ(Object_Suffix(), Dep_Suffix)) {
+    // The object file's name and path and the dependency file's are the same text but for
+    // the last character: each pair is hashed in one pass.
+    const auto files = Namet::Announce_Both(Names_.Object_File, Names_.Dep_File);
+    const auto paths = Namet::Announce_Both(Object_Path_, Dep_Path_);
+    Names_.Announced[2] = files[0];
+    Names_.Announced[3] = files[1];
+    Names_.Announced[4] = paths[0];
+    Names_.Announced[5] = paths[1];
+  } else {
+    Names_.Announced[2] = Namet::Announce(Names_.Object_File);
+    Names_.Announced[3] = Namet::Announce(Names_.Dep_File);
+    Names_.Announced[4] = Namet::Announce(Object_Path_);
+    Names_.Announced[5] = Namet::Announce(Dep_Path_);
+  }
   return Names_;
 }
 

@@ -765,6 +765,33 @@ TEST(Names_Start, AnAnnouncedTextEnteredWithoutTheBufferIsInternedAsItself) {
   EXPECT_EQ(Namet::Intern(too_long), interned[4]);
 }
 
+// Two texts announced together, which differ only in their last character, carry the
+// hashes that each gets announced alone: at every length around the eight characters that
+// the hash reads at a time, and beyond the buffer's length, where both are cut.
+TEST(Names_Start, TwoTextsAnnouncedTogetherCarryTheHashesOfEachAlone) {
+  std::vector<std::string> stems;
+  for (std::size_t length = 0; length <= 34; ++length) {
+    std::string stem;
+    for (std::size_t k = 0; k < length; ++k) stem += static_cast<char>('a' + k % 26);
+    stems.push_back(stem);
+  }
+  stems.push_back(std::string(Namet::Max_Buffer_Length + 3, 'q'));
+  Namet::Setup();
+  for (const std::string& stem : stems) {
+    const std::string object = stem + ".o";
+    const std::string dep = stem + ".d";
+    const auto both = Namet::Announce_Both(object, dep);
+    SCOPED_TRACE(stem.size());
+    EXPECT_EQ(both[0].Text, object);
+    EXPECT_EQ(both[1].Text, dep);
+    EXPECT_EQ(both[0].Hash, Namet::Announce(object).Hash);
+    EXPECT_EQ(both[1].Hash, Namet::Announce(dep).Hash);
+    if (dep.size() <= static_cast<std::size_t>(Namet::Max_Buffer_Length)) {
+      EXPECT_NE(both[0].Hash, both[1].Hash);
+    }
+  }
+}
+
 TEST(Names_Start, NothingIsSavedOnceAnEntryOutsideTheIndexWasMade) {
   Namet::Setup();
   Namet::Intern("alpha");
