@@ -221,16 +221,22 @@ struct Default_Attribute {
 // entered, a kind learnt, another registry loaded).
 class Registry_Defaults {
  public:
-  // The attributes of a single value of the list that starts at First (none for none).
+  // The attributes of a single value of the list that starts at First (none for none),
+  // and how many of them have no kind yet.
+  struct Walked_Defaults {
+    std::span<const Default_Attribute> Attributes;
+    std::size_t Kindless = 0;
+  };
   // What it returns stays valid until the next call.
-  std::span<const Default_Attribute> Of(Attribute_Def_Ref First) {
+  Walked_Defaults Of(Attribute_Def_Ref First) {
     if (!known_ || changes_ != Prj::Attr::Changes()) Forget_Lists();
     if (First == No_Attribute_Def) return {};
     const auto at = static_cast<std::size_t>(First);
     if (at >= lists_.size()) lists_.resize(at + 1);
     if (!lists_[at].Walked) lists_[at] = Walk(First);
-    return std::span<const Default_Attribute>(attributes_).subspan(lists_[at].Start,
-                                                                   lists_[at].Count);
+    const Walked_List& list = lists_[at];
+    return {std::span<const Default_Attribute>(attributes_).subspan(list.Start, list.Count),
+            list.Kindless};
   }
 
   // The place of the default of Name among the defaults that a project or package gets
@@ -254,6 +260,7 @@ class Registry_Defaults {
   struct Walked_List {
     std::size_t Start = 0;
     std::size_t Count = 0;
+    std::size_t Kindless = 0;
     bool Walked = false;
   };
 
@@ -266,16 +273,19 @@ class Registry_Defaults {
   Walked_List Walk(Attribute_Def_Ref First) {
     const std::size_t start = attributes_.size();
     std::int32_t made = 0;
+    std::size_t kindless = 0;
     for (Attribute_Def_Ref a = First; a != No_Attribute_Def;) {
       const Prj::Attr::Attribute_Def def = Prj::Attr::Get_Attribute(a);
       a = def.Next_Attribute;
       if (def.Index_Kind != Attribute_Index_Kind::SINGLE) continue;
       attributes_.push_back(Default_Attribute{def.Attribute_Name, def.Value_Kind});
-      if (def.Value_Kind != Value_Kind::UNDEFINED) {
+      if (def.Value_Kind == Value_Kind::UNDEFINED) {
+        ++kindless;
+      } else {
         places_.Set(Pair_Key(First, def.Attribute_Name), ++made);
       }
     }
-    return Walked_List{start, attributes_.size() - start, true};
+    return Walked_List{start, attributes_.size() - start, kindless, true};
   }
 
   std::uint64_t changes_ = 0;  // the registry's count of changes when the lists were walked
@@ -292,17 +302,33 @@ void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Table
   // The lists and their owner are the same for every default: found once. The head stays
   // where it is while the variable table grows, since it lies in a project or package.
   Variable_Ref& head = Decl_Of(Tables, Project, Pkg).Attributes;
-  const std::span<const Default_Attribute> defaults = Defaults.Of(First);
-  Index.Set_Defaults(Owner_Of(Project, Pkg),
-                     Owner_Defaults{Tables.Variable_Table.Last() + 1, First});
-  for (const Default_Attribute& d : defaults) {
-    if (d.Kind == Value_Kind::UNDEFINED) {
-      // An attribute of an unknown package learns its kind from its first declaration;
-      // one that never got a kind has nothing to default to.
-      if (Unlisted) continue;
-      throw Types::Assert_Failure("attribute with an undefined kind");
+  const Registry_Defaults::Walked_Defaults defaults = Defaults.Of(First);
+  auto& entries = Tables.Variable_Table;
+  const Variable_Ref first_entry = entries.Last() + 1;
+  Index.Set_Defaults(Owner_Of(Project, Pkg), Owner_Defaults{first_entry, First});
+  if (defaults.Kindless > 0 && !Unlisted) {
+    // An attribute of an unknown package learns its kind from its first declaration, and
+    // one that never got a kind has nothing to default to; any other attribute without a
+    // kind is an internal failure, once the defaults before it are made.
+    for (const Default_Attribute& d : defaults.Attributes) {
+      if (d.Kind == Value_Kind::UNDEFINED) {
+        throw Types::Assert_Failure("attribute with an undefined kind");
+      }
+      Link_Entry(Tables, head, d.Name, Default_Value(Project, d.Kind));
     }
-    Link_Entry(Tables, head, d.Name, Default_Value(Project, d.Kind));
+    return;
+  }
+  // The entries are made together: the table grows once for all of them, and each is
+  // written where it stays.
+  const auto made = static_cast<std::int32_t>(defaults.Attributes.size() - defaults.Kindless);
+  entries.Set_Last(entries.Last() + made);
+  const Project_Value single = Default_Value(Project, Value_Kind::SINGLE);
+  const Project_Value list = Default_Value(Project, Value_Kind::LIST);
+  Variable_Ref entry = first_entry;
+  for (const Default_Attribute& d : defaults.Attributes) {
+    if (d.Kind == Value_Kind::UNDEFINED) continue;
+    entries[entry] = Variable_Entry{head, d.Name, d.Kind == Value_Kind::SINGLE ? single : list};
+    head = entry++;
   }
 }
 
@@ -320,7 +346,7 @@ Variable_Ref Attribute_Entry(Owner_Key Owner, Name_Ref Name) {
 // The number of defaults that Add_Defaults_To gives a project at most: its attributes of a
 // single value.
 std::size_t Project_Default_Count() {
-  return Defaults.Of(Prj::Attr::Project_Level_Attributes).size();
+  return Defaults.Of(Prj::Attr::Project_Level_Attributes).Attributes.size();
 }
 
 // Appends a string item at the tail of the list that Head and Tail describe.

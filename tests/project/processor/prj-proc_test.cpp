@@ -160,6 +160,24 @@ TEST_F(Evaluation, TheRegistryChangedBetweenReadingsGivesEachLaterReadingItsNewD
   EXPECT_EQ(err_, "");
 }
 
+TEST_F(Evaluation, AnAttributeOfAnUnknownPackageLeftWithoutAKindTakesNoPlaceAmongItsDefaults) {
+  // The first reading enters Hue, then Shade, whose value never parses: Shade stays in the
+  // registry without a kind, ahead of Hue in the package's list. The second reading gives
+  // the package a default for Hue alone, and must find it there.
+  Write("first.vok",
+        "project First is for Source_Dirs use ();\n"
+        "   package Frobs is for Hue use \"h\"; for Shade use ; end Frobs;\n"
+        "end First;\n");
+  Write("second.vok",
+        "project Second is for Source_Dirs use ();\n"
+        "   package Frobs is for Hue use \"blue\"; end Frobs;\n"
+        "   V := Frobs'Hue & \"!\";\n"
+        "end Second;\n");
+  EXPECT_EQ(Read("first.vok"), Prj::No_Project);
+  ASSERT_EQ(Read("second.vok"), 1);
+  EXPECT_EQ(Variable(1, "v"), "blue!");
+}
+
 TEST_F(Evaluation, AppendStringValueSkipsNoneAndEmpty) {
   const Namet::Name_Ref a = Namet::Intern("ab");
   const Namet::Name_Ref c = Namet::Intern("cd");
