@@ -71,6 +71,7 @@ struct Item_Key_Bits {
 struct Owner_Defaults {
   Variable_Ref First_Entry = No_Variable;
   Attribute_Def_Ref List = No_Attribute_Def;  // the first attribute of the list
+  std::uint64_t Registry_Changes = 0;  // the registry's count of changes when they were made
 };
 
 struct Lookup_Index {
@@ -305,7 +306,8 @@ void Add_Defaults_To(Project_Ref Project, Package_Ref Pkg, Project_Tables& Table
   const Registry_Defaults::Walked_Defaults defaults = Defaults.Of(First);
   auto& entries = Tables.Variable_Table;
   const Variable_Ref first_entry = entries.Last() + 1;
-  Index.Set_Defaults(Owner_Of(Project, Pkg), Owner_Defaults{first_entry, First});
+  Index.Set_Defaults(Owner_Of(Project, Pkg),
+                     Owner_Defaults{first_entry, First, Prj::Attr::Changes()});
   if (defaults.Kindless > 0 && !Unlisted) {
     // An attribute of an unknown package learns its kind from its first declaration, and
     // one that never got a kind has nothing to default to; any other attribute without a
@@ -339,6 +341,10 @@ Variable_Ref Attribute_Entry(Owner_Key Owner, Name_Ref Name) {
   if (added != No_Variable) return added;
   const Owner_Defaults defaults = Index.Defaults_Of(Owner);
   if (defaults.List == No_Attribute_Def) return No_Variable;
+  // The places are those of the registry's lists when the defaults were made; the registry
+  // is complete before an evaluation starts, and a change since would move them.
+  Types::Internal_Check(defaults.Registry_Changes == Prj::Attr::Changes(),
+                        "the attribute registry changed during an evaluation");
   const std::int32_t place = Defaults.Place_Of(defaults.List, Name);
   return place < 0 ? No_Variable : defaults.First_Entry + place;
 }
