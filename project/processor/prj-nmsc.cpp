@@ -34,7 +34,9 @@ std::string Object_File_Suffix;
 // them only after many others; one walk at the first question enters every name here with
 // the entry that the walk from the head meets first. Nothing changes the lists
 // while a project is checked, and the entries are read at each question, so the answers
-// are those of the walk. Only a check uses it, and a check starts and ends it empty.
+// are those of the walk. Only a check uses it, and a check starts and ends it empty. Its
+// slots are a fixed array emptied slot by slot, built anew for each project: on a
+// Ref_Index the building and the questions took as much as the walks they spare.
 class Attribute_Lookup {
  public:
   void Forget() {
